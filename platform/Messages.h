@@ -1,0 +1,54 @@
+#pragma once
+// Window messages delivered to methods: hidden windows whose every message goes to a bound method,
+// and per-object window procedures installed on existing windows.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+// One window message as a method sees it. The window procedure answers whatever the method
+// leaves in Result, which is preset to 0. The members are the platform's native widths
+// (64-bit WPARAM/LPARAM/LRESULT on x86-64).
+struct TMessage {
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result;
+};
+
+using TWndMethod = std::function<void(TMessage& Message)>;
+
+// Creates a hidden top-level WS_POPUP window whose every message goes to Method.
+// Top-level rather than message-only: a message-only window misses the shell's broadcasts
+// ("TaskbarCreated"). Throws EOutOfResources when the window cannot be made.
+HWND AllocateHWnd(TWndMethod Method);
+// Detaches the method, then destroys the window (with its system timers); late messages fall
+// to DefWindowProc. Does nothing for a null or already destroyed window.
+void DeallocateHWnd(HWND Wnd);
+
+// A window procedure that calls a method of an object, installed on an existing window through the
+// system's subclassing support. The subclass installed last sees messages first; removing one in any
+// order keeps the others in the chain. Removed by the destructor.
+class TWindowSubclass {
+public:
+    TWindowSubclass(HWND Wnd, TWndMethod Method);
+    ~TWindowSubclass();
+    TWindowSubclass(const TWindowSubclass&) = delete;
+    TWindowSubclass& operator=(const TWindowSubclass&) = delete;
+
+    HWND Window() const { return wnd_; }
+    // Passes Message to the next procedure in the chain (ending at the window's own procedure)
+    // and answers its result.
+    LRESULT CallPrevious(const TMessage& Message) const;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    HWND wnd_;
+    TWndMethod method_;
+    bool installed_ = false;
+};
+
+// Calls Method with Message and converts any escaping exception into a loud failure report:
+// no exception crosses a window procedure. Answers Message.Result.
+LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept;

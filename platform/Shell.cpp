@@ -1,0 +1,71 @@
+#include "platform/Shell.h"
+
+#include <cstring>
+
+namespace {
+
+UINT programCodePage = 0; // 0: the system's ANSI code page
+
+// The wide record of the same version-2 layout, built on the stack for one send.
+NOTIFYICONDATAW WideCopy(const TNotifyIconData& data, UINT codePage)
+{
+    NOTIFYICONDATAW wide{};
+    wide.cbSize = NOTIFYICONDATAW_V2_SIZE;
+    wide.hWnd = data.hWnd;
+    wide.uID = data.uID;
+    wide.uFlags = data.uFlags;
+    wide.uCallbackMessage = data.uCallbackMessage;
+    wide.hIcon = data.hIcon;
+    auto convert = [codePage](const CHAR* text, size_t capacity, WCHAR* out, size_t outCapacity) {
+        int length = static_cast<int>(strnlen(text, capacity));
+        int written = MultiByteToWideChar(codePage, 0, text, length, out, static_cast<int>(outCapacity) - 1);
+        out[written > 0 ? written : 0] = L'\0';
+    };
+    convert(data.szTip, sizeof data.szTip, wide.szTip, ARRAYSIZE(wide.szTip));
+    wide.dwState = data.dwState;
+    wide.dwStateMask = data.dwStateMask;
+    convert(data.szInfo, sizeof data.szInfo, wide.szInfo, ARRAYSIZE(wide.szInfo));
+    wide.uTimeout = data.uTimeout;
+    convert(data.szInfoTitle, sizeof data.szInfoTitle, wide.szInfoTitle, ARRAYSIZE(wide.szInfoTitle));
+    wide.dwInfoFlags = data.dwInfoFlags;
+    return wide;
+}
+
+bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
+{
+    UINT codePage = ProgramCodePage();
+    if (codePage == GetACP()) {
+        auto* record = const_cast<NOTIFYICONDATAA*>(reinterpret_cast<const NOTIFYICONDATAA*>(&data));
+        return Shell_NotifyIconA(message, record) != FALSE;
+    }
+    NOTIFYICONDATAW wide = WideCopy(data, codePage);
+    return Shell_NotifyIconW(message, &wide) != FALSE;
+}
+
+} // namespace
+
+TShellApi RealShell()
+{
+    TShellApi api;
+    api.NotifyIcon = RealNotifyIcon;
+    api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
+    api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
+    api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
+    return api;
+}
+
+TShellApi& Shell()
+{
+    static TShellApi current = RealShell();
+    return current;
+}
+
+void SetProgramCodePage(UINT CodePage)
+{
+    programCodePage = CodePage;
+}
+
+UINT ProgramCodePage()
+{
+    return programCodePage ? programCodePage : GetACP();
+}
