@@ -9,17 +9,16 @@
 
 namespace {
 
-const wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
+// An ANSI window: its methods pass unhandled messages to DefWindowProcA, which must see the
+// messages in the form that the ANSI procedure receives them.
+const char kHiddenWindowClass[] = "ZtHiddenMethodWindow";
 
-// The bound method lives on the heap, owned by the window: created at AllocateHWnd, freed by
-// DeallocateHWnd after it has been detached from GWLP_USERDATA.
+// The bound method lives on the heap, owned by the window: attached once CreateWindowEx has
+// returned (so the method's owner already knows its window when the first message arrives; the
+// creation messages get the default answer), freed by DeallocateHWnd after it has been detached.
 LRESULT CALLBACK HiddenWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    if (msg == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* method = reinterpret_cast<TWndMethod*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+    auto* method = reinterpret_cast<TWndMethod*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
     if (!method)
         return DefWindowProcA(wnd, msg, wParam, lParam);
     TMessage message{msg, wParam, lParam, 0};
@@ -28,13 +27,13 @@ LRESULT CALLBACK HiddenWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
 
 void RegisterHiddenWindowClass()
 {
-    WNDCLASSW cls{};
-    if (GetClassInfoW(GetModuleHandleW(nullptr), kHiddenWindowClass, &cls))
+    WNDCLASSA cls{};
+    if (GetClassInfoA(GetModuleHandleW(nullptr), kHiddenWindowClass, &cls))
         return;
     cls.lpfnWndProc = HiddenWindowProc;
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.lpszClassName = kHiddenWindowClass;
-    if (!RegisterClassW(&cls))
+    if (!RegisterClassA(&cls))
         throw EOutOfResources("Cannot register the hidden window class");
 }
 
@@ -68,11 +67,11 @@ HWND AllocateHWnd(TWndMethod Method)
 {
     RegisterHiddenWindowClass();
     auto method = std::make_unique<TWndMethod>(std::move(Method));
-    HWND wnd = CreateWindowExW(WS_EX_TOOLWINDOW, kHiddenWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), method.get());
+    HWND wnd = CreateWindowExA(WS_EX_TOOLWINDOW, kHiddenWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
     if (!wnd)
         throw EOutOfResources("Cannot create a hidden window");
-    method.release(); // now owned by the window
+    SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(method.release())); // owned by the window
     return wnd;
 }
 
@@ -80,7 +79,7 @@ void DeallocateHWnd(HWND Wnd)
 {
     if (!Wnd || !IsWindow(Wnd))
         return;
-    auto* method = reinterpret_cast<TWndMethod*>(SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0));
+    auto* method = reinterpret_cast<TWndMethod*>(SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0));
     delete method;
     DestroyWindow(Wnd);
 }

@@ -1,0 +1,156 @@
+#include "timer/SimpleTimer.h"
+
+TSimpleTimerHandler* TimerHandler = nullptr;
+
+TSimpleTimerHandler::TSimpleTimerHandler()
+{
+    window_ = AllocateHWnd([this](TMessage& message) { HandleMessage(message); });
+}
+
+TSimpleTimerHandler::~TSimpleTimerHandler()
+{
+    // Destroying the window ends every system timer still set on it.
+    DeallocateHWnd(window_);
+}
+
+void TSimpleTimerHandler::HandleMessage(TMessage& Message)
+{
+    if (Message.Msg != WM_TIMER) {
+        Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+        return;
+    }
+    // A tick that names no running timer (forged, or queued before its timer stopped) is dropped.
+    if (TSimpleTimer* timer = FindRunning(Message.WParam))
+        timer->Tick();
+}
+
+bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
+{
+    if (!SetTimer(window_, Timer.Ident(), Timer.Period(), nullptr))
+        return false;
+    running_[Timer.Ident()] = &Timer;
+    return true;
+}
+
+bool TSimpleTimerHandler::KillSystemTimer(TSimpleTimer& Timer)
+{
+    running_.erase(Timer.Ident());
+    return KillTimer(window_, Timer.Ident()) != FALSE;
+}
+
+TSimpleTimer* TSimpleTimerHandler::FindRunning(UINT_PTR Ident) const
+{
+    auto it = running_.find(Ident);
+    return it == running_.end() ? nullptr : it->second;
+}
+
+void AcquireTimerHandler()
+{
+    if (!TimerHandler)
+        TimerHandler = new TSimpleTimerHandler;
+    TimerHandler->AddUser();
+}
+
+void ReleaseTimerHandler()
+{
+    if (!TimerHandler)
+        return;
+    TimerHandler->RemoveUser();
+    if (TimerHandler->UserCount() == 0) {
+        delete TimerHandler;
+        TimerHandler = nullptr;
+    }
+}
+
+void SimpleTimerShutdown()
+{
+    delete TimerHandler;
+    TimerHandler = nullptr;
+}
+
+UINT_PTR TSimpleTimer::NextIdent()
+{
+    static UINT_PTR last = 0;
+    if (++last == 0) // 0 is no identifier; only a 32-bit process can ever wrap
+        ++last;
+    return last;
+}
+
+TSimpleTimer::TSimpleTimer() : TSimpleTimer(1000, nullptr) {}
+
+TSimpleTimer::TSimpleTimer(uint32_t Period, TNotifyEvent Handler) : ident_(NextIdent()), period_(Period)
+{
+    SetOnElapsed(std::move(Handler));
+    AcquireTimerHandler();
+}
+
+std::unique_ptr<TSimpleTimer> TSimpleTimer::CreateWith(uint32_t Period, TNotifyEvent Handler)
+{
+    return std::make_unique<TSimpleTimer>(Period, std::move(Handler));
+}
+
+TSimpleTimer::~TSimpleTimer()
+{
+    if (active_)
+        Deactivate(true);
+    ReleaseTimerHandler();
+}
+
+void TSimpleTimer::SetActive(bool Value)
+{
+    if (Value)
+        Activate();
+    else
+        Deactivate(true);
+}
+
+void TSimpleTimer::SetPeriod(uint32_t Value)
+{
+    if (Value == period_)
+        return;
+    period_ = Value;
+    if (!active_)
+        return;
+    if (Value != 0)
+        Activate();
+    else
+        Deactivate(false); // paused: Active stays true
+}
+
+void TSimpleTimer::SetOnElapsed(TNotifyEvent Value)
+{
+    onElapsed_ = std::move(Value);
+    if (!onElapsed_ && active_)
+        Deactivate(false); // paused: Active stays true
+}
+
+bool TSimpleTimer::Activate()
+{
+    if (period_ == 0)
+        return false;
+    if (active_)
+        Deactivate(true); // a restart always begins a full period from now
+    if (!TimerHandler || !TimerHandler->StartSystemTimer(*this))
+        return false;
+    active_ = true;
+    return true;
+}
+
+bool TSimpleTimer::Deactivate(bool Clear)
+{
+    if (Clear)
+        active_ = false;
+    return TimerHandler && TimerHandler->KillSystemTimer(*this);
+}
+
+void TSimpleTimer::Tick()
+{
+    if (stopAfterFirst_)
+        Deactivate(true);
+    if (!onElapsed_)
+        return;
+    // A copy: the handler may destroy this timer, and with it the stored function, while it runs.
+    TNotifyEvent handler = onElapsed_;
+    handler(this);
+    // Nothing of the timer is touched after the call.
+}
