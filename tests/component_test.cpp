@@ -1,0 +1,85 @@
+// The component model: ownership, destruction order, removal notices, Assign's error.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Exceptions.h"
+
+namespace {
+
+std::vector<std::string> journal;
+
+class TProbe : public TComponent {
+public:
+    TProbe(TComponent* owner, std::string name) : TComponent(owner) { SetName(std::move(name)); }
+    ~TProbe() override { journal.push_back("destroy " + Name() + (Owner() ? " owned" : " detached")); }
+    void Notification(TComponent* c, TOperation op) override
+    {
+        TComponent::Notification(c, op);
+        if (op == opRemove && c != this)
+            journal.push_back(Name() + " told " + c->Name() + " removed");
+    }
+};
+
+TEST(Component, OwnerDestroysItsComponentsLastToFirstDetachedAndWithoutNotices)
+{
+    journal.clear();
+    auto* form = new TComponent(nullptr);
+    new TProbe(form, "a");
+    new TProbe(form, "b");
+    new TProbe(form, "c");
+    delete form;
+    EXPECT_EQ(journal, (std::vector<std::string>{"destroy c detached", "destroy b detached", "destroy a detached"}));
+}
+
+TEST(Component, DestroyingOneWhileTheOwnerLivesTellsTheOthers)
+{
+    journal.clear();
+    TComponent form(nullptr);
+    auto* a = new TProbe(&form, "a");
+    auto* b = new TProbe(&form, "b");
+    new TProbe(&form, "c");
+    delete b;
+    EXPECT_EQ(journal, (std::vector<std::string>{"destroy b owned", "a told b removed", "c told b removed"}));
+    EXPECT_EQ(form.ComponentCount(), 2);
+    journal.clear();
+    form.RemoveComponent(a);
+    EXPECT_EQ(a->Owner(), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c told a removed"}));
+    delete a;
+}
+
+TEST(Component, DesigningReachesOwnedComponentsAndNewOnes)
+{
+    TComponent form(nullptr);
+    auto* before = new TComponent(&form);
+    form.SetDesigning(true);
+    auto* after = new TComponent(&form);
+    EXPECT_TRUE(before->IsDesigning());
+    EXPECT_TRUE(after->IsDesigning());
+    form.BeginLoading();
+    EXPECT_TRUE(form.IsLoading());
+    form.Loaded();
+    EXPECT_FALSE(form.IsLoading());
+}
+
+TEST(Component, AssignBetweenUnrelatedClassesNamesBoth)
+{
+    TComponent a(nullptr), b(nullptr);
+    try {
+        a.Assign(&b);
+        FAIL() << "expected EConvertError";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a TComponent to a TComponent");
+    }
+    try {
+        a.Assign(nullptr);
+        FAIL() << "expected EConvertError";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Cannot assign a nil to a TComponent");
+    }
+}
+
+} // namespace
