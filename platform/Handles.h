@@ -3,6 +3,7 @@
 // these from the line that creates it; the live count per kind lets tests prove that nothing leaks
 // (Wine's GetGuiResources answers 0).
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -64,11 +65,15 @@ using TFontHandle = TUniqueHandle<HFONT, handles_detail::DeleteFontObject>;
 using TBrushHandle = TUniqueHandle<HBRUSH, handles_detail::DeleteBrushObject>;
 using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;
 using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;
+// An image list holds its own colour and mask bitmaps; it counts as GDI objects for leak checks.
+using TImageListHandle = TUniqueHandle<HIMAGELIST, ImageList_Destroy>;
 
-// Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs).
+// Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs,
+// image lists).
 inline long LiveGdiObjects()
 {
-    return TIconHandle::Live() + TBitmapHandle::Live() + TFontHandle::Live() + TBrushHandle::Live() + TMemoryDC::Live();
+    return TIconHandle::Live() + TBitmapHandle::Live() + TFontHandle::Live() + TBrushHandle::Live() + TMemoryDC::Live() +
+           TImageListHandle::Live();
 }
 
 // A window DC, released on scope exit.
