@@ -1,0 +1,359 @@
+// The text tray icon: drawing a short text into a 16x16 square and turning it into the tray picture.
+#include "texticon/TextTrayIcon.h"
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <utility>
+
+#include "platform/Exceptions.h"
+#include "platform/FormReader.h"
+
+namespace {
+
+constexpr char kLineBreak = '\r';
+constexpr int kSquare = 16;
+// Centring is done within 15 pixels, so an odd-sized line sits one pixel nearer the top left.
+constexpr int64_t kCentringSpan = 15;
+
+// Half of what is left of the centring span, rounded toward zero as integer division does for
+// negatives too: a line wider than the square starts left of it.
+int64_t CentredStart(int64_t Extent)
+{
+    return (kCentringSpan - Extent) / 2;
+}
+
+// Offsets are any int32, so positions are worked out wide and kept within GDI's int range.
+int Coordinate(int64_t Value)
+{
+    return static_cast<int>(std::clamp<int64_t>(Value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Offset options
+
+void TOffsetOptions::SetOffsetX(int32_t Value) { Store(offsetX_, Value); }
+
+void TOffsetOptions::SetOffsetY(int32_t Value) { Store(offsetY_, Value); }
+
+void TOffsetOptions::SetLineDistance(int32_t Value) { Store(lineDistance_, Value); }
+
+void TOffsetOptions::Store(int32_t& Field, int32_t Value)
+{
+    if (Field == Value)
+        return; // an unchanged value costs no redraw
+    Field = Value;
+    Changed();
+}
+
+void TOffsetOptions::Assign(const TPersistent* Source)
+{
+    const auto* options = dynamic_cast<const TOffsetOptions*>(Source);
+    if (!options) {
+        TPersistent::Assign(Source); // nil or another class: EConvertError
+        return;
+    }
+    // Copied silently, then one notice: the owner redraws once, with all three values in place,
+    // rather than once per value through half-copied states.
+    offsetX_ = options->offsetX_;
+    offsetY_ = options->offsetY_;
+    lineDistance_ = options->lineDistance_;
+    Changed();
+}
+
+void TOffsetOptions::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+std::string FirstLine(const std::string& S)
+{
+    return S.substr(0, S.find(kLineBreak));
+}
+
+TTextTrayIcon::TTextTrayIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, false) {}
+
+TTextTrayIcon::TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhileConstructing)
+    : TZeltaTrayIcon(AOwner, false) // the answer of WantsDefaultIcon below, which the base cannot call yet
+{
+    backgroundIcon_ = std::make_unique<TIcon>();
+    textBitmap_ = std::make_unique<TBitmap>();
+    font_ = std::make_unique<TFont>();
+    font_->OnChange = [this](TObject* sender) { FontChanged(sender); };
+    // Stored without drawing: a component made in code has no picture until a property is written.
+    color_ = clBtnFace;
+    borderColor_ = clBlack;
+    options_ = std::make_unique<TOffsetOptions>();
+    options_->OnChange = [this](TObject* sender) { OptionsChanged(sender); };
+
+    if (IsDesigning() && backgroundIcon_->Empty() && WantsDefaultBackgroundWhileConstructing) {
+        backgroundIcon_->SetHandle(CopyStockIcon(IDI_WINLOGO));
+        RebuildIcon();
+    }
+}
+
+TTextTrayIcon::~TTextTrayIcon()
+{
+    font_.reset();
+    textBitmap_.reset();
+    options_.reset();
+    try {
+        backgroundIcon_.reset();
+    } catch (const Exception&) {
+        // A background picture that fails to go away is of no further concern.
+    }
+}
+
+bool TTextTrayIcon::WantsDefaultIcon()
+{
+    return false; // the picture is drawn from the text
+}
+
+bool TTextTrayIcon::WantsDefaultBackground()
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties: every write redraws, also of an unchanged value
+
+void TTextTrayIcon::SetBackgroundIcon(const TIcon* Value)
+{
+    backgroundIcon_->Assign(Value);
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetText(const std::string& Value)
+{
+    text_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetFont(const TFont* Value)
+{
+    font_->Assign(Value); // its change notice redraws too
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetColor(TColor Value)
+{
+    color_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetBorder(bool Value)
+{
+    border_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetBorderColor(TColor Value)
+{
+    borderColor_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetOptions(const TOffsetOptions* Value)
+{
+    if (!Value)
+        throw EConvertError("Cannot assign a nil to a TOffsetOptions");
+    // The component keeps its own options object (and its OnChange); the copy's single change
+    // notice redraws once the three values are in place.
+    options_->Assign(Value);
+}
+
+void TTextTrayIcon::FontChanged(TObject*)
+{
+    RebuildIcon();
+}
+
+void TTextTrayIcon::OptionsChanged(TObject*)
+{
+    RebuildIcon();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+TColor TTextTrayIcon::FillColorFor(TColor Value) const
+{
+    if (Value == clNone || Value == font_->Color())
+        return static_cast<TColor>(ColorToRGB(font_->Color()) ^ 0xFFFFFF);
+    return Value;
+}
+
+int TTextTrayIcon::LineWidth(const TCanvas& Canvas, const std::string& Line) const
+{
+    return Canvas.TextWidth(Line);
+}
+
+int TTextTrayIcon::LineHeight(const TCanvas& Canvas, const std::string& Line) const
+{
+    return Canvas.TextHeight(Line);
+}
+
+void TTextTrayIcon::DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line)
+{
+    Canvas.TextOut(X, Y, Line);
+}
+
+void TTextTrayIcon::SplitLines(std::vector<std::string>& Lines) const
+{
+    Lines.clear();
+    std::string rest = text_;
+    for (;;) {
+        const size_t brk = rest.find(kLineBreak);
+        if (brk == std::string::npos) {
+            Lines.push_back(rest);
+            return;
+        }
+        Lines.push_back(FirstLine(rest));
+        rest.erase(0, brk + 1);
+    }
+}
+
+void TTextTrayIcon::DrawLines(TCanvas& Canvas)
+{
+    const int64_t offsetX = options_->OffsetX();
+    const int64_t offsetY = options_->OffsetY();
+    const size_t brk = text_.find(kLineBreak);
+    if (brk == std::string::npos) {
+        const int64_t x = CentredStart(LineWidth(Canvas, text_)) + offsetX;
+        const int64_t y = CentredStart(LineHeight(Canvas, text_)) + offsetY;
+        DrawLine(Canvas, Coordinate(x), Coordinate(y), text_);
+        return;
+    }
+    std::vector<std::string> lines;
+    SplitLines(lines);
+    // Every line is as high as the text from the first break on (the break included).
+    const int64_t height = int64_t{LineHeight(Canvas, text_.substr(brk))} + options_->LineDistance();
+    const int64_t count = static_cast<int64_t>(lines.size());
+    const int64_t top = CentredStart(count * height) + offsetY;
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string& line = lines[static_cast<size_t>(i)];
+        const int64_t x = CentredStart(LineWidth(Canvas, line)) + offsetX;
+        DrawLine(Canvas, Coordinate(x), Coordinate(top + i * height), line);
+    }
+}
+
+void TTextTrayIcon::PaintText()
+{
+    TBitmap work; // released at the end, also when a step throws
+    transparentColor_ = FillColorFor(color_);
+    TCanvas& canvas = work.Canvas();
+    canvas.Brush().SetColor(transparentColor_);
+    work.SetSize(kSquare, kSquare);
+    canvas.FillRect(RECT{0, 0, kSquare, kSquare});
+    // The brush stays the fill colour: text is drawn on it, so cells around glyphs keep the fill.
+    canvas.Font().Assign(font_.get());
+    DrawLines(canvas);
+    if (border_) {
+        // After the text, so the frame covers any text reaching the edge.
+        canvas.Brush().SetColor(borderColor_);
+        canvas.FrameRect(RECT{0, 0, kSquare, kSquare});
+    }
+    textBitmap_->Assign(&work);
+}
+
+bool TTextTrayIcon::MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color)
+{
+    auto list = TImageList::CreateSize(kSquare, kSquare); // freed also when a step throws
+    list->AddIcon(*backgroundIcon_);                      // image 0; a smaller icon throws
+    const TColor fill = FillColorFor(Color);
+    TBitmap merged;
+    merged.Canvas().Brush().SetColor(fill);
+    list->GetBitmap(0, merged); // the fill, the background drawn through its mask
+    // The fill of the text square lets the background show through.
+    Text.SetTransparent(true);
+    Text.SetTransparentColor(transparentColor_);
+    merged.Canvas().Draw(0, 0, Text);
+    list->AddMasked(merged, fill); // image 1: every pixel of the fill colour transparent
+    list->GetIcon(1, Result);
+    return true;
+}
+
+void TTextTrayIcon::RebuildIcon()
+{
+    SetCycleIcons(false); // a text icon does not animate
+    PaintText();
+    TIcon picture;
+    bool made = false;
+    if (!backgroundIcon_->Empty()) {
+        made = MergeWithBackground(*textBitmap_, picture, color_);
+    } else {
+        // Only a text without a colour of its own shows the tray through its fill.
+        if (color_ != clNone)
+            transparentColor_ = clNone;
+        made = IconFromBitmap(*textBitmap_, picture, transparentColor_);
+    }
+    if (made)
+        Icon()->Assign(&picture); // its change notice sends the picture to the tray
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: the published properties in declared order, after the inherited ones
+
+namespace {
+
+TTextTrayIcon& TextIcon(TComponent& instance)
+{
+    return static_cast<TTextTrayIcon&>(instance);
+}
+
+TFontStyles ReadFontStyles(const TPropValue& value)
+{
+    static const std::pair<const char*, TFontStyle> names[] = {
+        {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+    TFontStyles styles = 0;
+    for (const std::string& item : value.SetItems()) {
+        const auto* found = std::find_if(std::begin(names), std::end(names),
+                                         [&](const auto& entry) { return item == entry.first; });
+        if (found == std::end(names))
+            throw EReadError("Invalid property value for Font.Style: " + item);
+        styles |= found->second;
+    }
+    return styles;
+}
+
+std::vector<TPropertyInfo> TextTrayIconProperties()
+{
+    return {
+        // Through the published setter, which redraws: changes to the icon's contents are not watched.
+        {"BackgroundIcon.Data",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) {
+             TIcon picture;
+             picture.LoadFromData(v.Bytes());
+             TextIcon(c).SetBackgroundIcon(&picture);
+         }},
+        {"Text", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetText(v.AsAnsi()); }},
+        {"Font.Charset",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetCharset(v.AsCharset()); }},
+        {"Font.Color", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetColor(v.AsColor()); }},
+        {"Font.Height",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetHeight(v.AsInteger()); }},
+        {"Font.Name", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetName(v.AsAnsi()); }},
+        {"Font.Style",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetStyle(ReadFontStyles(v)); }},
+        {"Color", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetColor(v.AsColor()); }},
+        {"Border", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorder(v.AsBool()); }},
+        {"BorderColor", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorderColor(v.AsColor()); }},
+        {"Options.OffsetX",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetOffsetX(v.AsInteger()); }},
+        {"Options.OffsetY",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetOffsetY(v.AsInteger()); }},
+        {"Options.LineDistance",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetLineDistance(v.AsInteger()); }},
+    };
+}
+
+const TComponentClassRegistrar registerTextTrayIcon{
+    {"TTextTrayIcon", "TZeltaTrayIcon", [](TComponent* owner) -> TComponent* { return new TTextTrayIcon(owner); },
+     TextTrayIconProperties(), nullptr}};
+
+} // namespace

@@ -1,0 +1,126 @@
+#pragma once
+// TTextTrayIcon: a tray icon whose 16x16 picture is drawn at run time from a short text (a carriage
+// return starts a new line), over a fill colour or over a background icon. TOffsetOptions moves
+// the text within the square.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Graphics.h"
+#include "tray/ZeltaTrayIcon.h"
+
+// Shifts of the drawn text, in signed pixels. Every change of a value is reported through OnChange.
+class TOffsetOptions : public TPersistent {
+public:
+    std::string ClassName() const override { return "TOffsetOptions"; }
+
+    int32_t OffsetX() const { return offsetX_; }
+    void SetOffsetX(int32_t Value);
+    int32_t OffsetY() const { return offsetY_; }
+    void SetOffsetY(int32_t Value);
+    // Added to the line height between lines of a text of several lines.
+    int32_t LineDistance() const { return lineDistance_; }
+    void SetLineDistance(int32_t Value);
+
+    // From a TOffsetOptions: copies the three values, then reports one change. nullptr fails with
+    // EConvertError "Cannot assign a nil to a TOffsetOptions".
+    void Assign(const TPersistent* Source) override;
+
+    // Called with these options as Sender after a value changed.
+    TNotifyEvent OnChange;
+
+protected:
+    virtual void Changed();
+
+private:
+    void Store(int32_t& Field, int32_t Value);
+
+    int32_t offsetX_ = 0;
+    int32_t offsetY_ = 0;
+    int32_t lineDistance_ = 0;
+};
+
+// The part of S before its first carriage return; all of S when it has none.
+std::string FirstLine(const std::string& S);
+
+class TTextTrayIcon : public TZeltaTrayIcon {
+public:
+    explicit TTextTrayIcon(TComponent* AOwner);
+    ~TTextTrayIcon() override;
+
+    std::string ClassName() const override { return "TTextTrayIcon"; }
+    // Loaded is the inherited one: every property write has already drawn the picture.
+
+    // Published properties (after the inherited ones), in this order.
+    TIcon* BackgroundIcon() const { return backgroundIcon_.get(); }
+    // Copies Value (nullptr empties the background), then redraws.
+    void SetBackgroundIcon(const TIcon* Value);
+    // ANSI bytes; a carriage return (13) starts a new line.
+    const std::string& Text() const { return text_; }
+    void SetText(const std::string& Value);
+    TFont* Font() const { return font_.get(); }
+    void SetFont(const TFont* Value);
+    TColor Color() const { return color_; }
+    void SetColor(TColor Value);
+    bool Border() const { return border_; }
+    void SetBorder(bool Value);
+    TColor BorderColor() const { return borderColor_; }
+    void SetBorderColor(TColor Value);
+    TOffsetOptions* Options() const { return options_.get(); }
+    // Copies the values of Value into this component's own options and redraws; nullptr fails
+    // with EConvertError and changes nothing.
+    void SetOptions(const TOffsetOptions* Value);
+
+    // The colour of the square that counts as transparent, set by every drawing (clNone: none).
+    TColor TransparentColor() const { return transparentColor_; }
+    // The square last drawn by PaintText, 16x16.
+    TBitmap* TextBitmap() const { return textBitmap_.get(); }
+
+    bool WantsDefaultIcon() override;
+    // Whether a component placed in a designer starts with the stock logo as background.
+    virtual bool WantsDefaultBackground();
+
+    // Draws Text over the fill colour into TextBitmap and sets TransparentColor.
+    virtual void PaintText();
+    // Draws TextBitmap over the background icon into Result, every pixel of the fill colour for
+    // Color transparent. Throws EInvalidOperation "Invalid image size" for a background smaller
+    // than 16x16.
+    bool MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color);
+    // The lines of Text: k carriage returns give k + 1 lines (a line feed is no separator).
+    void SplitLines(std::vector<std::string>& Lines) const;
+    // Draws the picture again and hands it to Icon (and so to the tray). A text icon does not
+    // animate: cycling stops. An exception leaves Icon as it was.
+    void RebuildIcon();
+
+protected:
+    // For descendants whose answer to WantsDefaultBackground differs: a virtual call cannot reach
+    // the descendant while this constructor runs, so the answer is handed in.
+    TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhileConstructing);
+
+    // The colour of the square for a given Color: the inverse of the font colour when Color is
+    // clNone or the font colour itself (text must stay readable), else Color.
+    TColor FillColorFor(TColor Value) const;
+
+    // How PaintText measures and draws a line; a descendant may measure or draw differently.
+    virtual int LineWidth(const TCanvas& Canvas, const std::string& Line) const;
+    virtual int LineHeight(const TCanvas& Canvas, const std::string& Line) const;
+    virtual void DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line);
+
+private:
+    void FontChanged(TObject* Sender);
+    void OptionsChanged(TObject* Sender);
+    void DrawLines(TCanvas& Canvas);
+
+    // Fields, in the order the component declares them.
+    std::unique_ptr<TFont> font_;                 // owned
+    TColor color_ = clBtnFace;
+    TColor transparentColor_ = clNone;
+    bool border_ = false;
+    TColor borderColor_ = clBlack;
+    std::string text_;
+    std::unique_ptr<TBitmap> textBitmap_;         // owned
+    std::unique_ptr<TOffsetOptions> options_;     // owned
+    std::unique_ptr<TIcon> backgroundIcon_;       // owned
+};
