@@ -1,0 +1,20 @@
+#include "platform/Program.h"
+
+#include "platform/Forms.h"
+
+TProgramModules::TProgramModules(std::vector<TModule> Modules) : modules_(std::move(Modules))
+{
+    InitializeApplication();
+    for (const TModule& module : modules_)
+        if (module.Startup)
+            module.Startup();
+}
+
+TProgramModules::~TProgramModules()
+{
+    DestroyApplicationComponents();
+    for (auto it = modules_.rbegin(); it != modules_.rend(); ++it)
+        if (it->Shutdown)
+            it->Shutdown();
+    FinalizeApplication();
+}

@@ -1,0 +1,398 @@
+// The tray icon component against the real shell: what it sends, when, and what the shell answers;
+// its identity, the shared window's life, design mode and the removal notices of its owner.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/FormReader.h"
+#include "platform/Graphics.h"
+#include "platform/Menus.h"
+#include "support/IconPixels.h"
+#include "support/TrayFixture.h"
+#include "tray/ZeltaTrayIcon.h"
+
+namespace {
+
+constexpr UINT kStanding = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+
+// A 32x32 picture in icon-file layout.
+std::vector<uint8_t> SamplePicture()
+{
+    return MakeIconFile({{32, [](int x, int) -> std::optional<COLORREF> { return x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255); }}});
+}
+
+std::string Tip(const TNotifyIconData& data)
+{
+    return std::string(data.szTip, strnlen(data.szTip, sizeof data.szTip));
+}
+
+bool AllZero(const CHAR* bytes, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        if (bytes[i] != 0)
+            return false;
+    return true;
+}
+
+class TrayIconTest : public TrayTest {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        ASSERT_TRUE(TrayShellReady());
+    }
+};
+
+TEST_F(TrayIconTest, ConstructionPreparesTheRecordAndSendsNothing)
+{
+    TZeltaTrayIcon icon(nullptr);
+    EXPECT_TRUE(Sends().empty());
+    const TNotifyIconData& data = icon.NotifyData();
+    EXPECT_EQ(data.cbSize, sizeof(TNotifyIconData));
+    EXPECT_EQ(data.hWnd, TrayHandler->Window());
+    EXPECT_EQ(data.uID, icon.TrayId());
+    EXPECT_EQ(data.uFlags, kStanding);
+    EXPECT_EQ(data.uCallbackMessage, 2048u);
+    EXPECT_FALSE(icon.IconVisible());
+    EXPECT_TRUE(icon.ShowHint());
+    EXPECT_TRUE(icon.Enabled());
+    EXPECT_TRUE(icon.Icon()->Empty());
+    EXPECT_FALSE(icon.IconCycleTimer().Active());
+    EXPECT_FALSE(icon.ClickDelayTimer().Active());
+    EXPECT_EQ(icon.ExitPollTimer().Period(), 20u);
+    EXPECT_FALSE(icon.ExitPollTimer().Active());
+}
+
+TEST_F(TrayIconTest, SecondAddIsRefusedAndTheIntentStays)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
+    icon.SetIconVisible(true);
+    ASSERT_EQ(Sends().size(), 2u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_FALSE(Sends()[1].Result) << "the shell has the icon already";
+    EXPECT_FALSE(icon.AddToTray());
+    EXPECT_TRUE(icon.IconVisible());
+}
+
+TEST_F(TrayIconTest, DeleteWhileAbsentIsRefused)
+{
+    TZeltaTrayIcon icon(nullptr);
+    EXPECT_FALSE(icon.RemoveFromTray());
+    EXPECT_FALSE(icon.IconVisible());
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
+}
+
+TEST_F(TrayIconTest, WritesWhileAbsentAreRefusedAndCarriedByTheNextAdd)
+{
+    TZeltaTrayIcon icon(nullptr);
+    TIcon picture;
+    picture.LoadFromData(SamplePicture());
+    icon.SetHint("waiting");
+    icon.SetShowHint(true);
+    icon.SetIcon(&picture);
+    ASSERT_EQ(Sends().size(), 3u);
+    for (const TShellSend& send : Sends()) {
+        EXPECT_EQ(send.Message, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_FALSE(send.Result);
+    }
+    ClearSends();
+    icon.SetIconVisible(true);
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_EQ(Tip(Sends()[0].Data), "waiting");
+    ASSERT_NE(Sends()[0].Data.hIcon, nullptr);
+    TIconPixels pixels = ReadIconPixels(Sends()[0].Data.hIcon);
+    EXPECT_EQ(pixels.ColorAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(pixels.ColorAt(31, 0), RGB(0, 0, 255));
+}
+
+TEST_F(TrayIconTest, LongHintIsCutTo127Bytes)
+{
+    TZeltaTrayIcon icon(nullptr);
+    std::string hint(200, 'h');
+    hint[126] = 'x';
+    hint[127] = 'y';
+    icon.SetHint(hint);
+    const TNotifyIconData& sent = Sends().back().Data;
+    EXPECT_EQ(Tip(sent), hint.substr(0, 127));
+    EXPECT_EQ(sent.szTip[127], 0);
+}
+
+TEST_F(TrayIconTest, TipIsEmptyUnlessThereIsAHintToShow)
+{
+    struct Case {
+        const char* hint;
+        bool showHint;
+        bool tipExpected;
+    } cases[] = {{"tip", true, true}, {"tip", false, false}, {"", true, false}, {"", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hint) + (c.showHint ? " shown" : " hidden"));
+        TZeltaTrayIcon icon(nullptr);
+        icon.SetHint("previous tip");
+        icon.SetShowHint(c.showHint);
+        icon.SetHint(c.hint);
+        const TNotifyIconData& sent = Sends().back().Data;
+        if (c.tipExpected)
+            EXPECT_EQ(Tip(sent), c.hint);
+        else
+            EXPECT_TRUE(AllZero(sent.szTip, sizeof sent.szTip));
+    }
+}
+
+TEST_F(TrayIconTest, EmptyAndUnreadablePicturesGoWithoutAHandle)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
+    EXPECT_EQ(Sends().back().Data.hIcon, nullptr);
+    EXPECT_TRUE(Sends().back().Result);
+
+    TIcon picture;
+    picture.LoadFromData(SamplePicture());
+    icon.SetIcon(&picture);
+    EXPECT_NE(Sends().back().Data.hIcon, nullptr);
+
+    ClearSends();
+    TIcon empty;
+    icon.SetIcon(&empty);
+    ASSERT_EQ(Sends().size(), 1u) << "one write, one modify";
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Sends()[0].Data.hIcon, nullptr);
+    EXPECT_TRUE(icon.Icon()->Empty());
+
+    ClearSends();
+    const uint8_t garbage[] = {1, 2, 3, 4, 5, 6, 7};
+    icon.Icon()->LoadFromData(garbage, sizeof garbage); // its change notice updates the tray
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Data.hIcon, nullptr);
+    EXPECT_TRUE(Sends()[0].Result);
+}
+
+TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionAndAlwaysSends)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
+    icon.ShowBalloon("t", "x", bikInfo, 7); // leaves 7000 in the shared timeout/version member
+    struct Case {
+        uint8_t behavior;
+        UINT version;
+    } cases[] = {{1, 3}, {0, 0}, {2, 0}};
+    for (const Case& c : cases) {
+        ClearSends();
+        icon.SetNotifyBehavior(c.behavior);
+        ASSERT_EQ(Sends().size(), 1u);
+        EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
+        EXPECT_EQ(Sends()[0].Data.uVersion, c.version) << int(c.behavior);
+    }
+    icon.ShowBalloon("t", "x", bikInfo, 7);
+    icon.SetNotifyBehavior(2);
+    EXPECT_EQ(Sends().back().Data.uVersion, 7000u) << "an unknown behaviour keeps the member's content";
+}
+
+TEST(TrayModule, TaskbarCreatedIsRegisteredFrom471)
+{
+    const UINT registered = RegisterWindowMessageA("TaskbarCreated");
+    struct Case {
+        int32_t version;
+        UINT expected;
+    } cases[] = {{0x00040046, 0}, {0x00040047, registered}, {0x00060000, registered}, {-1, 0}};
+    for (const Case& c : cases) {
+        RegisterTaskbarCreated(c.version);
+        EXPECT_EQ(TaskbarCreatedMessage, c.expected) << std::hex << c.version;
+    }
+    ZeltaTrayIconStartup(); // the real version, read from comctl32 here, is newer than 4.70
+    EXPECT_EQ(TaskbarCreatedMessage, registered);
+}
+
+TEST_F(TrayIconTest, SharedWindowFollowsTheIcons)
+{
+    ASSERT_EQ(TrayHandler, nullptr);
+    auto first = std::make_unique<TZeltaTrayIcon>(nullptr);
+    auto second = std::make_unique<TZeltaTrayIcon>(nullptr);
+    ASSERT_NE(TrayHandler, nullptr);
+    HWND window = TrayHandler->Window();
+    EXPECT_EQ(TrayHandler->UserCount(), 2u);
+    EXPECT_EQ(second->NotifyData().hWnd, window);
+    EXPECT_NE(first->TrayId(), second->TrayId());
+    first.reset();
+    second.reset();
+    EXPECT_EQ(TrayHandler, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+
+    TZeltaTrayIcon later(nullptr);
+    ASSERT_NE(TrayHandler, nullptr);
+    EXPECT_TRUE(IsWindow(later.NotifyData().hWnd));
+    EXPECT_EQ(later.NotifyData().hWnd, TrayHandler->Window());
+}
+
+TEST_F(TrayIconTest, ShutdownStepFreesTheWindow)
+{
+    auto icon = std::make_unique<TZeltaTrayIcon>(nullptr);
+    HWND window = TrayHandler->Window();
+    ZeltaTrayIconShutdown();
+    EXPECT_EQ(TrayHandler, nullptr);
+    EXPECT_FALSE(IsWindow(window));
+    icon.reset(); // its release finds no handler and makes none
+    EXPECT_EQ(TrayHandler, nullptr);
+}
+
+TEST_F(TrayIconTest, DestroyingAShownIconRemovesItFirst)
+{
+    auto icon = std::make_unique<TZeltaTrayIcon>(nullptr);
+    icon->SetIconVisible(true);
+    TNotifyIconData identity = icon->NotifyData();
+    ClearSends();
+    icon.reset();
+    ASSERT_FALSE(Sends().empty());
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_FALSE(RealShell().NotifyIcon(NIM_DELETE, identity)) << "the shell no longer has it";
+}
+
+TEST_F(TrayIconTest, IdentifiersNameLiveIconsOnly)
+{
+    auto gone = std::make_unique<TZeltaTrayIcon>(nullptr);
+    TZeltaTrayIcon keeper(nullptr);
+    TEventLog log;
+    log.Attach(*gone);
+    const UINT staleId = gone->TrayId();
+    gone.reset();
+    TZeltaTrayIcon newer(nullptr);
+    log.Attach(newer, "newer ");
+    EXPECT_NE(newer.TrayId(), staleId) << "an identifier is not reused";
+    SendMessageW(TrayHandler->Window(), TrayCallbackMessage, staleId, NIN_BALLOONSHOW);
+    SendMessageW(TrayHandler->Window(), TrayCallbackMessage, reinterpret_cast<WPARAM>(&newer), NIN_BALLOONSHOW);
+    EXPECT_TRUE(log.Entries().empty());
+    SendCallback(newer, NIN_BALLOONSHOW);
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"newer BalloonShow"});
+}
+
+TEST_F(TrayIconTest, OwnersRemovalNoticesUnsetTheListAndTheMenu)
+{
+    TComponent form(nullptr);
+    auto* list = new TImageList(&form);
+    auto* menu = new TPopupMenu(&form);
+    auto* icon = new TZeltaTrayIcon(&form);
+    icon->SetIconList(list);
+    icon->SetPopupMenu(menu);
+    ClearSends();
+    delete list;
+    EXPECT_EQ(icon->IconList(), nullptr);
+    EXPECT_EQ(icon->IconIndex(), 0);
+    ASSERT_FALSE(Sends().empty());
+    EXPECT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_MODIFY));
+    delete menu;
+    EXPECT_EQ(icon->PopupMenu(), nullptr);
+}
+
+// Design mode: the owner is hosted by a designer before the icon is made.
+class DesignModeTest : public TrayIconTest {
+protected:
+    TComponent designer{nullptr};
+    void SetUp() override
+    {
+        TrayIconTest::SetUp();
+        designer.SetDesigning(true);
+    }
+};
+
+TEST_F(DesignModeTest, ConstructionLoadsTheStockPictureAndSendsOnlyRefusedRequests)
+{
+    auto* icon = new TZeltaTrayIcon(&designer);
+    EXPECT_FALSE(icon->Icon()->Empty()) << "the stock picture stands in for an empty one";
+    ASSERT_EQ(Sends().size(), 2u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_FALSE(Sends()[0].Result);
+    EXPECT_FALSE(Sends()[1].Result);
+}
+
+TEST_F(DesignModeTest, WithoutPreviewNothingIsSent)
+{
+    auto* icon = new TZeltaTrayIcon(&designer);
+    ClearSends();
+    icon->SetIconVisible(true);
+    EXPECT_TRUE(icon->IconVisible());
+    EXPECT_FALSE(icon->AddToTray());
+    icon->SetHint("tip");
+    EXPECT_TRUE(Sends().empty());
+    icon->SetNotifyBehavior(1);
+    ASSERT_EQ(Sends().size(), 1u) << "the version is sent in design mode too";
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
+}
+
+TEST_F(DesignModeTest, PreviewShowsTheIconWithoutChangingIconVisible)
+{
+    auto* icon = new TZeltaTrayIcon(&designer);
+    icon->Icon()->Clear();
+    ClearSends();
+    icon->SetDesignPreview(true);
+    EXPECT_FALSE(icon->Icon()->Empty()) << "stock picture loaded";
+    EXPECT_FALSE(icon->IconVisible());
+    ASSERT_FALSE(Sends().empty());
+    EXPECT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Sends().back().Result);
+    EXPECT_NE(Sends().back().Data.hIcon, nullptr);
+
+    ClearSends();
+    icon->SetIconVisible(false);
+    EXPECT_TRUE(Sends().empty()) << "the preview icon stays";
+    icon->SetHint("follows");
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_TRUE(Sends()[0].Result) << "the preview follows changes";
+
+    ClearSends();
+    icon->SetDesignPreview(false);
+    ASSERT_FALSE(Sends().empty());
+    EXPECT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_DELETE));
+    EXPECT_TRUE(Sends().back().Result);
+}
+
+TEST_F(TrayIconTest, PreviewHasNoEffectAtRunTime)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetDesignPreview(true);
+    EXPECT_TRUE(Sends().empty());
+    EXPECT_TRUE(icon.Icon()->Empty());
+}
+
+TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
+{
+    std::string picture;
+    for (uint8_t b : SamplePicture()) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        picture += hex;
+    }
+    TComponent root(nullptr);
+    ReadComponentText(&root, "object Root: TComponent\n"
+                             "  object Menu1: TPopupMenu\n  end\n"
+                             "  object Tray1: TZeltaTrayIcon\n"
+                             "    Left = 16\n    Top = 8\n"
+                             "    Hint = 'stored tip'\n"
+                             "    Icon.Data = {" + picture + "}\n"
+                             "    IconVisible = True\n"
+                             "    PopupMenu = Menu1\n"
+                             "  end\n"
+                             "end\n");
+    auto* tray = dynamic_cast<TZeltaTrayIcon*>(root.FindComponent("Tray1"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->PopupMenu(), root.FindComponent("Menu1"));
+    // Hint and picture: refused modifies; the stored IconVisible adds at once with both;
+    // Loaded: a modify, the second add (refused), the version.
+    std::vector<DWORD> messages;
+    for (const TShellSend& send : Sends())
+        messages.push_back(send.Message);
+    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_MODIFY, NIM_MODIFY, NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
+    ASSERT_EQ(Sends().size(), 6u);
+    EXPECT_TRUE(Sends()[2].Result);
+    EXPECT_EQ(Tip(Sends()[2].Data), "stored tip");
+    EXPECT_NE(Sends()[2].Data.hIcon, nullptr);
+    EXPECT_FALSE(Sends()[4].Result);
+}
+
+} // namespace

@@ -1,0 +1,468 @@
+// The tray icon component: its life, its notification record and the shell operations, and the
+// shared callback window.
+#include "tray/ZeltaTrayIcon.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Exceptions.h"
+#include "platform/FormReader.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+
+TTrayIconHandler* TrayHandler = nullptr;
+UINT TaskbarCreatedMessage = 0;
+
+namespace {
+
+constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
+
+// Restores a flag on scope exit, also when an exception leaves the scope.
+class TFlagGuard {
+public:
+    TFlagGuard(bool& flag, bool during) : flag_(flag) { flag_ = during; }
+    ~TFlagGuard() { flag_ = false; }
+    TFlagGuard(const TFlagGuard&) = delete;
+    TFlagGuard& operator=(const TFlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+void ReportSwallowed(const char* where, const std::exception& e)
+{
+    std::fprintf(stderr, "TZeltaTrayIcon: %s: %s\n", where, e.what());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The shared window
+
+TTrayIconHandler::TTrayIconHandler()
+{
+    window_ = AllocateHWnd([this](TMessage& message) { HandleMessage(message); });
+}
+
+TTrayIconHandler::~TTrayIconHandler()
+{
+    DeallocateHWnd(window_);
+}
+
+void TTrayIconHandler::HandleMessage(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_DESTROY:
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_QUIT:
+    case WM_ENDSESSION:
+    case WM_NCDESTROY:
+        // The window goes away only through DeallocateHWnd; a close or a session end leaves it be.
+        Message.Result = 1;
+        return;
+    case TrayCallbackMessage:
+        // The identifier is looked up, never trusted: any process can send this message.
+        if (TZeltaTrayIcon* icon = Find(Message.WParam))
+            icon->HandleCallback(Message.LParam);
+        return;
+    default:
+        Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+    }
+}
+
+UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
+{
+    // Identifiers count up and are skipped while still in use, so a callback left over from an
+    // icon that has gone cannot reach a newer one.
+    do {
+        ++lastId_;
+    } while (lastId_ == 0 || icons_.count(lastId_));
+    icons_[lastId_] = &Icon;
+    return lastId_;
+}
+
+void TTrayIconHandler::Unregister(UINT TrayId)
+{
+    icons_.erase(TrayId);
+}
+
+TZeltaTrayIcon* TTrayIconHandler::Find(WPARAM TrayId) const
+{
+    if (TrayId > UINT_MAX) // uID is 32 bits wide
+        return nullptr;
+    auto it = icons_.find(static_cast<UINT>(TrayId));
+    return it == icons_.end() ? nullptr : it->second;
+}
+
+void AcquireTrayHandler()
+{
+    if (!TrayHandler)
+        TrayHandler = new TTrayIconHandler;
+    TrayHandler->AddUser();
+}
+
+void ReleaseTrayHandler()
+{
+    if (!TrayHandler)
+        return;
+    TrayHandler->RemoveUser();
+    if (TrayHandler->UserCount() == 0) {
+        delete TrayHandler;
+        TrayHandler = nullptr;
+    }
+}
+
+void RegisterTaskbarCreated(int32_t ComCtlVersion)
+{
+    // 4.71 and newer; an unreadable version reads as -1 and registers nothing.
+    TaskbarCreatedMessage = ComCtlVersion >= 0x00040047 ? RegisterWindowMessageA("TaskbarCreated") : 0;
+}
+
+void ZeltaTrayIconStartup()
+{
+    RegisterTaskbarCreated(static_cast<int32_t>(GetComCtlVersion()));
+}
+
+void ZeltaTrayIconShutdown()
+{
+    delete TrayHandler;
+    TrayHandler = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+{
+    Construct(true);
+}
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing) : TComponent(AOwner)
+{
+    Construct(WantsDefaultIconWhileConstructing);
+}
+
+void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
+{
+    defaultIconWanted_ = WantsDefaultIconNow;
+    AcquireTrayHandler();
+    trayId_ = TrayHandler->Register(*this);
+
+    icon_ = std::make_unique<TIcon>();
+    icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+
+    std::memset(&notifyData_, 0, sizeof notifyData_);
+    notifyData_.cbSize = sizeof notifyData_;
+    notifyData_.hWnd = TrayHandler->Window();
+    notifyData_.uID = trayId_;
+    notifyData_.uFlags = kStandingFlags;
+    notifyData_.uCallbackMessage = TrayCallbackMessage;
+
+    iconCycleTimer_ = std::make_unique<TSimpleTimer>();
+    iconCycleTimer_->SetOnElapsed([this](TObject* sender) { CycleTimerTick(sender); });
+    clickDelayTimer_ = std::make_unique<TSimpleTimer>();
+    clickDelayTimer_->SetOnElapsed([this](TObject* sender) { ClickTimerTick(sender); });
+    exitPollTimer_ = TSimpleTimer::CreateWith(20, [this](TObject* sender) { ExitTimerTick(sender); });
+    cursorOutside_ = true;
+
+    designPreview_ = false;
+    ApplyPreview(WantsDefaultIconNow);
+
+    if (!IsDesigning()) {
+        if (Application) {
+            Application->HookMainWindow(this, [this](TMessage& message) { return AppWindowHook(message); });
+            hookedMainWindow_ = true;
+        }
+        if (dynamic_cast<TWinControl*>(Owner()))
+            HookOwnerWindow();
+    }
+}
+
+TZeltaTrayIcon::~TZeltaTrayIcon()
+{
+    // A destructor cannot pass an exception on; the teardown of hooks and handler runs regardless.
+    try {
+        SetIconVisible(false);
+        designPreview_ = false;
+        ApplyPreview(defaultIconWanted_);
+        iconCycleTimer_.reset();
+        clickDelayTimer_.reset();
+        exitPollTimer_.reset();
+    } catch (const std::exception& e) {
+        ReportSwallowed("removing the icon", e);
+    }
+    try {
+        icon_.reset();
+    } catch (const Exception&) {
+        // A picture that fails to go away is of no further concern.
+    }
+    Unhook();
+    if (TrayHandler)
+        TrayHandler->Unregister(trayId_);
+    ReleaseTrayHandler();
+}
+
+void TZeltaTrayIcon::Unhook()
+{
+    if (IsDesigning())
+        return;
+    if (hookedMainWindow_ && Application)
+        Application->UnhookMainWindow(this);
+    hookedMainWindow_ = false;
+    // A component destroyed by its owner has been detached first: the owner's window is gone and
+    // its procedure is left alone.
+    if (dynamic_cast<TWinControl*>(Owner()))
+        UnhookOwnerWindow();
+}
+
+void TZeltaTrayIcon::Loaded()
+{
+    TComponent::Loaded();
+    if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning())
+        StartupDecision();
+    UpdateTray();
+    SetIconVisible(iconVisible_);
+    SetCycleIcons(cycleIcons_);
+    SetWantEnterExitEvents(wantEnterExitEvents_);
+    SetNotifyBehavior(notifyBehavior_);
+}
+
+void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (iconList_ && AComponent == iconList_) {
+        iconList_ = nullptr;
+        SetIconList(nullptr);
+    }
+    if (popupMenu_ && AComponent == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void TZeltaTrayIcon::IconChanged(TObject*)
+{
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetIcon(const TIcon* Value)
+{
+    icon_->OnChange = nullptr;
+    icon_->Assign(Value);
+    icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetHint(const std::string& Value)
+{
+    hint_ = Value;
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetShowHint(bool Value)
+{
+    showHint_ = Value;
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetIconVisible(bool Value)
+{
+    if (Value)
+        AddToTray();
+    else
+        RemoveFromTray();
+}
+
+void TZeltaTrayIcon::SetDesignPreview(bool Value)
+{
+    designPreview_ = Value;
+    ApplyPreview(WantsDefaultIcon());
+}
+
+// In design mode the preview icon enters or leaves the tray without changing IconVisible.
+void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
+{
+    TFlagGuard applying(applyingPreview_, true);
+    if (!IsDesigning())
+        return;
+    if (icon_->Handle() == nullptr && WantsDefaultIconNow)
+        icon_->SetHandle(CopyStockIcon(IDI_WINLOGO));
+    SetIconVisible(designPreview_);
+}
+
+void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
+{
+    notifyBehavior_ = Value;
+    if (Value == 0)
+        notifyData_.uVersion = 0;
+    else if (Value == 1)
+        notifyData_.uVersion = NOTIFYICON_VERSION;
+    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shell operations
+
+bool TZeltaTrayIcon::WantsDefaultIcon()
+{
+    return true;
+}
+
+bool TZeltaTrayIcon::PrepareNotifyData()
+{
+    if (IsDesigning() && !applyingPreview_ && !designPreview_)
+        return false;
+    try {
+        notifyData_.hIcon = icon_->Handle();
+    } catch (const EReadError&) {
+        notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
+    }
+    std::memset(notifyData_.szTip, 0, sizeof notifyData_.szTip);
+    if (!hint_.empty() && showHint_)
+        strncpy(notifyData_.szTip, hint_.c_str(), sizeof notifyData_.szTip - 1);
+    return true;
+}
+
+bool TZeltaTrayIcon::SendToShell(DWORD Message)
+{
+    bool allowed = !IsDesigning() || applyingPreview_;
+    return allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+}
+
+bool TZeltaTrayIcon::AddToTray()
+{
+    if (!applyingPreview_)
+        iconVisible_ = true; // the intent, kept whatever the shell answers
+    return SendToShell(NIM_ADD);
+}
+
+bool TZeltaTrayIcon::RemoveFromTray()
+{
+    if (!applyingPreview_)
+        iconVisible_ = false;
+    return SendToShell(NIM_DELETE);
+}
+
+bool TZeltaTrayIcon::UpdateTray()
+{
+    return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Balloons
+
+namespace {
+
+constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
+
+// Copies at most Capacity - 1 bytes and always terminates.
+template <size_t Capacity>
+void CopyCut(CHAR (&target)[Capacity], const std::string& text)
+{
+    std::memset(target, 0, Capacity);
+    std::memcpy(target, text.data(), text.size() < Capacity - 1 ? text.size() : Capacity - 1);
+}
+
+} // namespace
+
+bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
+                                 uint8_t Seconds)
+{
+    HideBalloon();
+    notifyData_.uFlags |= NIF_INFO;
+    CopyCut(notifyData_.szInfo, Text);
+    CopyCut(notifyData_.szInfoTitle, Title);
+    notifyData_.uTimeout = Seconds * 1000u;
+    notifyData_.dwInfoFlags = kBalloonIconFlags[Kind & 3];
+    bool accepted = UpdateTray();
+    notifyData_.uFlags = kStandingFlags;
+    return accepted;
+}
+
+bool TZeltaTrayIcon::HideBalloon()
+{
+    // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
+    notifyData_.uFlags |= NIF_INFO;
+    notifyData_.szInfo[0] = '\0';
+    bool accepted = UpdateTray();
+    notifyData_.uFlags = kStandingFlags;
+    return accepted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: the published properties in declared order
+
+namespace {
+
+TZeltaTrayIcon& Tray(TComponent& instance)
+{
+    return static_cast<TZeltaTrayIcon&>(instance);
+}
+
+// Binds a stored handler name to a TNotifyEvent member.
+TPropertyInfo NotifyEventProperty(const char* name, TNotifyEvent TZeltaTrayIcon::*member)
+{
+    return {name, [member](TComponent& c, const TPropValue& v, TReaderContext& context) {
+                Tray(c).*member = context.Handler(v.AsIdent());
+            }};
+}
+
+// A property naming another component of the form, resolved once every component exists.
+template <class T>
+TPropertyInfo ReferenceProperty(const char* name, void (TZeltaTrayIcon::*setter)(T*))
+{
+    return {name, [name, setter](TComponent& c, const TPropValue& v, TReaderContext& context) {
+                std::string target = v.AsIdent();
+                context.DeferReference([&c, &context, name, setter, target] {
+                    auto* found = dynamic_cast<T*>(context.FindComponent(target));
+                    if (!found)
+                        throw EReadError(std::string("Invalid property value for ") + name + ": " + target);
+                    (Tray(c).*setter)(found);
+                });
+            }};
+}
+
+std::vector<TPropertyInfo> TrayIconProperties()
+{
+    auto ignored = [](TComponent&, const TPropValue&, TReaderContext&) {}; // designer position
+    return {
+        {"Left", ignored},
+        {"Top", ignored},
+        {"DesignPreview", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetDesignPreview(v.AsBool()); }},
+        ReferenceProperty<TCustomImageList>("IconList", &TZeltaTrayIcon::SetIconList),
+        {"CycleIcons", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetCycleIcons(v.AsBool()); }},
+        {"CycleInterval",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetCycleInterval(static_cast<uint32_t>(v.AsInteger())); }},
+        {"Enabled", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetEnabled(v.AsBool()); }},
+        {"Hint", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetHint(v.AsAnsi()); }},
+        {"ShowHint", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetShowHint(v.AsBool()); }},
+        // The picture is loaded into the component's own icon, whose change notice updates the tray.
+        {"Icon.Data", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).Icon()->LoadFromData(v.Bytes()); }},
+        {"IconVisible", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetIconVisible(v.AsBool()); }},
+        {"IconIndex", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetIconIndex(v.AsInteger()); }},
+        ReferenceProperty<TPopupMenu>("PopupMenu", &TZeltaTrayIcon::SetPopupMenu),
+        {"LeftPopup", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetLeftPopup(v.AsBool()); }},
+        {"WantEnterExitEvents",
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetWantEnterExitEvents(v.AsBool()); }},
+        {"MinimizeToTray", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetMinimizeToTray(v.AsBool()); }},
+        NotifyEventProperty("OnClick", &TZeltaTrayIcon::OnClick),
+        NotifyEventProperty("OnDblClick", &TZeltaTrayIcon::OnDblClick),
+        NotifyEventProperty("OnMouseEnter", &TZeltaTrayIcon::OnMouseEnter),
+        NotifyEventProperty("OnMouseExit", &TZeltaTrayIcon::OnMouseExit),
+        NotifyEventProperty("OnBalloonHintShow", &TZeltaTrayIcon::OnBalloonHintShow),
+        NotifyEventProperty("OnBalloonHintHide", &TZeltaTrayIcon::OnBalloonHintHide),
+        NotifyEventProperty("OnBalloonHintTimeout", &TZeltaTrayIcon::OnBalloonHintTimeout),
+        NotifyEventProperty("OnBalloonHintClick", &TZeltaTrayIcon::OnBalloonHintClick),
+        NotifyEventProperty("OnMinimizeToTray", &TZeltaTrayIcon::OnMinimizeToTray),
+    };
+}
+
+const TComponentClassRegistrar registerTrayIcon{
+    {"TZeltaTrayIcon", "TComponent", [](TComponent* owner) -> TComponent* { return new TZeltaTrayIcon(owner); },
+     TrayIconProperties(), nullptr}};
+
+} // namespace

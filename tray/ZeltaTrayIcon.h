@@ -1,0 +1,253 @@
+#pragma once
+// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
+// balloons, animation through an image list, and minimize-to-tray handling of the main form.
+// All icons of the process share one hidden window (TTrayIconHandler) for the shell's callbacks.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Component.h"
+#include "platform/Events.h"
+#include "platform/Graphics.h"
+#include "platform/Messages.h"
+#include "platform/Shell.h"
+#include "timer/SimpleTimer.h"
+
+class TPopupMenu;
+class TZeltaTrayIcon;
+
+// The callback message of every icon (WM_USER + 1024).
+constexpr UINT TrayCallbackMessage = WM_USER + 1024;
+
+// The number registered for the shell's "TaskbarCreated" broadcast; 0 when not registered.
+extern UINT TaskbarCreatedMessage;
+
+enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikError = 3 };
+
+using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
+using TStartupEvent = std::function<void(TObject* Sender, bool& ShowMainForm)>;
+
+// The modifier keys held now (Shift, Ctrl, Alt).
+TShiftState CurrentShiftState();
+
+// The shared hidden window that receives the shell's callbacks for every icon, and the live icons
+// by their tray identifier.
+class TTrayIconHandler : public TObject {
+public:
+    TTrayIconHandler();
+    ~TTrayIconHandler() override;
+    TTrayIconHandler(const TTrayIconHandler&) = delete;
+    TTrayIconHandler& operator=(const TTrayIconHandler&) = delete;
+
+    std::string ClassName() const override { return "TTrayIconHandler"; }
+
+    uint32_t UserCount() const { return userCount_; }
+    HWND Window() const { return window_; }
+    void AddUser() { ++userCount_; }
+    // Never goes below 0.
+    void RemoveUser()
+    {
+        if (userCount_ > 0)
+            --userCount_;
+    }
+    void HandleMessage(TMessage& Message);
+
+    // Gives Icon an identifier unique among the live icons and makes it findable by it.
+    UINT Register(TZeltaTrayIcon& Icon);
+    void Unregister(UINT TrayId);
+    // The live icon with that identifier; nothing for an identifier that came from elsewhere.
+    TZeltaTrayIcon* Find(WPARAM TrayId) const;
+
+private:
+    uint32_t userCount_ = 0;
+    HWND window_ = nullptr;                               // owned: AllocateHWnd / DeallocateHWnd
+    std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
+    UINT lastId_ = 0;
+};
+
+// The one shared handler; empty when there is none.
+extern TTrayIconHandler* TrayHandler;
+
+void AcquireTrayHandler();
+void ReleaseTrayHandler();
+
+// The module's start-up step: registers "TaskbarCreated" when the common controls are 4.71 or newer.
+void ZeltaTrayIconStartup();
+// The same decision for a given common-controls version (major in the high word), read as signed.
+void RegisterTaskbarCreated(int32_t ComCtlVersion);
+// The module's shut-down step: frees the shared handler if it still exists.
+void ZeltaTrayIconShutdown();
+
+class TZeltaTrayIcon : public TComponent {
+public:
+    explicit TZeltaTrayIcon(TComponent* AOwner);
+    ~TZeltaTrayIcon() override;
+
+    std::string ClassName() const override { return "TZeltaTrayIcon"; }
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Published properties, in declared order.
+    bool DesignPreview() const { return designPreview_; }
+    void SetDesignPreview(bool Value);
+    TCustomImageList* IconList() const { return iconList_; }
+    void SetIconList(TCustomImageList* Value);
+    bool CycleIcons() const { return cycleIcons_; }
+    void SetCycleIcons(bool Value);
+    uint32_t CycleInterval() const { return cycleInterval_; }
+    void SetCycleInterval(uint32_t Value);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool Value) { enabled_ = Value; }
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& Value);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool Value);
+    TIcon* Icon() const { return icon_.get(); }
+    void SetIcon(const TIcon* Value);
+    bool IconVisible() const { return iconVisible_; }
+    void SetIconVisible(bool Value);
+    int IconIndex() const { return iconIndex_; }
+    void SetIconIndex(int Value);
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* Value) { popupMenu_ = Value; }
+    bool LeftPopup() const { return leftPopup_; }
+    void SetLeftPopup(bool Value) { leftPopup_ = Value; }
+    bool WantEnterExitEvents() const { return wantEnterExitEvents_; }
+    void SetWantEnterExitEvents(bool Value);
+    bool MinimizeToTray() const { return minimizeToTray_; }
+    void SetMinimizeToTray(bool Value) { minimizeToTray_ = Value; }
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseExit;
+    TCycleEvent OnCycle;
+    TNotifyEvent OnBalloonHintShow;
+    TNotifyEvent OnBalloonHintHide;
+    TNotifyEvent OnBalloonHintTimeout;
+    TNotifyEvent OnBalloonHintClick;
+    TNotifyEvent OnMinimizeToTray;
+    TStartupEvent OnStartup;
+
+    // 0: classic notifications; 1: version-3 notifications. Every write sends NIM_SETVERSION.
+    uint8_t NotifyBehavior() const { return notifyBehavior_; }
+    void SetNotifyBehavior(uint8_t Value);
+
+    // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
+    virtual bool WantsDefaultIcon();
+    virtual bool AddToTray();
+    virtual bool RemoveFromTray();
+    virtual bool UpdateTray();
+
+    // Balloons: a send with NIF_INFO; the standing flags are restored afterwards.
+    bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds);
+    bool HideBalloon();
+
+    // Main-window integration.
+    bool AppWindowHook(TMessage& Message);
+    virtual void SendToTray();
+    void HideMainWindow();
+    void HideTaskbarButton();
+
+    // Turns Bitmap into a 16x16 icon in Icon, with every pixel of exactly MaskColor transparent
+    // (none for clNone). Touches nothing of the component.
+    bool IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor);
+
+    // What identifies this icon to the shell and to the callbacks.
+    UINT TrayId() const { return trayId_; }
+    const TNotifyIconData& NotifyData() const { return notifyData_; }
+    TSimpleTimer& IconCycleTimer() const { return *iconCycleTimer_; }
+    TSimpleTimer& ClickDelayTimer() const { return *clickDelayTimer_; }
+    TSimpleTimer& ExitPollTimer() const { return *exitPollTimer_; }
+
+protected:
+    // For descendants whose answer to WantsDefaultIcon differs: a virtual call cannot reach the
+    // descendant while this constructor runs, so the answer is handed in.
+    TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing);
+
+    // Overridable event methods: each raises its event with this component as Sender.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void Cycle();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseEnter();
+    virtual void MouseExit();
+
+    bool PrepareNotifyData();
+    void IconChanged(TObject* Sender);
+
+private:
+    friend class TTrayIconHandler;
+
+    void Construct(bool WantsDefaultIconNow);
+    bool SendToShell(DWORD Message);
+    void ApplyPreview(bool WantsDefaultIconNow);
+    void Unhook();
+
+    // Shell callbacks and mouse handling.
+    void HandleCallback(LPARAM Notification);
+    void HandleMouseMove();
+    void HandleLeftButtonDown();
+    void HandleLeftButtonUp();
+    void HandleLeftButtonDoubleClick();
+    void HandleButton(TMouseButton Button, bool Down);
+    void ActivateDefaultMenuItem();
+    void ShowPopupAtCursor();
+    void ClickTimerTick(TObject* Sender);
+    void ExitTimerTick(TObject* Sender);
+    POINT ReadCursor(TShiftState& Shift, TShiftState ButtonMember);
+
+    // Owner form integration.
+    void HookOwnerWindow();
+    void UnhookOwnerWindow();
+    void OwnerWindowProc(TMessage& Message);
+    bool MinimizeStep(TMessage& Message);
+    void StartupDecision();
+
+    // Cycling.
+    void CycleTimerTick(TObject* Sender);
+
+    // Fields, in the order the component declares them.
+    bool enabled_ = true;
+    std::unique_ptr<TIcon> icon_;             // owned; created once, never replaced
+    UINT trayId_ = 0;
+    bool iconVisible_ = false;
+    std::string hint_;
+    bool showHint_ = true;
+    TPopupMenu* popupMenu_ = nullptr;         // borrowed
+    bool leftPopup_ = false;
+    bool minimizeToTray_ = false;
+    bool clickPending_ = false;
+    bool clickQueued_ = false;
+    std::unique_ptr<TSimpleTimer> iconCycleTimer_;  // owned
+    std::unique_ptr<TSimpleTimer> clickDelayTimer_; // owned
+    std::unique_ptr<TSimpleTimer> exitPollTimer_;   // owned
+    POINT lastCursorPos_{0, 0};
+    bool cursorOutside_ = true;
+    bool wantEnterExitEvents_ = false;
+    uint8_t notifyBehavior_ = 0;
+    bool doubleClickSeen_ = false;
+    int iconIndex_ = 0;
+    bool designPreview_ = false;
+    bool applyingPreview_ = false;
+    bool awaitingMdiStartup_ = true;
+    TCustomImageList* iconList_ = nullptr;    // borrowed
+    bool cycleIcons_ = false;
+    uint32_t cycleInterval_ = 0;
+    // The owner form's window procedure chain entry; empty when not hooked. The subclass chain
+    // keeps the form's previous procedure, so unhooking in any order stays sound.
+    std::unique_ptr<TWindowSubclass> ownerWndProcStub_;
+    bool hookedMainWindow_ = false;
+    // The answer of the most derived class to WantsDefaultIcon, for the constructor and the
+    // destructor, where a virtual call cannot reach it.
+    bool defaultIconWanted_ = true;
+    TNotifyIconData notifyData_{};
+};

@@ -1,0 +1,69 @@
+// Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
+#include "tray/ZeltaTrayIcon.h"
+
+void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
+{
+    iconList_ = Value;
+    SetIconIndex(0);
+}
+
+void TZeltaTrayIcon::SetIconIndex(int Value)
+{
+    if (iconList_) {
+        // Clamped above only: a negative index is kept and gives no picture.
+        const int count = iconList_->Count();
+        iconIndex_ = Value >= count ? count - 1 : Value;
+        iconList_->GetIcon(iconIndex_, *icon_); // its change notice sends the picture
+    } else {
+        iconIndex_ = 0;
+    }
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetCycleIcons(bool Value)
+{
+    cycleIcons_ = Value;
+    if (Value) {
+        SetIconIndex(0);
+        iconCycleTimer_->SetPeriod(cycleInterval_);
+        iconCycleTimer_->SetActive(true); // refused while the interval is 0
+    } else {
+        iconCycleTimer_->SetActive(false);
+    }
+}
+
+void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
+{
+    cycleInterval_ = Value;
+    SetCycleIcons(cycleIcons_);
+}
+
+void TZeltaTrayIcon::CycleTimerTick(TObject*)
+{
+    if (!iconList_)
+        return;
+    iconList_->GetIcon(iconIndex_, *icon_);
+    Cycle();
+    // The handler may have written IconIndex, or unset the list: then there is no count to read,
+    // and the step ends here.
+    if (!iconList_)
+        return;
+    const int count = iconList_->Count();
+    SetIconIndex(iconIndex_ < count - 1 ? iconIndex_ + 1 : 0);
+}
+
+void TZeltaTrayIcon::Cycle()
+{
+    if (!OnCycle)
+        return;
+    const int count = iconList_ ? iconList_->Count() : 0;
+    OnCycle(this, iconIndex_ < count - 1 ? iconIndex_ + 1 : 0);
+}
+
+bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
+{
+    auto list = TImageList::CreateSize(16, 16); // masked; freed also when a step throws
+    list->AddMasked(Bitmap, MaskColor);
+    list->GetIcon(0, Icon);
+    return true;
+}
