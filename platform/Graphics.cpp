@@ -122,9 +122,21 @@ HICON TIcon::Handle() const
 
 void TIcon::SetHandle(HICON Value)
 {
-    if (Value != handle_.get())
-        handle_.reset(Value);
-    data_.clear();
+    if (Value == handle_.get()) {
+        data_.clear();
+        Changed();
+        return;
+    }
+    Replace({}, TIconHandle(Value));
+}
+
+// Puts the new picture in place and tells the owner before the old handle is destroyed: whoever
+// shows the picture (the shell) gets the new handle first and never holds a dead one.
+void TIcon::Replace(std::vector<uint8_t> Data, TIconHandle Handle)
+{
+    TIconHandle previous = std::move(handle_);
+    data_ = std::move(Data);
+    handle_ = std::move(Handle);
     Changed();
 }
 
@@ -141,16 +153,12 @@ HICON TIcon::ReleaseHandle()
 
 void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
 {
-    data_.assign(Data, Data + Size);
-    handle_.reset();
-    Changed();
+    Replace(std::vector<uint8_t>(Data, Data + Size), TIconHandle());
 }
 
 void TIcon::Clear()
 {
-    data_.clear();
-    handle_.reset();
-    Changed();
+    Replace({}, TIconHandle());
 }
 
 SIZE TIcon::Size() const
@@ -178,19 +186,15 @@ void TIcon::Assign(const TPersistent* Source)
         return;
     if (!icon->data_.empty()) {
         // The data, not the handle: this icon makes its own handle when asked.
-        data_ = icon->data_;
-        handle_.reset();
+        Replace(icon->data_, TIconHandle());
     } else if (icon->handle_) {
         TIconHandle copy(CopyIcon(icon->handle_.get()));
         if (!copy)
             throw EOutOfResources("Cannot copy an icon");
-        handle_ = std::move(copy);
-        data_.clear();
+        Replace({}, std::move(copy));
     } else {
-        data_.clear();
-        handle_.reset();
+        Replace({}, TIconHandle());
     }
-    Changed();
 }
 
 void TIcon::Changed()

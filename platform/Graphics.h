@@ -117,6 +117,8 @@ private:
     void Changed();
     SIZE Size() const;
 
+    void Replace(std::vector<uint8_t> Data, TIconHandle Handle);
+
     std::vector<uint8_t> data_;    // icon-file data; empty when the picture is only a handle
     mutable TIconHandle handle_;   // owned; made from data_ on demand
 };

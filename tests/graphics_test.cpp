@@ -189,6 +189,39 @@ TEST(Icon, AssignCopiesOrEmptiesAndEveryChangeNotifiesOnce)
 // ---------------------------------------------------------------------------------------------
 // Colours and fonts
 
+bool IconAlive(HICON icon)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info))
+        return false;
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return true;
+}
+
+TEST(Icon, ListenersSeeTheNewPictureWhileTheOldHandleStillLives)
+{
+    // Whoever shows the picture (the shell) must get the new handle before the old one is destroyed.
+    TIcon icon;
+    icon.SetHandle(CopyStockIcon(IDI_APPLICATION));
+    HICON previous = icon.Handle();
+    std::vector<HICON> replaced;
+    std::vector<bool> aliveDuringChange;
+    icon.OnChange = [&](TObject*) {
+        aliveDuringChange.push_back(IconAlive(previous));
+        replaced.push_back(previous);
+        previous = icon.Handle();
+    };
+    TIcon other;
+    other.SetHandle(CopyStockIcon(IDI_WINLOGO));
+    icon.Assign(&other);
+    icon.SetHandle(CopyStockIcon(IDI_QUESTION));
+    icon.Clear();
+    EXPECT_EQ(aliveDuringChange, (std::vector<bool>{true, true, true}));
+    for (HICON h : replaced)
+        EXPECT_FALSE(IconAlive(h)) << "destroyed once the change was told";
+}
+
 TEST(Color, SystemColorsComeFromTheSystemAndOthersPassAsTheyAre)
 {
     const std::pair<TColor, int> system[] = {
