@@ -1,0 +1,261 @@
+// Random messages at the two shared windows (the tray window and the timer window) while two icons
+// live: nothing crashes, and an icon raises events only for a message that names it or one of its
+// timers. Seeded, so a failure repeats: set ZT_FUZZ_SEED to run another sequence.
+//
+// What is sent:
+// - TrayCallbackMessage with identifiers of the live icons, of an icon that has gone, 0, random
+//   32-bit and 64-bit values, and 64-bit values whose low half names a live icon; LPARAM one of the
+//   shell's notifications or random.
+// - WM_TIMER with identifiers of the icons' timers, of a gone icon's timers, and random ones.
+//   LPARAM is always 0: it is the address of a timer procedure.
+// - Other messages with random parameters: value-only system messages from kValueMessages, and random
+//   numbers from the private (WM_USER..0xBFFF) and registered (0xC000..0xFFFF) ranges.
+// What is not sent (each legitimately destroys, moves, shows or reconfigures a window, opens a modal
+// loop, or takes a pointer or a handle that a random number would fake): every other system message,
+// among them WM_DESTROY and WM_NCDESTROY on the timer window, WM_CLOSE, WM_SETTEXT and WM_GETTEXT,
+// WM_SHOWWINDOW, WM_SYSCOMMAND, WM_KEYDOWN/WM_SYSKEY* (menu loop), non-client messages (move loop),
+// WM_NCCREATE/WM_CREATE, WM_WINDOWPOS*, WM_COPYDATA, WM_SETFONT, WM_SETICON, WM_SETCURSOR; and the
+// registered "TaskbarCreated" message, which legitimately adds the icons to the shell again.
+// Messages go to the windows with SendMessage, so no timer of the system elapses meanwhile.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TrayFixture.h"
+#include "tray/ZeltaTrayIcon.h"
+
+namespace {
+
+constexpr int kTriples = 100000;
+
+const UINT kValueMessages[] = {
+    WM_NULL,        WM_ENABLE,        WM_CANCELMODE,  WM_GETTEXTLENGTH, WM_QUERYOPEN,     WM_ACTIVATEAPP,
+    WM_TIMECHANGE,  WM_FONTCHANGE,    WM_SYSCOLORCHANGE, WM_COMPACTING, WM_DISPLAYCHANGE, WM_USERCHANGED,
+    WM_THEMECHANGED, WM_MOUSEMOVE,    WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+    WM_RBUTTONUP,   WM_MBUTTONDOWN,   WM_MBUTTONUP,   WM_MOUSEWHEEL,    WM_CHAR,          WM_MOUSEHOVER,
+    WM_MOUSELEAVE,
+};
+
+const LPARAM kNotifications[] = {
+    WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+    WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_CONTEXTMENU, NIN_SELECT,
+    NIN_KEYSELECT, NIN_BALLOONSHOW, NIN_BALLOONHIDE, NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK,
+};
+
+// Every event of one icon, counted; a Sender other than the icon is counted apart.
+struct EventCounter {
+    int events = 0;
+    int wrongSender = 0;
+
+    void Attach(TZeltaTrayIcon& Icon)
+    {
+        TZeltaTrayIcon* icon = &Icon;
+        auto note = [this, icon](TObject* Sender) {
+            ++events;
+            if (Sender != icon)
+                ++wrongSender;
+        };
+        Icon.OnClick = note;
+        Icon.OnDblClick = note;
+        Icon.OnMouseEnter = note;
+        Icon.OnMouseExit = note;
+        Icon.OnBalloonHintShow = note;
+        Icon.OnBalloonHintHide = note;
+        Icon.OnBalloonHintTimeout = note;
+        Icon.OnBalloonHintClick = note;
+        Icon.OnMinimizeToTray = note;
+        Icon.OnMouseDown = [note](TObject* Sender, TMouseButton, TShiftState, int, int) { note(Sender); };
+        Icon.OnMouseUp = [note](TObject* Sender, TMouseButton, TShiftState, int, int) { note(Sender); };
+        Icon.OnMouseMove = [note](TObject* Sender, TShiftState, int, int) { note(Sender); };
+        Icon.OnCycle = [note](TObject* Sender, int) { note(Sender); };
+        Icon.OnStartup = [note](TObject* Sender, bool&) { note(Sender); };
+    }
+};
+
+struct Triple {
+    HWND window;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::string Describe(const Triple& t, int index)
+{
+    std::ostringstream text;
+    text << "triple " << index << ": window " << t.window << ", message " << t.msg << ", wParam " << t.wParam
+         << ", lParam " << t.lParam;
+    return text.str();
+}
+
+class TrayFuzz : public TrayTest {
+protected:
+    uint64_t Next() { return rng_(); }
+    size_t Below(size_t n) { return static_cast<size_t>(rng_() % n); }
+    bool Chance(unsigned percent) { return rng_() % 100 < percent; }
+
+    void Seed(uint64_t seed) { rng_.seed(seed); }
+
+private:
+    std::mt19937_64 rng_; // its sequence is fixed by the standard, so a seed repeats everywhere
+};
+
+uint64_t SeedFromEnvironment()
+{
+    const char* text = std::getenv("ZT_FUZZ_SEED");
+    return text ? std::strtoull(text, nullptr, 0) : 20240611u;
+}
+
+TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
+{
+    const uint64_t seed = SeedFromEnvironment();
+    SCOPED_TRACE("ZT_FUZZ_SEED=" + std::to_string(seed));
+    Seed(seed);
+    FeedCursor(0, 0);
+    FeedKeys(0);
+    FeedDoubleClickTime(500);
+
+    // An icon that has gone: its identifier and its timers' identifiers name nothing any more.
+    UINT goneId;
+    std::vector<UINT_PTR> goneTimers;
+    {
+        TZeltaTrayIcon gone(nullptr);
+        goneId = gone.TrayId();
+        goneTimers = {gone.IconCycleTimer().Ident(), gone.ClickDelayTimer().Ident(), gone.ExitPollTimer().Ident()};
+    }
+
+    EventCounter counters[2];
+    TZeltaTrayIcon a(nullptr);
+    TZeltaTrayIcon b(nullptr);
+    TZeltaTrayIcon* icons[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        counters[i].Attach(*icons[i]);
+        icons[i]->SetWantEnterExitEvents(true);
+    }
+    const HWND trayWindow = TrayHandler->Window();
+    const HWND timerWindow = TimerHandler->Window();
+
+    auto timersOf = [](const TZeltaTrayIcon& icon) {
+        return std::vector<UINT_PTR>{icon.IconCycleTimer().Ident(), icon.ClickDelayTimer().Ident(),
+                                     icon.ExitPollTimer().Ident()};
+    };
+    std::vector<UINT_PTR> timerIdents = timersOf(a);
+    for (UINT_PTR ident : timersOf(b))
+        timerIdents.push_back(ident);
+    for (UINT_PTR ident : goneTimers)
+        timerIdents.push_back(ident);
+
+    auto pickIconId = [&]() -> WPARAM {
+        switch (Below(8)) {
+        case 0: return a.TrayId();
+        case 1: return b.TrayId();
+        case 2: return goneId;
+        case 3: return 0;
+        case 4: return static_cast<WPARAM>(static_cast<uint32_t>(Next()));
+        case 5: return static_cast<WPARAM>((Next() | (uint64_t{1} << 32)) & ~uint64_t{0xFFFFFFFF}) | icons[Below(2)]->TrayId();
+        case 6: return static_cast<WPARAM>(Next());
+        default: return a.TrayId() + 2 + Below(3); // just past the live identifiers
+        }
+    };
+    auto pickTimerIdent = [&]() -> WPARAM {
+        if (Chance(80))
+            return timerIdents[Below(timerIdents.size())];
+        return Chance(50) ? static_cast<WPARAM>(Next()) : static_cast<WPARAM>(Below(64));
+    };
+    auto pickNotification = [&]() -> LPARAM {
+        if (Chance(80))
+            return kNotifications[Below(std::size(kNotifications))];
+        return static_cast<LPARAM>(Next());
+    };
+    auto pickOtherMessage = [&]() -> UINT {
+        for (;;) {
+            UINT msg;
+            switch (Below(3)) {
+            case 0: msg = kValueMessages[Below(std::size(kValueMessages))]; break;
+            case 1: msg = static_cast<UINT>(WM_USER + Below(0xC000 - WM_USER)); break;
+            default: msg = static_cast<UINT>(0xC000 + Below(0x4000)); break;
+            }
+            if (msg != WM_TIMER && (TaskbarCreatedMessage == 0 || msg != TaskbarCreatedMessage))
+                return msg;
+        }
+    };
+    // Changes of the icons' and the input's state between triples, so the handlers meet them all.
+    auto stir = [&]() {
+        TZeltaTrayIcon& icon = *icons[Below(2)];
+        switch (Below(7)) {
+        case 0: icon.SetEnabled(!icon.Enabled()); break;
+        case 1: icon.SetWantEnterExitEvents(Chance(70)); break;
+        case 2: icon.SetLeftPopup(Chance(50)); break;
+        case 3: FeedCursor(static_cast<int>(Below(3)), static_cast<int>(Below(3))); break;
+        case 4: FeedKeys(static_cast<TShiftState>(Below(8))); break;
+        case 5: FeedCursorFailure(); break;
+        default:
+            if (Chance(5)) // a shell send: rarer, it costs a round trip to the shell
+                icon.SetNotifyBehavior(static_cast<uint8_t>(Below(2)));
+            break;
+        }
+    };
+    // The icon a triple names, or -1.
+    auto owner = [&](const Triple& t) -> int {
+        for (int i = 0; i < 2; ++i) {
+            if (t.window == trayWindow && t.msg == TrayCallbackMessage && t.wParam == icons[i]->TrayId())
+                return i;
+            if (t.window == timerWindow && t.msg == WM_TIMER)
+                for (UINT_PTR ident : timersOf(*icons[i]))
+                    if (t.wParam == ident)
+                        return i;
+        }
+        return -1;
+    };
+
+    int violations = 0;
+    std::string firstViolation;
+    int sent = 0;
+    while (sent < kTriples) {
+        if (Chance(3)) {
+            stir();
+            continue;
+        }
+        Triple t{};
+        switch (Below(10)) {
+        case 0: case 1: case 2: case 3:
+            t = {trayWindow, TrayCallbackMessage, pickIconId(), pickNotification()};
+            break;
+        case 4: case 5:
+            t = {timerWindow, WM_TIMER, pickTimerIdent(), 0};
+            break;
+        case 6: // each window's identifiers sent to the other window
+            t = Chance(50) ? Triple{trayWindow, WM_TIMER, pickTimerIdent(), 0}
+                           : Triple{timerWindow, TrayCallbackMessage, pickIconId(), pickNotification()};
+            break;
+        default:
+            t = {Chance(50) ? trayWindow : timerWindow, pickOtherMessage(), static_cast<WPARAM>(Next()),
+                 static_cast<LPARAM>(Next())};
+            break;
+        }
+        const int before[2] = {counters[0].events, counters[1].events};
+        SendMessageA(t.window, t.msg, t.wParam, t.lParam);
+        ++sent;
+        const int named = owner(t);
+        for (int i = 0; i < 2; ++i) {
+            if (counters[i].events != before[i] && i != named) {
+                if (violations++ == 0)
+                    firstViolation = Describe(t, sent) + " raised an event of icon " + std::to_string(i);
+            }
+        }
+    }
+
+    EXPECT_EQ(violations, 0) << firstViolation;
+    EXPECT_EQ(counters[0].wrongSender + counters[1].wrongSender, 0);
+    // The run reached the handlers, not only the lookups that turn messages away.
+    EXPECT_GT(counters[0].events, 1000);
+    EXPECT_GT(counters[1].events, 1000);
+    EXPECT_TRUE(IsWindow(trayWindow));
+    EXPECT_TRUE(IsWindow(timerWindow));
+}
+
+} // namespace

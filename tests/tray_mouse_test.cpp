@@ -1,0 +1,486 @@
+// The tray icon's mouse: callbacks sent to the shared window as the shell sends them, ticks delivered
+// to the timer window, input fed through the shell seam.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "support/MessageLoop.h"
+#include "support/TrayFixture.h"
+#include "tray/ZeltaTrayIcon.h"
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+constexpr int kX = 300;
+constexpr int kY = 400;
+
+class TrayMouse : public TrayTest {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        FeedCursor(kX, kY);
+        FeedKeys(0);
+        // Long enough that the click timer never elapses by itself while a test pumps messages;
+        // the tests deliver its tick.
+        FeedDoubleClickTime(60000);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The dispatch table
+
+struct DispatchRow {
+    LPARAM notification;
+    bool enabled;
+    uint8_t notifyBehavior;
+    TShiftState keys;
+    Events expected;
+};
+
+std::string Describe(const DispatchRow& row)
+{
+    std::ostringstream text;
+    text << "notification " << row.notification << ", Enabled " << row.enabled << ", NotifyBehavior "
+         << int{row.notifyBehavior} << ", keys " << int{row.keys};
+    return text.str();
+}
+
+constexpr TShiftState kAll = ssShift | ssCtrl | ssAlt;
+
+// Shift bytes: ssShift 1, ssAlt 2, ssCtrl 4, ssLeft 8, ssRight 16, ssMiddle 32.
+const DispatchRow kDispatch[] = {
+    {WM_MOUSEMOVE, true, 0, ssShift, {"Move 1 300,400"}},
+    {WM_MOUSEMOVE, false, 0, ssShift, {}},
+    {WM_LBUTTONDOWN, true, 0, ssCtrl | ssAlt, {"Down L 14 300,400"}},
+    {WM_LBUTTONDOWN, false, 0, ssCtrl, {}},
+    {WM_LBUTTONUP, true, 0, ssAlt, {"Up L 10 300,400"}},
+    {WM_LBUTTONUP, false, 0, ssAlt, {}},
+    {WM_LBUTTONDBLCLK, true, 0, kAll, {"DblClick"}},
+    {WM_LBUTTONDBLCLK, false, 0, 0, {}},
+    {WM_RBUTTONDOWN, true, 0, kAll, {"Down R 23 300,400"}}, // no menu: only the press
+    {WM_RBUTTONDOWN, true, 1, 0, {"Down R 16 300,400"}},
+    {WM_RBUTTONDOWN, false, 0, 0, {}},
+    {WM_RBUTTONUP, true, 0, ssShift, {"Up R 17 300,400"}},
+    {WM_RBUTTONUP, true, 1, ssShift, {}},
+    {WM_RBUTTONUP, false, 0, ssShift, {}},
+    {WM_RBUTTONDBLCLK, true, 0, 0, {}},
+    {WM_MBUTTONDOWN, true, 0, 0, {"Down M 32 300,400"}},
+    {WM_MBUTTONDOWN, false, 0, 0, {}},
+    {WM_MBUTTONUP, true, 1, ssCtrl, {"Up M 36 300,400"}},
+    {WM_MBUTTONUP, false, 0, ssCtrl, {}},
+    {WM_MBUTTONDBLCLK, true, 0, 0, {}},
+    {WM_CONTEXTMENU, true, 1, ssCtrl, {"Up R 20 300,400"}},
+    {WM_CONTEXTMENU, true, 0, ssCtrl, {}},
+    {WM_CONTEXTMENU, false, 1, ssCtrl, {}},
+    {NIN_SELECT, true, 1, 0, {"Up R 16 300,400"}},
+    {NIN_SELECT, true, 0, 0, {}},
+    {NIN_SELECT, false, 1, 0, {}},
+    {NIN_KEYSELECT, true, 1, kAll, {"Up R 23 300,400"}},
+    {NIN_KEYSELECT, true, 0, kAll, {}},
+    {NIN_KEYSELECT, false, 1, kAll, {}},
+    {NIN_BALLOONSHOW, true, 0, 0, {"BalloonShow"}},
+    {NIN_BALLOONSHOW, false, 1, 0, {"BalloonShow"}},
+    {NIN_BALLOONHIDE, true, 1, 0, {"BalloonHide"}},
+    {NIN_BALLOONHIDE, false, 0, 0, {"BalloonHide"}},
+    {NIN_BALLOONTIMEOUT, true, 0, 0, {"BalloonTimeout"}},
+    {NIN_BALLOONTIMEOUT, false, 0, 0, {"BalloonTimeout"}},
+    {NIN_BALLOONUSERCLICK, true, 0, 0, {"BalloonClick"}},
+    {NIN_BALLOONUSERCLICK, false, 1, 0, {"BalloonClick"}},
+    {NIN_POPUPOPEN, true, 1, 0, {}},
+    {0, true, 0, 0, {}},
+    {0x7FFF, true, 1, 0, {}},
+    {LPARAM{0x10000} | WM_LBUTTONDOWN, true, 0, 0, {}}, // the whole value counts, not its low word
+};
+
+TEST_F(TrayMouse, EachNotificationRaisesItsEventsUnderItsGuard)
+{
+    for (const DispatchRow& row : kDispatch) {
+        SCOPED_TRACE(Describe(row));
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        icon.SetEnabled(row.enabled);
+        icon.SetNotifyBehavior(row.notifyBehavior);
+        FeedKeys(row.keys);
+        SendCallback(icon, row.notification);
+        EXPECT_EQ(log.Entries(), row.expected);
+    }
+}
+
+TEST_F(TrayMouse, AnIdentifierOfNoLiveIconRaisesNothing)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    UINT goneId;
+    {
+        TZeltaTrayIcon gone(nullptr);
+        goneId = gone.TrayId();
+    }
+    for (WPARAM id : {WPARAM{0}, WPARAM{goneId}, static_cast<WPARAM>(~UINT{0})}) {
+        SendMessageA(TrayHandler->Window(), TrayCallbackMessage, id, WM_LBUTTONDBLCLK);
+        SendMessageA(TrayHandler->Window(), TrayCallbackMessage, id, NIN_BALLOONSHOW);
+    }
+    EXPECT_EQ(log.Entries(), Events{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Single and double clicks
+
+// Steps: D press, U release, W double click (the system's second press), T the click timer's
+// tick (dropped by the timer window unless the timer runs), E disable, e enable.
+struct ClickRow {
+    const char* name;
+    bool dblClickAssigned;
+    const char* steps;
+    Events expected;
+};
+
+const ClickRow kClicks[] = {
+    {"ReleasedWithinTheWaitClicksAtTheTick", true, "D U T", {"Down", "Up", "Click"}},
+    {"HeldPastTheWaitClicksBeforeUp", true, "D T U", {"Down", "Click", "Up"}},
+    {"DoubleClickBeforeTheTickCancelsTheClick", true, "D U W U T", {"Down", "Up", "DblClick", "Up"}},
+    {"TwoPressesNotTakenForADoubleClickClickOnce", true, "D U D U T", {"Down", "Up", "Down", "Up", "Click"}},
+    {"WithoutDoubleClickHandlerEveryReleaseClicks", false, "D U D U T", {"Down", "Click", "Up", "Down", "Click", "Up"}},
+    {"DisabledChangesNothingButTheQueuedClickStillClicks", true, "D U E D U W T e", {"Down", "Up", "Click"}},
+    {"DisabledPressLeavesNoPendingClick", true, "E D e U T", {"Up"}},
+    {"DoubleClickAfterTheTickSuppressesTheNextClickOnly", true, "D U T W U D U T D U T",
+     {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Up", "Click"}},
+};
+
+// The event names only: the click tests are about order.
+Events Names(const Events& entries)
+{
+    Events names;
+    for (const std::string& entry : entries)
+        names.push_back(entry.substr(0, entry.find(' ')));
+    return names;
+}
+
+TEST_F(TrayMouse, ClickSequences)
+{
+    for (const ClickRow& row : kClicks) {
+        SCOPED_TRACE(row.name);
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        if (!row.dblClickAssigned)
+            icon.OnDblClick = nullptr;
+        for (const char* step = row.steps; *step; ++step) {
+            switch (*step) {
+            case 'D': SendCallback(icon, WM_LBUTTONDOWN); break;
+            case 'U': SendCallback(icon, WM_LBUTTONUP); break;
+            case 'W': SendCallback(icon, WM_LBUTTONDBLCLK); break;
+            case 'T': DeliverTick(icon.ClickDelayTimer()); break;
+            case 'E': icon.SetEnabled(false); break;
+            case 'e': icon.SetEnabled(true); break;
+            default: break;
+            }
+        }
+        EXPECT_EQ(Names(log.Entries()), row.expected);
+    }
+}
+
+TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
+{
+    FeedDoubleClickTime(30);
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    SendCallback(icon, WM_LBUTTONDOWN);
+    SendCallback(icon, WM_LBUTTONUP);
+    EXPECT_EQ(Names(log.Entries()), (Events{"Down", "Up"})) << "no click before the double-click time";
+    ASSERT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 3000));
+    PumpFor(150); // several more periods: the timer stopped at its tick
+    EXPECT_EQ(Names(log.Entries()), (Events{"Down", "Up", "Click"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup menu's default item on a double click
+
+struct DefaultItemRow {
+    const char* name;
+    bool menu;
+    bool autoPopup;
+    bool leftPopup;
+    bool firstDefaultDisabled;
+    bool defaultsOnlyInSubmenu;
+    bool dblClickSetsLeftPopup;
+    Events clicked;
+};
+
+const DefaultItemRow kDefaultItems[] = {
+    {"FirstDefaultInMenuOrder", true, true, false, false, false, false, {"B"}},
+    {"DisabledFirstDefaultClicksNothing", true, true, false, true, false, false, {}},
+    {"SubmenusAreNotSearched", true, true, false, false, true, false, {}},
+    {"NoneWithLeftPopup", true, true, true, false, false, false, {}},
+    {"NoneWithoutAutoPopup", true, false, false, false, false, false, {}},
+    {"NoneWithoutMenu", false, true, false, false, false, false, {}},
+    {"DblClickHandlerSettingLeftPopupPreventsIt", true, true, false, false, false, true, {}},
+};
+
+TEST_F(TrayMouse, DoubleClickClicksTheDefaultMenuItem)
+{
+    for (const DefaultItemRow& row : kDefaultItems) {
+        SCOPED_TRACE(row.name);
+        Events clicked;
+        TPopupMenu menu(nullptr);
+        auto add = [&](TMenuItem* parent, const char* caption, bool isDefault) {
+            auto* item = new TMenuItem(nullptr);
+            item->SetDefault(isDefault);
+            item->OnClick = [&clicked, caption](TObject*) { clicked.push_back(caption); };
+            parent->Add(item); // the parent item owns it
+            return item;
+        };
+        add(menu.Items(), "A", false);
+        TMenuItem* b = add(menu.Items(), "B", !row.defaultsOnlyInSubmenu);
+        b->SetEnabled(!row.firstDefaultDisabled);
+        add(menu.Items(), "C", !row.defaultsOnlyInSubmenu);
+        TMenuItem* sub = add(menu.Items(), "D", false);
+        add(sub, "D1", true);
+        menu.SetAutoPopup(row.autoPopup);
+
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        if (row.menu)
+            icon.SetPopupMenu(&menu);
+        icon.SetLeftPopup(row.leftPopup);
+        if (row.dblClickSetsLeftPopup) {
+            TNotifyEvent logged = icon.OnDblClick;
+            icon.OnDblClick = [logged, &icon](TObject* Sender) {
+                logged(Sender);
+                icon.SetLeftPopup(true);
+            };
+        }
+
+        SendCallback(icon, WM_LBUTTONDBLCLK);
+        EXPECT_EQ(clicked, row.clicked);
+        EXPECT_EQ(log.Entries(), Events{"DblClick"});
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing the popup menu
+
+// Closes whatever menu is open from inside the menu's own loop, and notes the menu window it saw.
+struct MenuCloser {
+    static inline bool sawMenu = false;
+    static inline RECT menuRect{};
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND menuWindow = FindWindowA("#32768", nullptr);
+        if (menuWindow && IsWindowVisible(menuWindow)) {
+            sawMenu = true;
+            GetWindowRect(menuWindow, &menuRect);
+        }
+        EndMenu();
+    }
+};
+
+// The messages waiting for Wnd, taken from the queue.
+std::vector<UINT> TakePosted(HWND Wnd)
+{
+    std::vector<UINT> messages;
+    MSG msg;
+    while (PeekMessageA(&msg, Wnd, 0, 0, PM_REMOVE))
+        messages.push_back(msg.message);
+    return messages;
+}
+
+bool Has(const std::vector<UINT>& messages, UINT message)
+{
+    return std::find(messages.begin(), messages.end(), message) != messages.end();
+}
+
+struct PopupRow {
+    const char* name;
+    LPARAM notification;
+    bool leftPopup;
+    bool autoPopup;
+    bool shown;
+    Events events;
+};
+
+const PopupRow kPopups[] = {
+    {"RightPress", WM_RBUTTONDOWN, false, true, true, {"Down R 16 120,130"}},
+    {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, true, true, true, {"Down L 8 120,130"}},
+    {"LeftPressWithoutLeftPopup", WM_LBUTTONDOWN, false, true, false, {"Down L 8 120,130"}},
+    {"RightPressWithoutAutoPopup", WM_RBUTTONDOWN, false, false, false, {"Down R 16 120,130"}},
+};
+
+TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
+{
+    for (const PopupRow& row : kPopups) {
+        SCOPED_TRACE(row.name);
+        TForm form(nullptr);
+        HWND formWindow = form.Handle();
+        TEventLog log;
+        TZeltaTrayIcon icon(&form);
+        log.Attach(icon);
+        TPopupMenu menu(nullptr);
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(L"Open");
+        menu.Items()->Add(item);
+        int popups = 0;
+        menu.OnPopup = [&popups](TObject*) { ++popups; };
+        menu.SetAutoPopup(row.autoPopup);
+        icon.SetPopupMenu(&menu);
+        icon.SetLeftPopup(row.leftPopup);
+        FeedCursor(120, 130);
+        PumpFor(20);
+        TakePosted(formWindow);
+
+        MenuCloser::sawMenu = false;
+        UINT_PTR closer = SetTimer(nullptr, 0, 100, MenuCloser::Tick);
+        SendCallback(icon, row.notification); // returns after the menu has closed
+        KillTimer(nullptr, closer);
+
+        EXPECT_EQ(log.Entries(), row.events);
+        EXPECT_EQ(popups, row.shown ? 1 : 0);
+        EXPECT_EQ(MenuCloser::sawMenu, row.shown);
+        if (row.shown) {
+            EXPECT_EQ(MenuCloser::menuRect.left, 120);
+            EXPECT_EQ(MenuCloser::menuRect.top, 130);
+            EXPECT_EQ(menu.PopupComponent(), &icon);
+        }
+        EXPECT_EQ(Has(TakePosted(formWindow), WM_NULL), row.shown);
+    }
+}
+
+TEST_F(TrayMouse, MenuTakenAwayWhileWaitingMessagesRunIsNotShown)
+{
+    TForm form(nullptr);
+    HWND formWindow = form.Handle();
+    TEventLog log;
+    TZeltaTrayIcon icon(&form);
+    log.Attach(icon);
+    TPopupMenu menu(nullptr);
+    menu.Items()->Add(new TMenuItem(nullptr));
+    int popups = 0;
+    menu.OnPopup = [&popups](TObject*) { ++popups; };
+    icon.SetPopupMenu(&menu);
+    PumpFor(20);
+    TakePosted(formWindow);
+
+    // Waiting in the queue: handled by the ProcessMessages that comes before the menu.
+    HWND unsetter = AllocateHWnd([&icon](TMessage& Message) {
+        if (Message.Msg == WM_APP)
+            icon.SetPopupMenu(nullptr);
+    });
+    PostMessageA(unsetter, WM_APP, 0, 0);
+    SendCallback(icon, WM_RBUTTONDOWN);
+    DeallocateHWnd(unsetter);
+
+    EXPECT_EQ(log.Entries(), Events{"Down R 16 300,400"});
+    EXPECT_EQ(popups, 0);
+    EXPECT_FALSE(Has(TakePosted(formWindow), WM_NULL));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enter and exit
+
+TEST_F(TrayMouse, EnterBeforeTheFirstMoveAndExitWhenThePollFindsTheCursorElsewhere)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    icon.SetWantEnterExitEvents(true);
+
+    FeedCursor(10, 20);
+    SendCallback(icon, WM_MOUSEMOVE);
+    SendCallback(icon, WM_MOUSEMOVE);
+    DeliverTick(icon.ExitPollTimer()); // the cursor rests where the last move left it
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20"}));
+
+    log.Clear();
+    FeedCursor(11, 20);
+    DeliverTick(icon.ExitPollTimer());
+    DeliverTick(icon.ExitPollTimer()); // already outside: one exit only
+    EXPECT_EQ(log.Entries(), Events{"Exit"});
+
+    log.Clear();
+    SendCallback(icon, WM_MOUSEMOVE);
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 11,20"}));
+}
+
+TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    icon.SetWantEnterExitEvents(true);
+    FeedCursor(10, 20);
+    SendCallback(icon, WM_MOUSEMOVE);
+    PumpFor(100);
+    EXPECT_FALSE(log.Contains("Exit")) << "no exit while the cursor rests";
+    FeedCursor(40, 50);
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains("Exit"); }, 3000));
+}
+
+TEST_F(TrayMouse, WithoutEnterExitEventsMovesStillTrackTheCursor)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    icon.SetWantEnterExitEvents(true);
+    FeedCursor(10, 20);
+    SendCallback(icon, WM_MOUSEMOVE); // entered at (10,20)
+
+    icon.SetWantEnterExitEvents(false);
+    FeedCursor(70, 80);
+    SendCallback(icon, WM_MOUSEMOVE);
+    DeliverTick(icon.ExitPollTimer()); // not running: dropped
+
+    // The last move is the position the poll compares with: no exit at (70,80).
+    icon.SetWantEnterExitEvents(true);
+    DeliverTick(icon.ExitPollTimer());
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 70,80"}));
+}
+
+TEST_F(TrayMouse, SwitchedOnWhileOutsideEntersAtTheNextMove)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    SendCallback(icon, WM_MOUSEMOVE);
+    icon.SetWantEnterExitEvents(true);
+    SendCallback(icon, WM_MOUSEMOVE);
+    EXPECT_EQ(log.Entries(), (Events{"Move 0 300,400", "Enter", "Move 0 300,400"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// An unreadable cursor
+
+TEST_F(TrayMouse, UnreadableCursorUsesTheLastKnownPositionAndShowsNoMenu)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    TPopupMenu menu(nullptr);
+    menu.Items()->Add(new TMenuItem(nullptr));
+    int popups = 0;
+    menu.OnPopup = [&popups](TObject*) { ++popups; };
+    icon.SetPopupMenu(&menu);
+    icon.SetWantEnterExitEvents(true);
+    FeedCursor(10, 20);
+    SendCallback(icon, WM_MOUSEMOVE);
+
+    FeedCursorFailure();
+    DeliverTick(icon.ExitPollTimer()); // no reading is no evidence of leaving
+    SendCallback(icon, WM_MOUSEMOVE);
+    SendCallback(icon, WM_RBUTTONDOWN);
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20", "Down R 16 10,20"}));
+    EXPECT_EQ(popups, 0);
+}
+
+} // namespace

@@ -1,0 +1,318 @@
+// The tray icon's mouse: the shell's callbacks turned into mouse, click and balloon events, the
+// delayed single click that a double click cancels, the popup menu, and enter/exit by polling.
+//
+// The popup menu's loop and Application->ProcessMessages dispatch messages, so the tray window's
+// procedure runs again inside these handlers. Everything that must survive that re-entry lives in
+// the component's fields; nothing here keeps state of its own.
+#include "tray/ZeltaTrayIcon.h"
+
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+
+namespace {
+
+// Reads the cursor; when the system cannot tell where it is, the last known position stands in,
+// so a failed read neither moves the icon's idea of the cursor nor counts as leaving.
+POINT CursorPosOr(const POINT& Fallback)
+{
+    POINT pos = Fallback;
+    if (!Shell().GetCursorPos(pos))
+        pos = Fallback;
+    return pos;
+}
+
+// Whether Icon is still the live icon registered under TrayId. A menu item's handler run inside the
+// popup's loop may destroy the icon; identifiers of live icons are never handed out twice, so this
+// answers without touching the (possibly freed) icon.
+bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
+{
+    return TrayHandler && TrayHandler->Find(TrayId) == Icon;
+}
+
+} // namespace
+
+TShiftState CurrentShiftState()
+{
+    TShiftState shift = 0;
+    // The high bit (a negative result) says the key is down now.
+    if (Shell().GetAsyncKeyState(VK_SHIFT) < 0)
+        shift |= ssShift;
+    if (Shell().GetAsyncKeyState(VK_CONTROL) < 0)
+        shift |= ssCtrl;
+    if (Shell().GetAsyncKeyState(VK_MENU) < 0)
+        shift |= ssAlt;
+    return shift;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dispatch of the shell's callback
+
+void TZeltaTrayIcon::HandleCallback(LPARAM Notification)
+{
+    switch (Notification) {
+    case WM_MOUSEMOVE:
+        HandleMouseMove();
+        break;
+    case WM_LBUTTONDOWN:
+        HandleLeftButtonDown();
+        break;
+    case WM_LBUTTONUP:
+        HandleLeftButtonUp();
+        break;
+    case WM_LBUTTONDBLCLK:
+        HandleLeftButtonDoubleClick();
+        break;
+    case WM_RBUTTONDOWN:
+        HandleButton(mbRight, true);
+        break;
+    case WM_RBUTTONUP:
+        // With version-3 notifications the release arrives as WM_CONTEXTMENU instead.
+        if (notifyBehavior_ == 0)
+            HandleButton(mbRight, false);
+        break;
+    case WM_MBUTTONDOWN:
+        HandleButton(mbMiddle, true);
+        break;
+    case WM_MBUTTONUP:
+        HandleButton(mbMiddle, false);
+        break;
+    case WM_CONTEXTMENU:
+    case NIN_SELECT:
+    case NIN_KEYSELECT:
+        if (notifyBehavior_ == 1)
+            HandleButton(mbRight, false);
+        break;
+    // Balloon notifications report what the shell did with a balloon already asked for, so they
+    // arrive whatever Enabled says.
+    case NIN_BALLOONSHOW:
+        if (TNotifyEvent handler = OnBalloonHintShow)
+            handler(this);
+        break;
+    case NIN_BALLOONHIDE:
+        if (TNotifyEvent handler = OnBalloonHintHide)
+            handler(this);
+        break;
+    case NIN_BALLOONTIMEOUT:
+        if (TNotifyEvent handler = OnBalloonHintTimeout)
+            handler(this);
+        break;
+    case NIN_BALLOONUSERCLICK:
+        if (TNotifyEvent handler = OnBalloonHintClick)
+            handler(this);
+        break;
+    default:
+        break;
+    }
+}
+
+POINT TZeltaTrayIcon::ReadCursor(TShiftState& Shift, TShiftState ButtonMember)
+{
+    Shift = CurrentShiftState() | ButtonMember;
+    return CursorPosOr(lastCursorPos_);
+}
+
+void TZeltaTrayIcon::HandleMouseMove()
+{
+    if (!enabled_)
+        return;
+    if (wantEnterExitEvents_ && cursorOutside_) {
+        MouseEnter();
+        cursorOutside_ = false;
+    }
+    TShiftState shift = 0;
+    POINT pos = ReadCursor(shift, 0);
+    MouseMove(shift, pos.x, pos.y);
+    // The exit poll compares against this: the cursor over the icon last stood here.
+    lastCursorPos_ = pos;
+}
+
+void TZeltaTrayIcon::HandleLeftButtonDown()
+{
+    if (!enabled_)
+        return;
+    // With a double-click handler the click waits one double-click time: a second press within it
+    // makes a double click instead.
+    if (OnDblClick) {
+        clickDelayTimer_->SetPeriod(Shell().GetDoubleClickTime());
+        clickDelayTimer_->SetActive(true);
+    }
+    TShiftState shift = 0;
+    POINT pos = ReadCursor(shift, ssLeft);
+    MouseDown(mbLeft, shift, pos.x, pos.y);
+    clickPending_ = true;
+    if (leftPopup_)
+        ShowPopupAtCursor();
+}
+
+void TZeltaTrayIcon::HandleLeftButtonUp()
+{
+    if (!enabled_)
+        return;
+    TShiftState shift = 0;
+    POINT pos = ReadCursor(shift, ssLeft);
+    if (clickPending_)
+        clickQueued_ = true;
+    // Released after the wait is over (or with no wait at all): nothing can turn this press into a
+    // double click any more, so it clicks now.
+    if (clickPending_ && !clickDelayTimer_->Active()) {
+        clickPending_ = false;
+        clickQueued_ = false;
+        Click();
+    }
+    clickPending_ = false;
+    MouseUp(mbLeft, shift, pos.x, pos.y);
+}
+
+void TZeltaTrayIcon::HandleLeftButtonDoubleClick()
+{
+    if (!enabled_)
+        return;
+    // The queued single click is cancelled, and so is one that the timer has not ticked for yet.
+    clickQueued_ = false;
+    doubleClickSeen_ = true;
+    DblClick();
+    ActivateDefaultMenuItem();
+}
+
+void TZeltaTrayIcon::HandleButton(TMouseButton Button, bool Down)
+{
+    if (!enabled_)
+        return;
+    const TShiftState member = Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle;
+    TShiftState shift = 0;
+    POINT pos = ReadCursor(shift, member);
+    if (!Down) {
+        MouseUp(Button, shift, pos.x, pos.y);
+        return;
+    }
+    MouseDown(Button, shift, pos.x, pos.y);
+    if (Button == mbRight)
+        ShowPopupAtCursor();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup menu
+
+void TZeltaTrayIcon::ActivateDefaultMenuItem()
+{
+    TPopupMenu* menu = popupMenu_;
+    if (!menu || !menu->AutoPopup() || leftPopup_)
+        return;
+    // The first top-level item marked Default, in menu order; submenus are not searched.
+    TMenuItem* items = menu->Items();
+    TMenuItem* candidate = nullptr;
+    for (int i = items->Count() - 1; i >= 0; --i)
+        if (items->Items(i)->Default())
+            candidate = items->Items(i);
+    if (candidate)
+        candidate->Click();
+}
+
+void TZeltaTrayIcon::ShowPopupAtCursor()
+{
+    if (!popupMenu_ || !popupMenu_->AutoPopup())
+        return;
+    POINT pos;
+    if (!Shell().GetCursorPos(pos))
+        return; // no position to show the menu at
+    const UINT trayId = trayId_;
+    // A menu opened for a notification icon only closes on a click elsewhere when the program is in
+    // the foreground; the waiting messages are handled first so the switch has taken effect.
+    if (Application) {
+        SetForegroundWindow(Application->Handle());
+        Application->ProcessMessages();
+    }
+    if (!IsLive(trayId, this))
+        return;
+    // A handler run just now may have taken the menu away.
+    TPopupMenu* menu = popupMenu_;
+    if (!menu)
+        return;
+    menu->SetPopupComponent(this);
+    menu->Popup(pos.x, pos.y); // returns once the menu has closed and its chosen item was clicked
+    if (!IsLive(trayId, this))
+        return;
+    // Lets the owner's thread leave the menu's foreground state, so that the next menu opens on
+    // the first click.
+    if (auto* owner = dynamic_cast<TWinControl*>(Owner()))
+        PostMessageA(owner->Handle(), WM_NULL, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers
+
+void TZeltaTrayIcon::ClickTimerTick(TObject*)
+{
+    clickDelayTimer_->SetActive(false);
+    // The wait is over without a double click: the released press clicks now.
+    if (!doubleClickSeen_ && clickQueued_) {
+        clickQueued_ = false;
+        Click();
+    }
+    doubleClickSeen_ = false;
+}
+
+void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
+{
+    wantEnterExitEvents_ = Value;
+    // The shell says when the cursor comes over the icon but not when it leaves: a poll finds that.
+    exitPollTimer_->SetActive(Value);
+}
+
+void TZeltaTrayIcon::ExitTimerTick(TObject*)
+{
+    if (cursorOutside_)
+        return;
+    // While over the icon the cursor keeps sending moves, which update lastCursorPos_; a cursor
+    // found elsewhere has left the icon.
+    POINT pos = CursorPosOr(lastCursorPos_);
+    if (pos.x != lastCursorPos_.x || pos.y != lastCursorPos_.y) {
+        cursorOutside_ = true;
+        MouseExit();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Event methods. Each handler is called through a copy, so a handler may reassign its own event.
+
+void TZeltaTrayIcon::Click()
+{
+    if (TNotifyEvent handler = OnClick)
+        handler(this);
+}
+
+void TZeltaTrayIcon::DblClick()
+{
+    if (TNotifyEvent handler = OnDblClick)
+        handler(this);
+}
+
+void TZeltaTrayIcon::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (TMouseEvent handler = OnMouseDown)
+        handler(this, Button, Shift, X, Y);
+}
+
+void TZeltaTrayIcon::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (TMouseEvent handler = OnMouseUp)
+        handler(this, Button, Shift, X, Y);
+}
+
+void TZeltaTrayIcon::MouseMove(TShiftState Shift, int X, int Y)
+{
+    if (TMouseMoveEvent handler = OnMouseMove)
+        handler(this, Shift, X, Y);
+}
+
+void TZeltaTrayIcon::MouseEnter()
+{
+    if (TNotifyEvent handler = OnMouseEnter)
+        handler(this);
+}
+
+void TZeltaTrayIcon::MouseExit()
+{
+    if (TNotifyEvent handler = OnMouseExit)
+        handler(this);
+}
