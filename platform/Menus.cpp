@@ -1,0 +1,229 @@
+#include "platform/Menus.h"
+
+#include <algorithm>
+
+#include "platform/Exceptions.h"
+#include "platform/Handles.h"
+#include "platform/Messages.h"
+
+// ---- TMenuItem ----
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem()
+{
+    // Each sub-item takes itself out of items_ as it is destroyed.
+    while (!items_.empty())
+        delete items_.back();
+    if (parent_)
+        parent_->Remove(this);
+}
+
+void TMenuItem::Click()
+{
+    if (enabled_ && OnClick)
+        OnClick(this);
+}
+
+void TMenuItem::Add(TMenuItem* Item)
+{
+    if (Item->Contains(this))
+        throw EInvalidOperation("A menu item cannot be its own sub-item");
+    if (Item->parent_)
+        Item->parent_->Remove(Item);
+    items_.push_back(Item);
+    Item->parent_ = this;
+}
+
+void TMenuItem::Remove(TMenuItem* Item)
+{
+    auto it = std::find(items_.begin(), items_.end(), Item);
+    if (it == items_.end())
+        return;
+    items_.erase(it);
+    Item->parent_ = nullptr;
+}
+
+TMenuItem* TMenuItem::DefaultItem() const
+{
+    for (TMenuItem* item : items_)
+        if (item->visible_ && item->default_)
+            return item;
+    return nullptr;
+}
+
+bool TMenuItem::Contains(const TMenuItem* Item) const
+{
+    if (Item == this)
+        return true;
+    return std::any_of(items_.begin(), items_.end(), [Item](const TMenuItem* child) { return child->Contains(Item); });
+}
+
+// ---- Building the HMENU ----
+
+namespace {
+
+// Command identifiers of one shown menu: identifier i + 1 stands for Commands[i]
+// (TrackPopupMenu answers 0 for "nothing chosen").
+using TCommandTable = std::vector<TMenuItem*>;
+
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands);
+
+UINT MenuItemState(const TMenuItem& Item, bool IsDefault)
+{
+    UINT state = 0;
+    if (!Item.Enabled())
+        state |= MFS_DISABLED | MFS_GRAYED;
+    if (Item.Checked())
+        state |= MFS_CHECKED;
+    if (IsDefault)
+        state |= MFS_DEFAULT;
+    return state;
+}
+
+void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& Commands)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    if (Item.IsSeparator()) {
+        info.fMask = MIIM_FTYPE;
+        info.fType = MFT_SEPARATOR;
+    } else {
+        info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
+        info.fType = MFT_STRING;
+        info.fState = MenuItemState(Item, IsDefault);
+        info.dwTypeData = const_cast<wchar_t*>(Item.Caption().c_str());
+    }
+    TMenuHandle subMenu;
+    if (!Item.IsSeparator() && Item.Count() > 0) {
+        subMenu = BuildPopupMenu(Item, Commands);
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = subMenu.get();
+    } else if (!Item.IsSeparator()) {
+        Commands.push_back(&Item);
+        info.fMask |= MIIM_ID;
+        info.wID = static_cast<UINT>(Commands.size());
+    }
+    if (!InsertMenuItemW(Menu, static_cast<UINT>(GetMenuItemCount(Menu)), TRUE, &info))
+        throw EOutOfResources("Cannot add an item to a menu");
+    subMenu.release(); // the parent menu destroys its submenus with itself
+}
+
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
+{
+    TMenuHandle menu(CreatePopupMenu());
+    if (!menu)
+        throw EOutOfResources("Cannot create a menu");
+    const TMenuItem* defaultItem = Parent.DefaultItem();
+    for (int i = 0; i < Parent.Count(); ++i) {
+        TMenuItem* item = Parent.Items(i);
+        if (item->Visible())
+            AppendMenuItem(menu.get(), *item, item == defaultItem, Commands);
+    }
+    return menu;
+}
+
+} // namespace
+
+// ---- TPopupMenu ----
+
+TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {}
+
+TPopupMenu::~TPopupMenu()
+{
+    delete items_;
+    if (!destroyedFlag_) {
+        DeallocateHWnd(wnd_);
+        return;
+    }
+    // Destroyed from inside its own Popup (a window procedure nested in the menu loop): tell that
+    // Popup not to touch this object again, and end the menu, whose owner window goes now.
+    *destroyedFlag_ = true;
+    EndMenu();
+    DeallocateHWnd(wnd_);
+    // Wine's menu loop waits for the next message before it looks at EndMenu's request, and the
+    // request it posted died with the menu window (owned by the window just destroyed): a thread
+    // message wakes the loop, which then ends.
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+HWND TPopupMenu::WindowHandle()
+{
+    if (!wnd_)
+        wnd_ = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
+    return wnd_;
+}
+
+void TPopupMenu::WndProc(TMessage& Message)
+{
+    Message.Result = DefWindowProcW(wnd_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == popupComponent_)
+        popupComponent_ = nullptr;
+}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    if (showing_)
+        return; // already open: this call comes from a window procedure inside the menu's loop
+
+    // While Popup runs, the menu may be destroyed by code it calls (OnPopup, or a window procedure
+    // inside the menu loop); the destructor then sets this flag and nothing here touches the menu again.
+    bool destroyed = false;
+    struct TShowingScope {
+        TPopupMenu* menu;
+        bool& destroyed;
+        ~TShowingScope()
+        {
+            if (!destroyed) {
+                menu->showing_ = false;
+                menu->destroyedFlag_ = nullptr;
+            }
+        }
+    };
+    showing_ = true;
+    destroyedFlag_ = &destroyed;
+    TMenuItem* chosen = nullptr;
+    {
+        TShowingScope scope{this, destroyed};
+        if (OnPopup)
+            OnPopup(this);
+        if (destroyed)
+            return;
+        chosen = ShowAndChoose(X, Y);
+        if (destroyed)
+            return;
+    }
+    // Clicked after the menu has closed and Popup's own state is settled, so the handler may open
+    // the menu again or destroy it.
+    if (chosen)
+        chosen->Click();
+}
+
+TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
+{
+    TCommandTable commands;
+    TMenuHandle menu = BuildPopupMenu(*items_, commands);
+    HWND owner = WindowHandle();
+    bool& destroyed = *destroyedFlag_;
+
+    // A menu opened for a tray icon closes on a click elsewhere only if its owner is the foreground
+    // window; the owner is a hidden top-level window, so SetForegroundWindow may activate it.
+    SetForegroundWindow(owner);
+    UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, X, Y, 0, owner, nullptr));
+    if (destroyed)
+        return nullptr;
+    // Lets the owner's thread switch away properly, so the next Popup shows on the first click.
+    PostMessageW(owner, WM_NULL, 0, 0);
+
+    if (command == 0 || command > commands.size())
+        return nullptr;
+    TMenuItem* chosen = commands[command - 1];
+    // An item destroyed while the menu was open is no longer in the tree: only addresses are compared.
+    return items_->Contains(chosen) ? chosen : nullptr;
+}

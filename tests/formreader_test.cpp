@@ -1,0 +1,372 @@
+// The form reader: a form text read into a real form, the loading state and order, values of every
+// kind, deferred references, errors, and a form text embedded as a resource.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/FormReader.h"
+#include "platform/Forms.h"
+#include "platform/Shell.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+// A non-visual component of the tests' own, registered below as a module registers its classes.
+class TProbe : public TComponent {
+public:
+    using TComponent::TComponent;
+    std::string ClassName() const override { return "TProbe"; }
+    void Loaded() override
+    {
+        TComponent::Loaded();
+        events.push_back(Name() + " Loaded");
+    }
+
+    std::vector<TPropValue> values;   // every Value stored, as read
+    TComponent* buddy = nullptr;
+    TNotifyEvent OnPing;
+};
+
+TComponentClassInfo ProbeClass()
+{
+    using V = const TPropValue&;
+    TComponentClassInfo info;
+    info.ClassName = "TProbe";
+    info.ParentClassName = "TComponent";
+    info.Factory = [](TComponent* Owner) -> TComponent* { return new TProbe(Owner); };
+    info.Properties = {
+        Property<TProbe>("Value", [](TProbe& p, V v, TReaderContext&) {
+            events.push_back(p.Name() + ".Value" + (p.IsLoading() ? " loading" : " not loading"));
+            p.values.push_back(v);
+        }),
+        // A reference to a component that may be stored further down.
+        Property<TProbe>("Buddy", [](TProbe& p, V v, TReaderContext& c) {
+            const std::string name = v.AsIdent();
+            events.push_back(p.Name() + ".Buddy " + (c.FindComponent(name) ? "found at once" : "not yet there"));
+            c.DeferReference([&p, &c, name] {
+                p.buddy = c.FindComponent(name);
+                events.push_back(p.Name() + ".Buddy resolved");
+            });
+        }),
+        Property<TProbe>("Options.Data", [](TProbe& p, V v, TReaderContext&) { p.values.push_back(v); }),
+        Property<TProbe>("OnPing", [](TProbe& p, V v, TReaderContext& c) { p.OnPing = c.Handler(v.AsIdent()); }),
+    };
+    return info;
+}
+
+const TComponentClassRegistrar probeRegistrar(ProbeClass());
+
+// The root form of the texts below, with its published fields and handlers.
+class TReaderForm : public TForm {
+public:
+    explicit TReaderForm(TComponent* AOwner) : TForm(AOwner)
+    {
+        PublishComponent("Button1", Button1);
+        PublishComponent("Button2", Button2);
+        PublishComponent("Probe1", Probe1);
+        PublishComponent("Probe2", Probe2);
+        PublishHandler("FormCreate", [this](TObject* Sender) {
+            events.push_back(std::string("OnCreate") + (Sender == this ? "" : " wrong sender"));
+        });
+        PublishHandler("Button1Click", [this](TObject* Sender) { clicks.push_back(Sender); });
+    }
+    std::string ClassName() const override { return "TReaderForm"; }
+    void Loaded() override
+    {
+        TForm::Loaded();
+        events.push_back("Form Loaded");
+    }
+
+    TButton* Button1 = nullptr;
+    TButton* Button2 = nullptr;
+    TProbe* Probe1 = nullptr;
+    TProbe* Probe2 = nullptr;
+    std::vector<TObject*> clicks;
+};
+
+// The form class as a root, with one property of its own that records the root's loading state.
+const TComponentClassRegistrar readerFormRegistrar{
+    {"TReaderForm",
+     "TForm",
+     nullptr,
+     {Property<TReaderForm>("RootProbe",
+                            [](TReaderForm& f, const TPropValue&, TReaderContext&) {
+                                events.push_back(std::string("Root") + (f.IsLoading() ? " loading" : " not loading"));
+                            })},
+     nullptr}};
+
+class FormReader : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeApplication();
+        events.clear();
+        form_ = new TReaderForm(Application);
+    }
+    void TearDown() override
+    {
+        SetProgramCodePage(0);
+        FinalizeApplication();
+    }
+
+    TReaderForm* form_ = nullptr;
+};
+
+// Bounds of a child window in its parent's client coordinates.
+RECT ChildRect(HWND Child)
+{
+    RECT rect;
+    GetWindowRect(Child, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(Child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+std::wstring WindowText(HWND Wnd)
+{
+    wchar_t text[256] = {};
+    GetWindowTextW(Wnd, text, 256);
+    return text;
+}
+
+const char kFormText[] = R"(object ReaderForm1: TReaderForm
+  Left = 192
+  Top = 118
+  Width = 280
+  Height = 135
+  Caption = 'Главное окно'
+  Color = clWindow
+  Font.Charset = RUSSIAN_CHARSET
+  Font.Color = clWindowText
+  Font.Height = -13
+  Font.Name = 'Tahoma'
+  Font.Style = [fsBold]
+  OldCreateOrder = False
+  OnCreate = FormCreate
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Button1: TButton
+    Left = 64
+    Top = 8
+    Width = 75
+    Height = 25
+    Caption = 'Показать'
+    TabOrder = 1
+    OnClick = Button1Click
+  end
+  object Button2: TButton
+    Left = 152
+    Top = 8
+    Width = 80
+    Height = 27
+    Caption = 'It''s ' +
+      'hidden'
+    TabOrder = 0
+  end
+end
+)";
+
+TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
+{
+    ReadComponentText(form_, kFormText);
+
+    EXPECT_EQ(form_->Name(), "ReaderForm1");
+    HWND formWnd = form_->Handle();
+    RECT rect;
+    GetWindowRect(formWnd, &rect);
+    EXPECT_EQ(rect.left, 192);
+    EXPECT_EQ(rect.top, 118);
+    EXPECT_EQ(rect.right - rect.left, 280);
+    EXPECT_EQ(rect.bottom - rect.top, 135);
+    EXPECT_EQ(WindowText(formWnd), L"Главное окно");
+    EXPECT_EQ(form_->Color(), clWindow);
+    EXPECT_EQ(form_->Font().Height(), -13);
+    EXPECT_EQ(form_->Font().Name(), "Tahoma");
+    EXPECT_EQ(form_->Font().Style(), static_cast<TFontStyles>(fsBold));
+    EXPECT_EQ(form_->Font().Charset(), RUSSIAN_CHARSET);
+
+    // Made by class name, owned by the form, placed on it, and bound to the published fields.
+    ASSERT_NE(form_->Button1, nullptr);
+    ASSERT_NE(form_->Button2, nullptr);
+    EXPECT_EQ(form_->Button1->Name(), "Button1");
+    EXPECT_EQ(form_->Button1->Owner(), form_);
+    EXPECT_EQ(form_->Button1->Parent(), form_);
+    EXPECT_EQ(form_->FindComponent("Button2"), form_->Button2);
+
+    struct Expected {
+        TButton* button;
+        RECT bounds;
+        const wchar_t* caption;
+        int tabOrder;
+    };
+    for (const Expected& e : {Expected{form_->Button1, {64, 8, 139, 33}, L"Показать", 1},
+                              Expected{form_->Button2, {152, 8, 232, 35}, L"It's hidden", 0}}) {
+        SCOPED_TRACE(e.button->Name());
+        HWND wnd = e.button->Handle();
+        EXPECT_EQ(GetParent(wnd), formWnd);
+        const RECT bounds = ChildRect(wnd);
+        EXPECT_EQ(bounds.left, e.bounds.left);
+        EXPECT_EQ(bounds.top, e.bounds.top);
+        EXPECT_EQ(bounds.right, e.bounds.right);
+        EXPECT_EQ(bounds.bottom, e.bounds.bottom);
+        EXPECT_EQ(WindowText(wnd), e.caption);
+        EXPECT_EQ(e.button->TabOrder(), e.tabOrder);
+        EXPECT_TRUE(IsWindowVisible(wnd) || !IsWindowVisible(formWnd));
+    }
+    // The z-order, and so the dialog manager's tab order, follows TabOrder.
+    EXPECT_EQ(GetWindow(formWnd, GW_CHILD), form_->Button2->Handle());
+    EXPECT_EQ(GetWindow(form_->Button2->Handle(), GW_HWNDNEXT), form_->Button1->Handle());
+    EXPECT_EQ(GetNextDlgTabItem(formWnd, form_->Button2->Handle(), FALSE), form_->Button1->Handle());
+
+    // OnClick bound by name: a real click message raises the form's handler.
+    form_->Show();
+    SendMessageW(form_->Button1->Handle(), BM_CLICK, 0, 0);
+    ASSERT_EQ(form_->clicks.size(), 1u);
+    EXPECT_EQ(form_->clicks[0], form_->Button1);
+    SendMessageW(form_->Button2->Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(form_->clicks.size(), 1u) << "Button2 has no OnClick";
+}
+
+TEST_F(FormReader, ComponentsAreLoadingWhileTheirPropertiesAreSetThenLoadedInOrderThenOnCreate)
+{
+    ReadComponentText(form_, R"(object ReaderForm1: TReaderForm
+  RootProbe = 0
+  OnCreate = FormCreate
+  object Probe1: TProbe
+    Value = 1
+    Buddy = Probe2
+  end
+  object Probe2: TProbe
+    Value = 2
+    Buddy = Probe1
+  end
+end)");
+    const std::vector<std::string> expected = {
+        "Root loading",
+        "Probe1.Value loading",
+        "Probe1.Buddy not yet there",
+        "Probe2.Value loading",
+        "Probe2.Buddy found at once",
+        "Probe1.Buddy resolved",
+        "Probe2.Buddy resolved",
+        "Probe1 Loaded",
+        "Probe2 Loaded",
+        "Form Loaded",
+        "OnCreate",
+    };
+    EXPECT_EQ(events, expected);
+    ASSERT_NE(form_->Probe1, nullptr);
+    ASSERT_NE(form_->Probe2, nullptr);
+    EXPECT_EQ(form_->Probe1->buddy, form_->Probe2);
+    EXPECT_EQ(form_->Probe2->buddy, form_->Probe1);
+    EXPECT_FALSE(form_->IsLoading());
+    EXPECT_FALSE(form_->Probe1->IsLoading());
+    EXPECT_FALSE(form_->Probe2->IsLoading());
+
+    // A published field is emptied when its component goes away.
+    delete form_->Probe2;
+    EXPECT_EQ(form_->Probe2, nullptr);
+}
+
+TEST_F(FormReader, ReadsValuesOfEveryKind)
+{
+    SetProgramCodePage(1251);
+    ReadComponentText(form_, R"(object ReaderForm1: TReaderForm
+  object Probe1: TProbe
+    Value = 'It''s'
+    Value = 'Привет, ' + 'мир' +
+      '!'#13#10'end'
+    Value = -12
+    Value = $FF00000F
+    Value = clBtnFace
+    Value = RUSSIAN_CHARSET
+    Value = True
+    Value = [fsBold, fsItalic]
+    Value = []
+    Options.Data = {
+      0001 02FF
+      a0B1}
+    Value = OtherName
+  end
+end)");
+    ASSERT_NE(form_->Probe1, nullptr);
+    const std::vector<TPropValue>& v = form_->Probe1->values;
+    ASSERT_EQ(v.size(), 11u);
+    EXPECT_EQ(v[0].AsWide(), L"It's");
+    EXPECT_EQ(v[1].AsWide(), L"Привет, мир!\r\nend");
+    EXPECT_EQ(v[1].AsAnsi(), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\nend") << "code page 1251 bytes";
+    EXPECT_EQ(v[2].AsInteger(), -12);
+    EXPECT_EQ(v[3].AsColor(), clBtnFace);
+    EXPECT_EQ(v[4].AsColor(), clBtnFace);
+    EXPECT_EQ(v[5].AsCharset(), RUSSIAN_CHARSET);
+    EXPECT_TRUE(v[6].AsBool());
+    EXPECT_EQ(v[7].SetItems(), (std::vector<std::string>{"fsBold", "fsItalic"}));
+    EXPECT_TRUE(v[8].SetItems().empty());
+    EXPECT_EQ(v[9].Bytes(), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF, 0xA0, 0xB1}));
+    EXPECT_EQ(v[10].Kind(), TValueKind::Identifier);
+    EXPECT_EQ(v[10].AsIdent(), "OtherName");
+    EXPECT_THROW(v[10].AsInteger(), EReadError) << "a value of another kind";
+}
+
+TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
+{
+    struct Case {
+        const char* text;
+        const char* named;   // the message names this
+        bool anyMade;        // whether components were made before the error
+    };
+    const Case cases[] = {
+        {"object F: TReaderForm\n object Button1: TButton\n end\n object X: TNoSuchClass\n end\nend", "TNoSuchClass",
+         false},
+        {"object F: TReaderForm\n object Button1: TButton\n  Colour = clRed\n end\nend", "Button1.Colour", false},
+        {"object F: TReaderForm\n NoSuchProperty = 1\nend", "NoSuchProperty", false},
+        {"object F: TReaderForm\n object Button1: TButton\n  OnClick = NoSuchHandler\n end\nend", "NoSuchHandler",
+         true},
+        {"object F: TReaderForm\n object Probe1: TProbe\n  OnPing = Button1Click\n  Value = 1\n end\n"
+         " object Probe1: TProbe\n end\nend",
+         "Probe1", true},
+        {"object F: TReaderForm\n Caption = 'unterminated\nend", "line 2", false},
+        {"object F: TReaderForm\n object Probe1: TProbe\n  Options.Data = {ABC}\n end\nend", "line 3", false},
+        {"object F: TReaderForm\n Visible = Maybe\nend", "F.Visible", false},
+        {"object F: TReaderForm\n Left = 1\n", "'end'", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        try {
+            ReadComponentText(form_, c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(form_->ComponentCount() > 0, c.anyMade);
+    }
+}
+
+TEST_F(FormReader, ReadsAFormTextEmbeddedAsAResource)
+{
+    ReadComponentResource(form_, L"FORMREADER_TEST");
+    EXPECT_EQ(form_->Caption(), L"From a resource");
+    ASSERT_NE(form_->Button1, nullptr);
+    EXPECT_EQ(form_->Button1->Caption(), L"OK");
+
+    try {
+        ReadComponentResource(form_, L"NO_SUCH_FORM");
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("NO_SUCH_FORM"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(FormReader, AnMdiFormFromItsText)
+{
+    ReadComponentText(form_, "object F: TReaderForm\n  FormStyle = fsMDIForm\nend");
+    EXPECT_EQ(form_->FormStyle(), fsMDIForm);
+    form_->Handle();
+    EXPECT_TRUE(IsWindow(form_->ClientHandle()));
+}
+
+} // namespace
