@@ -801,9 +801,11 @@ void ReadComponentText(TComponent* Root, const std::string& Text)
 
 void ReadComponentResource(TComponent* Root, const wchar_t* ResourceName)
 {
-    const std::string name = IS_INTRESOURCE(ResourceName)
-                                 ? "#" + std::to_string(reinterpret_cast<uintptr_t>(ResourceName))
-                                 : WideToCodePage(ResourceName, CP_UTF8);
+    std::string name;
+    if (IS_INTRESOURCE(ResourceName))
+        name.append("#").append(std::to_string(reinterpret_cast<uintptr_t>(ResourceName)));
+    else
+        name = WideToCodePage(ResourceName, CP_UTF8);
     HMODULE module = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(module, ResourceName, MAKEINTRESOURCEW(10)); // RT_RCDATA
     HGLOBAL loaded = found ? LoadResource(module, found) : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Exceptions.h"
+#include "platform/FormReader.h"
 #include "platform/Handles.h"
 #include "platform/Messages.h"
 
@@ -156,7 +157,7 @@ HWND TPopupMenu::WindowHandle()
 
 void TPopupMenu::WndProc(TMessage& Message)
 {
-    Message.Result = DefWindowProcW(wnd_, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = DefWindowProcA(wnd_, Message.Msg, Message.WParam, Message.LParam);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
@@ -227,3 +228,51 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
     // An item destroyed while the menu was open is no longer in the tree: only addresses are compared.
     return items_->Contains(chosen) ? chosen : nullptr;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: a menu's items are stored inside it, and sub-items inside their item.
+
+namespace {
+
+TComponentClassInfo PopupMenuClass()
+{
+    TComponentClassInfo info;
+    info.ClassName = "TPopupMenu";
+    info.ParentClassName = "TComponent";
+    info.Factory = [](TComponent* Owner) -> TComponent* { return new TPopupMenu(Owner); };
+    info.Properties = {
+        Property<TPopupMenu>("AutoPopup", [](TPopupMenu& m, const TPropValue& v, TReaderContext&) { m.SetAutoPopup(v.AsBool()); }),
+    };
+    return info;
+}
+
+TComponentClassInfo MenuItemClass()
+{
+    TComponentClassInfo info;
+    info.ClassName = "TMenuItem";
+    info.ParentClassName = "TComponent";
+    info.Factory = [](TComponent* Owner) -> TComponent* { return new TMenuItem(Owner); };
+    info.Properties = {
+        Property<TMenuItem>("Caption", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetCaption(v.AsWide()); }),
+        Property<TMenuItem>("Checked", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetChecked(v.AsBool()); }),
+        Property<TMenuItem>("Default", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetDefault(v.AsBool()); }),
+        Property<TMenuItem>("Enabled", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetEnabled(v.AsBool()); }),
+        Property<TMenuItem>("Visible", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetVisible(v.AsBool()); }),
+        Property<TMenuItem>("OnClick", [](TMenuItem& i, const TPropValue& v, TReaderContext& c) { i.OnClick = c.Handler(v.AsIdent()); }),
+    };
+    info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
+        auto& item = static_cast<TMenuItem&>(Instance);
+        if (auto* menu = dynamic_cast<TPopupMenu*>(&Enclosing))
+            menu->Items()->Add(&item);
+        else if (auto* parent = dynamic_cast<TMenuItem*>(&Enclosing))
+            parent->Add(&item);
+        else
+            throw EReadError("A menu item must be stored inside a menu or another item");
+    };
+    return info;
+}
+
+const TComponentClassRegistrar popupMenuRegistrar(PopupMenuClass());
+const TComponentClassRegistrar menuItemRegistrar(MenuItemClass());
+
+} // namespace

@@ -368,20 +368,27 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
         std::snprintf(hex, sizeof hex, "%02X", b);
         picture += hex;
     }
+    std::string text = "object Root: TComponent\n"
+                       "  object Menu1: TPopupMenu\n"
+                       "    object Open1: TMenuItem\n      Caption = 'Open'\n      Default = True\n    end\n"
+                       "  end\n"
+                       "  object Tray1: TZeltaTrayIcon\n"
+                       "    Left = 16\n    Top = 8\n"
+                       "    Hint = 'stored tip'\n"
+                       "    Icon.Data = {";
+    text.append(picture);
+    text.append("}\n"
+                "    IconVisible = True\n"
+                "    PopupMenu = Menu1\n"
+                "  end\n"
+                "end\n");
     TComponent root(nullptr);
-    ReadComponentText(&root, "object Root: TComponent\n"
-                             "  object Menu1: TPopupMenu\n  end\n"
-                             "  object Tray1: TZeltaTrayIcon\n"
-                             "    Left = 16\n    Top = 8\n"
-                             "    Hint = 'stored tip'\n"
-                             "    Icon.Data = {" + picture + "}\n"
-                             "    IconVisible = True\n"
-                             "    PopupMenu = Menu1\n"
-                             "  end\n"
-                             "end\n");
+    ReadComponentText(&root, text);
     auto* tray = dynamic_cast<TZeltaTrayIcon*>(root.FindComponent("Tray1"));
     ASSERT_NE(tray, nullptr);
     EXPECT_EQ(tray->PopupMenu(), root.FindComponent("Menu1"));
+    ASSERT_EQ(tray->PopupMenu()->Items()->Count(), 1);
+    EXPECT_TRUE(tray->PopupMenu()->Items()->Items(0)->Default());
     // Hint and picture: refused modifies; the stored IconVisible adds at once with both;
     // Loaded: a modify, the second add (refused), the version.
     std::vector<DWORD> messages;
