@@ -8,6 +8,7 @@
 set -uo pipefail
 wine=/usr/lib/wine/wine64
 desktop_key='HKCU\Software\Wine\Explorer'
+mkdir -p "$WINEPREFIX"
 wineserver -p
 if ! "$wine" reg query "$desktop_key" /v Desktop >/dev/null 2>&1; then
   "$wine" reg add "$desktop_key" /v Desktop /d Default /f >/dev/null 2>&1

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program, and runs it.
+# - With a usable X display ($DISPLAY set and answering): app.exe on that display, until you close it.
+# - Without one: app.exe in Wine's virtual desktop (640x400, with a taskbar) on a virtual display;
+#   once its window and tray icon are up it presses "Показать", saves a screenshot of the window,
+#   the icon and the balloon to docs/screenshot.png, and closes the program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build/x86_64"
+wine=/usr/lib/wine/wine64
+
+# Runs inside the virtual display's Wine session (see the end of this script).
+screenshot_session() {
+  local app="Z:${build//\//\\}\\app.exe"
+  local driver="$build/tests/e2e_driver.exe"
+  "$wine" explorer /desktop=shell,640x400 "$app" &
+  # The driver waits (bounded) for the window and the icon, presses the button and waits for the balloon.
+  "$wine" "$driver" show
+  sleep 1 # let the balloon finish drawing
+  mkdir -p "$root/docs"
+  # The "shell" desktop is the 640x400 window at the top left of the virtual screen, mapped last
+  # and so above any other.
+  import -window root -crop 640x400+0+0 +repage "$root/docs/screenshot.png"
+  echo "saved $root/docs/screenshot.png"
+  "$wine" "$driver" close
+  # The desktop's explorer ends with the Wine session, which stops right after this.
+}
+
+if [ "${1:-}" = "--screenshot-session" ]; then
+  screenshot_session
+  exit
+fi
+
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" x86_64
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  # A prefix of its own: the tests' prefix puts every program in a virtual desktop, while here the
+  # program's windows belong on your desktop, under your window manager.
+  export WINEPREFIX="$build/wineprefix-display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  exec "$wine" "$build/app.exe"
+fi
+
+echo "no usable display: running in a virtual one and saving a screenshot"
+exec "$root/scripts/with-wine.sh" "$build" "$root/scripts/run.sh" --screenshot-session

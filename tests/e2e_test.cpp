@@ -1,0 +1,222 @@
+// The program end to end: the real app.exe in Wine's virtual desktop "shell" (640x400, with a
+// taskbar and its notification area), driven from outside as a user would, through its windows.
+//
+// Wine's explorer makes the desktop and starts the program in it
+// (`explorer /desktop=shell,640x400 app.exe`); this test's main thread then joins that desktop
+// (e2e_desktop.h says why and how), finds "Form1", presses the buttons with BM_CLICK, reads the
+// balloon's tooltip window and the taskbar's pixels. Every process started here is in a job object
+// that kills them all when the test ends, however it ends.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "e2e_desktop.h"
+
+#ifndef ZT_APP_EXE
+#error "ZT_APP_EXE: the path of the program under test, set by the build"
+#endif
+
+namespace {
+
+using namespace e2e;
+
+const std::wstring kFirstSentence = L"Хотите больше видеоуроков по Kormax?";
+const std::wstring kSecondSentence = L"В конце урока я расскажу Вам как получить 106 видеоуроков по Kormax!";
+
+// The program's path for Wine: its Unix path on drive Z.
+std::wstring ProgramPath()
+{
+    std::wstring path = L"Z:";
+    for (const char* c = ZT_APP_EXE; *c; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return path;
+}
+
+RECT RectInParent(HWND Child)
+{
+    RECT r;
+    GetWindowRect(Child, &r);
+    MapWindowPoints(nullptr, GetParent(Child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The processes started by the tests, killed together when the job closes.
+class TJob {
+public:
+    TJob()
+    {
+        job_ = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    ~TJob()
+    {
+        TerminateJobObject(job_, 1);
+        CloseHandle(job_);
+    }
+    TJob(const TJob&) = delete;
+    TJob& operator=(const TJob&) = delete;
+
+    // Starts CommandLine suspended, puts it in the job, then lets it run. False when it cannot start.
+    bool Start(std::wstring CommandLine)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                            &startup, &process))
+            return false;
+        AssignProcessToJobObject(job_, process.hProcess);
+        ResumeThread(process.hThread);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    }
+
+private:
+    HANDLE job_;
+};
+
+// One run of the program per test, on the one virtual desktop that this thread joins once.
+class ProgramOnVirtualDesktop : public testing::Test {
+protected:
+    static void SetUpTestSuite() { job_ = new TJob; }
+    static void TearDownTestSuite()
+    {
+        delete job_;
+        job_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
+                                ProgramPath()))
+            << "cannot start Wine's explorer";
+        if (!desktop_)
+            desktop_ = JoinDesktop(20000);
+        ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
+        form_ = WaitForForm(15000);
+        ASSERT_NE(form_, nullptr) << "no visible Form1";
+        DWORD pid = 0;
+        GetWindowThreadProcessId(form_, &pid);
+        process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+        ASSERT_NE(process_, nullptr);
+        show_ = ChildWithText(form_, L"Показать");
+        hide_ = ChildWithText(form_, L"Скрыть");
+        ASSERT_NE(show_, nullptr);
+        ASSERT_NE(hide_, nullptr);
+        ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0); }, 5000)) << "no icon in the notification area";
+    }
+
+    void TearDown() override
+    {
+        if (!process_)
+            return;
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            PostMessageW(form_, WM_CLOSE, 0, 0);
+            if (WaitForSingleObject(process_, 5000) == WAIT_TIMEOUT)
+                TerminateProcess(process_, 1);
+        }
+        CloseHandle(process_);
+        // The next run starts with an empty notification area.
+        WaitUntil([] { return !IconDrawnInSlot(0); }, 3000);
+    }
+
+    void Press(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
+
+    static TJob* job_;
+    static HDESK desktop_; // joined once, by the first test; this thread stays there
+    HWND form_ = nullptr;
+    HWND show_ = nullptr;
+    HWND hide_ = nullptr;
+    HANDLE process_ = nullptr;
+};
+
+TJob* ProgramOnVirtualDesktop::job_ = nullptr;
+HDESK ProgramOnVirtualDesktop::desktop_ = nullptr;
+
+TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
+{
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    EXPECT_EQ(screen.right - screen.left, 640);
+    EXPECT_EQ(screen.bottom - screen.top, 400);
+
+    RECT outer;
+    GetWindowRect(form_, &outer);
+    EXPECT_EQ(outer.left, 192);
+    EXPECT_EQ(outer.top, 118);
+    EXPECT_EQ(outer.right - outer.left, 280);
+    EXPECT_EQ(outer.bottom - outer.top, 135);
+
+    struct {
+        HWND Button;
+        POINT At;
+    } const buttons[] = {{show_, {64, 8}}, {hide_, {152, 8}}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(testing::Message() << "button at " << b.At.x);
+        RECT r = RectInParent(b.Button);
+        EXPECT_EQ(r.left, b.At.x);
+        EXPECT_EQ(r.top, b.At.y);
+        EXPECT_EQ(r.right - r.left, 75);
+        EXPECT_EQ(r.bottom - r.top, 25);
+    }
+    EXPECT_EQ(GetWindow(form_, GW_CHILD), show_);
+    EXPECT_EQ(GetNextDlgTabItem(form_, show_, FALSE), hide_);
+
+    EXPECT_EQ(TaskbarButtons(), 1);
+    EXPECT_TRUE(IconDrawnInSlot(0));
+    EXPECT_FALSE(IconDrawnInSlot(1)) << "the text icon must stay out of the notification area";
+    EXPECT_EQ(VisibleBalloon(), nullptr);
+}
+
+TEST_F(ProgramOnVirtualDesktop, ShowPopsTheBalloonAndHideTakesItAway)
+{
+    Press(show_);
+    HWND balloon = nullptr;
+    ASSERT_TRUE(WaitUntil([&balloon] { return (balloon = VisibleBalloon()) != nullptr; }, 5000));
+    const std::wstring text = WindowText(balloon);
+    // Two lines: the first sentence, a line break, the second sentence.
+    const size_t lineBreak = text.find_first_of(L"\r\n");
+    ASSERT_NE(lineBreak, std::wstring::npos) << "one line only";
+    EXPECT_EQ(text.substr(0, lineBreak), kFirstSentence);
+    const size_t secondLine = text.find_first_not_of(L"\r\n", lineBreak);
+    EXPECT_EQ(secondLine - lineBreak, 1u) << "exactly one line break";
+    EXPECT_EQ(text.substr(secondLine), kSecondSentence);
+
+    Press(hide_);
+    EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() == nullptr; }, 1000));
+}
+
+TEST_F(ProgramOnVirtualDesktop, PressingShowFiveTimesLeavesOneIcon)
+{
+    for (int i = 0; i < 5; ++i)
+        Press(show_);
+    EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
+    EXPECT_TRUE(IconDrawnInSlot(0));
+    EXPECT_FALSE(IconDrawnInSlot(1));
+}
+
+TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
+{
+    ASSERT_EQ(TaskbarButtons(), 1);
+    PostMessageW(form_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(WaitUntil([this] { return !IsWindowVisible(form_) && TaskbarButtons() == 0; }, 3000))
+        << "form visible: " << IsWindowVisible(form_) << ", taskbar buttons: " << TaskbarButtons();
+    EXPECT_TRUE(IconDrawnInSlot(0));
+    EXPECT_FALSE(IconDrawnInSlot(1));
+    // The icon is still there, so the hidden form's button still gets a balloon shown.
+    Press(show_);
+    EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
+}
+
+TEST_F(ProgramOnVirtualDesktop, ClosingEndsTheProgramAndTheIconLeaves)
+{
+    PostMessageW(form_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0);
+    EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000));
+}
+
+} // namespace
