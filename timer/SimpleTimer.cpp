@@ -2,21 +2,10 @@
 
 TSimpleTimerHandler* TimerHandler = nullptr;
 
-TSimpleTimerHandler::TSimpleTimerHandler()
-{
-    window_ = AllocateHWnd([this](TMessage& message) { HandleMessage(message); });
-}
-
-TSimpleTimerHandler::~TSimpleTimerHandler()
-{
-    // Destroying the window ends every system timer still set on it.
-    DeallocateHWnd(window_);
-}
-
 void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 {
     if (Message.Msg != WM_TIMER) {
-        Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
         return;
     }
     // A tick that names no running timer (forged, or queued before its timer stopped) is dropped.
@@ -26,7 +15,7 @@ void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 
 bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 {
-    if (!SetTimer(window_, Timer.Ident(), Timer.Period(), nullptr))
+    if (!SetTimer(Window(), Timer.Ident(), Timer.Period(), nullptr))
         return false;
     running_[Timer.Ident()] = &Timer;
     return true;
@@ -35,7 +24,7 @@ bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 bool TSimpleTimerHandler::KillSystemTimer(TSimpleTimer& Timer)
 {
     running_.erase(Timer.Ident());
-    return KillTimer(window_, Timer.Ident()) != FALSE;
+    return KillTimer(Window(), Timer.Ident()) != FALSE;
 }
 
 TSimpleTimer* TSimpleTimerHandler::FindRunning(UINT_PTR Ident) const
@@ -46,24 +35,17 @@ TSimpleTimer* TSimpleTimerHandler::FindRunning(UINT_PTR Ident) const
 
 void AcquireTimerHandler()
 {
-    if (!TimerHandler)
-        TimerHandler = new TSimpleTimerHandler;
-    TimerHandler->AddUser();
+    AcquireSharedWindow(TimerHandler);
 }
 
 void ReleaseTimerHandler()
 {
-    if (!TimerHandler)
-        return;
-    TimerHandler->RemoveUser();
-    if (TimerHandler->UserCount() == 0) {
-        delete TimerHandler;
-        TimerHandler = nullptr;
-    }
+    ReleaseSharedWindow(TimerHandler);
 }
 
 void SimpleTimerShutdown()
 {
+    // Destroying the window ends every system timer still set on it.
     delete TimerHandler;
     TimerHandler = nullptr;
 }

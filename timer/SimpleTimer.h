@@ -9,29 +9,15 @@
 
 #include "platform/Component.h"
 #include "platform/Messages.h"
+#include "platform/SharedWindow.h"
 
 class TSimpleTimer;
 
-// The shared hidden window that receives WM_TIMER for every timer, and the count of its users.
-class TSimpleTimerHandler : public TObject {
+// The shared hidden window that receives WM_TIMER for every timer, and the running timers.
+class TSimpleTimerHandler : public TSharedWindow {
 public:
-    TSimpleTimerHandler();
-    ~TSimpleTimerHandler() override;
-    TSimpleTimerHandler(const TSimpleTimerHandler&) = delete;
-    TSimpleTimerHandler& operator=(const TSimpleTimerHandler&) = delete;
-
     std::string ClassName() const override { return "TSimpleTimerHandler"; }
-
-    uint32_t UserCount() const { return userCount_; }
-    HWND Window() const { return window_; }
-    void AddUser() { ++userCount_; }
-    // Never goes below 0.
-    void RemoveUser()
-    {
-        if (userCount_ > 0)
-            --userCount_;
-    }
-    void HandleMessage(TMessage& Message);
+    void HandleMessage(TMessage& Message) override;
 
     // The system timers set on Window, by identifier. A tick is dispatched only to a timer found
     // here: any process can post WM_TIMER to our window, and ticks already queued survive KillTimer.
@@ -40,8 +26,6 @@ public:
     TSimpleTimer* FindRunning(UINT_PTR Ident) const;
 
 private:
-    uint32_t userCount_ = 0;
-    HWND window_ = nullptr; // owned: AllocateHWnd / DeallocateHWnd
     std::unordered_map<UINT_PTR, TSimpleTimer*> running_; // borrowed; entries removed when killed
 };
 

@@ -39,16 +39,6 @@ void ReportSwallowed(const char* where, const std::exception& e)
 // ---------------------------------------------------------------------------------------------
 // The shared window
 
-TTrayIconHandler::TTrayIconHandler()
-{
-    window_ = AllocateHWnd([this](TMessage& message) { HandleMessage(message); });
-}
-
-TTrayIconHandler::~TTrayIconHandler()
-{
-    DeallocateHWnd(window_);
-}
-
 void TTrayIconHandler::HandleMessage(TMessage& Message)
 {
     switch (Message.Msg) {
@@ -67,7 +57,7 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
             icon->HandleCallback(Message.LParam);
         return;
     default:
-        Message.Result = DefWindowProcA(window_, Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
     }
 }
 
@@ -97,20 +87,12 @@ TZeltaTrayIcon* TTrayIconHandler::Find(WPARAM TrayId) const
 
 void AcquireTrayHandler()
 {
-    if (!TrayHandler)
-        TrayHandler = new TTrayIconHandler;
-    TrayHandler->AddUser();
+    AcquireSharedWindow(TrayHandler);
 }
 
 void ReleaseTrayHandler()
 {
-    if (!TrayHandler)
-        return;
-    TrayHandler->RemoveUser();
-    if (TrayHandler->UserCount() == 0) {
-        delete TrayHandler;
-        TrayHandler = nullptr;
-    }
+    ReleaseSharedWindow(TrayHandler);
 }
 
 void RegisterTaskbarCreated(int32_t ComCtlVersion)

@@ -13,6 +13,7 @@
 #include "platform/Events.h"
 #include "platform/Graphics.h"
 #include "platform/Messages.h"
+#include "platform/SharedWindow.h"
 #include "platform/Shell.h"
 #include "timer/SimpleTimer.h"
 
@@ -35,25 +36,10 @@ TShiftState CurrentShiftState();
 
 // The shared hidden window that receives the shell's callbacks for every icon, and the live icons
 // by their tray identifier.
-class TTrayIconHandler : public TObject {
+class TTrayIconHandler : public TSharedWindow {
 public:
-    TTrayIconHandler();
-    ~TTrayIconHandler() override;
-    TTrayIconHandler(const TTrayIconHandler&) = delete;
-    TTrayIconHandler& operator=(const TTrayIconHandler&) = delete;
-
     std::string ClassName() const override { return "TTrayIconHandler"; }
-
-    uint32_t UserCount() const { return userCount_; }
-    HWND Window() const { return window_; }
-    void AddUser() { ++userCount_; }
-    // Never goes below 0.
-    void RemoveUser()
-    {
-        if (userCount_ > 0)
-            --userCount_;
-    }
-    void HandleMessage(TMessage& Message);
+    void HandleMessage(TMessage& Message) override;
 
     // Gives Icon an identifier unique among the live icons and makes it findable by it.
     UINT Register(TZeltaTrayIcon& Icon);
@@ -62,8 +48,6 @@ public:
     TZeltaTrayIcon* Find(WPARAM TrayId) const;
 
 private:
-    uint32_t userCount_ = 0;
-    HWND window_ = nullptr;                               // owned: AllocateHWnd / DeallocateHWnd
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
     UINT lastId_ = 0;
 };

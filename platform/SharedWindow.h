@@ -1,0 +1,59 @@
+#pragma once
+// A hidden window shared by all objects of one kind (all timers, all tray icons), counted by its
+// users: made with the first user, destroyed with the last.
+#include <windows.h>
+
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Messages.h"
+
+class TSharedWindow : public TObject {
+public:
+    ~TSharedWindow() override { DeallocateHWnd(window_); }
+    TSharedWindow(const TSharedWindow&) = delete;
+    TSharedWindow& operator=(const TSharedWindow&) = delete;
+
+    uint32_t UserCount() const { return userCount_; }
+    HWND Window() const { return window_; }
+    void AddUser() { ++userCount_; }
+    // Never goes below 0.
+    void RemoveUser()
+    {
+        if (userCount_ > 0)
+            --userCount_;
+    }
+    // The window procedure: every message of Window, Result preset to 0.
+    virtual void HandleMessage(TMessage& Message) = 0;
+
+protected:
+    // The window's messages reach HandleMessage from the first one after construction on.
+    TSharedWindow() : window_(AllocateHWnd([this](TMessage& message) { HandleMessage(message); })) {}
+
+private:
+    uint32_t userCount_ = 0;
+    HWND window_; // owned: AllocateHWnd / DeallocateHWnd
+};
+
+// Takes one use of the shared object in Shared, making it first when there is none.
+template <class T>
+void AcquireSharedWindow(T*& Shared)
+{
+    if (!Shared)
+        Shared = new T;
+    Shared->AddUser();
+}
+
+// Gives one use back; the last one destroys the object. Nothing when there is none (after the
+// module's shut-down step, say).
+template <class T>
+void ReleaseSharedWindow(T*& Shared)
+{
+    if (!Shared)
+        return;
+    Shared->RemoveUser();
+    if (Shared->UserCount() == 0) {
+        delete Shared;
+        Shared = nullptr;
+    }
+}
