@@ -686,6 +686,12 @@ LRESULT CALLBACK TApplication::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam
 
 void TApplication::WndProc(TMessage& Message)
 {
+    // The system hides the windows a minimized window owns (WM_SHOWWINDOW with SW_PARENTCLOSING)
+    // before that window hears of its new size. Wine (8.0) does not, so the application does it here,
+    // ahead of the hooks, which then find the forms as the system would leave them. Where the system
+    // has done it already there is nothing left to hide.
+    if (Message.Msg == WM_SIZE && Message.WParam == SIZE_MINIMIZED)
+        ShowOwnedPopups(handle_, FALSE);
     if (RunHooks(Message))
         return;
     Message.Result = 0;
@@ -702,12 +708,9 @@ void TApplication::WndProc(TMessage& Message)
         break;
     case WM_SIZE:
         DefaultHandler(Message);
-        // The system hides the windows a minimized window owns (WM_SHOWWINDOW with SW_PARENTCLOSING)
-        // and shows them again when it is restored. Wine (8.0) does neither, so the application asks
-        // for it; where the system has done it already there is nothing left to hide or show.
-        if (Message.WParam == SIZE_MINIMIZED)
-            ShowOwnedPopups(handle_, FALSE);
-        else if (Message.WParam == SIZE_RESTORED)
+        // The system shows the windows hidden at the minimize again when the window is restored;
+        // Wine (8.0) does not, so the application asks for it.
+        if (Message.WParam == SIZE_RESTORED)
             ShowOwnedPopups(handle_, TRUE);
         return;
     case WM_CLOSE:
@@ -793,10 +796,9 @@ void TApplication::ShowApplicationWindow()
 
 void TApplication::Run()
 {
-    if (mainForm_ && showMainForm_) {
-        ShowApplicationWindow();
+    // Showing the main form shows the application window with it.
+    if (mainForm_ && showMainForm_)
         mainForm_->Show();
-    }
     while (!terminated_)
         HandleMessage();
 }

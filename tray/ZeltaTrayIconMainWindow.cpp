@@ -9,6 +9,9 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
         SendToTray();
 
     if (Message.Msg == WM_WINDOWPOSCHANGED && awaitingMdiStartup_ && Application->MainForm()) {
+        // Cleared before asking: hiding the taskbar button moves this window again, and that
+        // message comes back here while the question is still being answered.
+        awaitingMdiStartup_ = false;
         // An MDI main form is shown before any Loaded of its children can hide it, so the
         // start-up question is asked again here and can only hide the taskbar button.
         if (Application->MainForm()->FormStyle() == fsMDIForm) {
@@ -18,7 +21,6 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
             if (!showMainForm)
                 HideTaskbarButton();
         }
-        awaitingMdiStartup_ = false;
     }
 
     // Compared without masking the low bits: a restore with extra bits set is not ours to take.
