@@ -6,7 +6,6 @@
 #include <iterator>
 #include <utility>
 
-#include "platform/Exceptions.h"
 #include "platform/FormReader.h"
 
 namespace {
@@ -100,14 +99,11 @@ TTextTrayIcon::TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhil
 
 TTextTrayIcon::~TTextTrayIcon()
 {
+    // Released in this order; a destructor cannot throw, so nothing here can stop the base's teardown.
     font_.reset();
     textBitmap_.reset();
     options_.reset();
-    try {
-        backgroundIcon_.reset();
-    } catch (const Exception&) {
-        // A background picture that fails to go away is of no further concern.
-    }
+    backgroundIcon_.reset();
 }
 
 bool TTextTrayIcon::WantsDefaultIcon()

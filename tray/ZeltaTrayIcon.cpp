@@ -174,11 +174,7 @@ TZeltaTrayIcon::~TZeltaTrayIcon()
     } catch (const std::exception& e) {
         ReportSwallowed("removing the icon", e);
     }
-    try {
-        icon_.reset();
-    } catch (const Exception&) {
-        // A picture that fails to go away is of no further concern.
-    }
+    icon_.reset(); // a destructor, so it cannot throw
     Unhook();
     if (TrayHandler)
         TrayHandler->Unregister(trayId_);
