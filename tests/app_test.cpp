@@ -17,6 +17,7 @@
 #include "support/TrayFixture.h"
 #include "timer/SimpleTimer.h"
 #include "tray/ZeltaTrayIcon.h"
+#include "support/WindowProbe.h"
 
 namespace {
 
@@ -39,23 +40,6 @@ const std::string kSecondLine = Cp1251(u8"В конце урока я расск
 bool AsksForBalloon(const TNotifyIconData& Data)
 {
     return (Data.uFlags & NIF_INFO) != 0;
-}
-
-// A window's text in UTF-16.
-std::wstring WindowText(HWND Wnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(Wnd, text, 256);
-    return text;
-}
-
-// A child window's outer rectangle in its parent's client coordinates.
-RECT RectInParent(HWND Child)
-{
-    RECT r;
-    GetWindowRect(Child, &r);
-    MapWindowPoints(nullptr, GetParent(Child), reinterpret_cast<POINT*>(&r), 2);
-    return r;
 }
 
 // The tray picture as stored in the form text of the executable: the hex of "Icon.Data = {...}".

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "support/WindowProbe.h"
+
 namespace e2e {
 
 inline constexpr wchar_t kDesktopName[] = L"shell";
@@ -29,15 +31,6 @@ inline bool WaitUntil(const std::function<bool()>& Done, DWORD TimeoutMs)
         Sleep(20);
     }
     return true;
-}
-
-// A window's text, asked with WM_GETTEXT (also across processes), bounded in time.
-inline std::wstring WindowText(HWND Wnd)
-{
-    wchar_t text[512] = {};
-    DWORD_PTR length = 0;
-    SendMessageTimeoutW(Wnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, &length);
-    return text;
 }
 
 inline std::wstring ClassOf(HWND Wnd)

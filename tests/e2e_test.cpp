@@ -33,14 +33,6 @@ std::wstring ProgramPath()
     return path;
 }
 
-RECT RectInParent(HWND Child)
-{
-    RECT r;
-    GetWindowRect(Child, &r);
-    MapWindowPoints(nullptr, GetParent(Child), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 // The processes started by the tests, killed together when the job closes.
 class TJob {
 public:

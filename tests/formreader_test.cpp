@@ -9,6 +9,7 @@
 #include "platform/FormReader.h"
 #include "platform/Forms.h"
 #include "platform/Shell.h"
+#include "support/WindowProbe.h"
 
 namespace {
 
@@ -115,22 +116,6 @@ protected:
     TReaderForm* form_ = nullptr;
 };
 
-// Bounds of a child window in its parent's client coordinates.
-RECT ChildRect(HWND Child)
-{
-    RECT rect;
-    GetWindowRect(Child, &rect);
-    MapWindowPoints(HWND_DESKTOP, GetParent(Child), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-std::wstring WindowText(HWND Wnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(Wnd, text, 256);
-    return text;
-}
-
 const char kFormText[] = R"(object ReaderForm1: TReaderForm
   Left = 192
   Top = 118
@@ -206,7 +191,7 @@ TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
         SCOPED_TRACE(e.button->Name());
         HWND wnd = e.button->Handle();
         EXPECT_EQ(GetParent(wnd), formWnd);
-        const RECT bounds = ChildRect(wnd);
+        const RECT bounds = RectInParent(wnd);
         EXPECT_EQ(bounds.left, e.bounds.left);
         EXPECT_EQ(bounds.top, e.bounds.top);
         EXPECT_EQ(bounds.right, e.bounds.right);

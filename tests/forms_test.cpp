@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "support/WindowProbe.h"
 
 namespace {
 
@@ -43,13 +44,6 @@ bool RunWithin(DWORD TimeoutMs)
     Application->Run();
     KillTimer(nullptr, timer);
     return !watchdogFired;
-}
-
-std::wstring WindowText(HWND Wnd)
-{
-    wchar_t text[256] = {};
-    GetWindowTextW(Wnd, text, 256);
-    return text;
 }
 
 std::vector<std::string> events;
