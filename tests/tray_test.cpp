@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/FormReader.h"
+#include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Menus.h"
 #include "support/IconPixels.h"
@@ -269,6 +270,17 @@ TEST_F(TrayIconTest, IdentifiersNameLiveIconsOnly)
     EXPECT_TRUE(log.Entries().empty());
     SendCallback(newer, NIN_BALLOONSHOW);
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"newer BalloonShow"});
+}
+
+TEST_F(TrayIconTest, AFailedConstructionLeavesNothingNamingTheIcon)
+{
+    TZeltaTrayIcon keeper(nullptr);
+    const UINT failedId = keeper.TrayId() + 1; // identifiers count up
+    TWinControl owner(nullptr); // a control without a parent window cannot make its window
+    EXPECT_THROW(new TZeltaTrayIcon(&owner), Exception);
+    EXPECT_EQ(owner.ComponentCount(), 0);
+    EXPECT_EQ(TrayHandler->UserCount(), 1u) << "its use of the shared window was given back";
+    EXPECT_EQ(TrayHandler->Find(failedId), nullptr) << "a callback cannot reach the dead object";
 }
 
 TEST_F(TrayIconTest, OwnersRemovalNoticesUnsetTheListAndTheMenu)

@@ -130,7 +130,20 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
     defaultIconWanted_ = WantsDefaultIconNow;
     AcquireTrayHandler();
     trayId_ = TrayHandler->Register(*this);
+    try {
+        ConstructRegistered(WantsDefaultIconNow);
+    } catch (...) {
+        // No destructor runs for an object whose constructor failed: nothing may keep naming it,
+        // neither a hook nor the identifier a callback is looked up by.
+        Unhook();
+        TrayHandler->Unregister(trayId_);
+        ReleaseTrayHandler();
+        throw;
+    }
+}
 
+void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
+{
     icon_ = std::make_unique<TIcon>();
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
 

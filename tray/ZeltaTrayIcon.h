@@ -172,6 +172,7 @@ private:
     friend class TTrayIconHandler;
 
     void Construct(bool WantsDefaultIconNow);
+    void ConstructRegistered(bool WantsDefaultIconNow);
     bool SendToShell(DWORD Message);
     void ApplyPreview(bool WantsDefaultIconNow);
     void Unhook();
