@@ -19,7 +19,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 // The same picture at any size: the top-left quarter square transparent, the left half `left`,
 // the right half blue. Scaling an image of it by a whole factor gives it again.
-TIconImageSpec Pattern(int size, COLORREF left)
+TIconDrawing Pattern(int size, COLORREF left)
 {
     return {size, [size, left](int x, int y) -> std::optional<COLORREF> {
                 if (x < size / 4 && y < size / 4)
@@ -32,10 +32,10 @@ void ExpectPattern(const TIconPixels& pixels, int size, COLORREF left)
 {
     ASSERT_EQ(pixels.Width, size);
     ASSERT_EQ(pixels.Height, size);
-    const TIconImageSpec spec = Pattern(size, left);
+    const TIconDrawing drawing = Pattern(size, left);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const std::optional<COLORREF> want = spec.Pixel(x, y);
+            const std::optional<COLORREF> want = drawing.Pixel(x, y);
             ASSERT_EQ(pixels.TransparentAt(x, y), !want) << "at " << x << "," << y;
             if (want) {
                 ASSERT_EQ(pixels.ColorAt(x, y), *want) << "at " << x << "," << y;
@@ -62,7 +62,7 @@ TEST(Icon, DataGivesAHandleOfTheImageNearestTheLargeIconSize)
     ASSERT_EQ(GetSystemMetrics(SM_CXICON), 32);
     struct Case {
         const char* name;
-        std::vector<TIconImageSpec> images;
+        std::vector<TIconDrawing> images;
         int size;
         COLORREF left;
     };
@@ -527,10 +527,10 @@ TEST(ImageList, GetBitmapShowsTheBrushWhereTheImageIsTransparent)
     ASSERT_EQ(bitmap.Width(), 16);
     ASSERT_EQ(bitmap.Height(), 16);
     const TIconPixels pixels = ReadBitmapPixels(bitmap.Handle());
-    const TIconImageSpec spec = Pattern(16, kRed);
+    const TIconDrawing drawing = Pattern(16, kRed);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            ASSERT_EQ(pixels.ColorAt(x, y), spec.Pixel(x, y).value_or(RGB(0, 255, 0))) << "at " << x << "," << y;
+            ASSERT_EQ(pixels.ColorAt(x, y), drawing.Pixel(x, y).value_or(RGB(0, 255, 0))) << "at " << x << "," << y;
 
     bitmap.Canvas().Brush().SetColor(clYellow);
     list.GetBitmap(1, bitmap);   // no such image: just the fill

@@ -92,9 +92,9 @@ void Append(std::vector<uint8_t>& out, const T& value)
 }
 
 // One 4-bit image: BITMAPINFOHEADER (double height for colour + mask), palette, XOR rows, AND rows.
-std::vector<uint8_t> MakeIconImage(const TIconImageSpec& spec)
+std::vector<uint8_t> MakeIconImage(const TIconDrawing& drawing)
 {
-    const int size = spec.Size;
+    const int size = drawing.Size;
     std::vector<COLORREF> palette{RGB(0, 0, 0)};
     const size_t colorStride = static_cast<size_t>((size * 4 + 31) / 32 * 4);
     const size_t maskStride = static_cast<size_t>((size + 31) / 32 * 4);
@@ -103,7 +103,7 @@ std::vector<uint8_t> MakeIconImage(const TIconImageSpec& spec)
     for (int y = 0; y < size; ++y) {
         const size_t row = static_cast<size_t>(size - 1 - y);   // bottom-up
         for (int x = 0; x < size; ++x) {
-            const std::optional<COLORREF> pixel = spec.Pixel(x, y);
+            const std::optional<COLORREF> pixel = drawing.Pixel(x, y);
             size_t index = 0;
             if (!pixel) {
                 maskBits[row * maskStride + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
@@ -138,11 +138,11 @@ std::vector<uint8_t> MakeIconImage(const TIconImageSpec& spec)
 
 } // namespace
 
-std::vector<uint8_t> MakeIconFile(const std::vector<TIconImageSpec>& images)
+std::vector<uint8_t> MakeIconFile(const std::vector<TIconDrawing>& images)
 {
     std::vector<std::vector<uint8_t>> bodies;
-    for (const TIconImageSpec& spec : images)
-        bodies.push_back(MakeIconImage(spec));
+    for (const TIconDrawing& drawing : images)
+        bodies.push_back(MakeIconImage(drawing));
 
     std::vector<uint8_t> file;
     Append(file, static_cast<WORD>(0));   // reserved

@@ -26,11 +26,11 @@ TIconPixels ReadIconPixels(HICON icon);
 TIconPixels ReadBitmapPixels(HBITMAP bitmap);
 
 // One image of an icon file: Size x Size pixels, each a colour or nullopt for transparent.
-struct TIconImageSpec {
+struct TIconDrawing {
     int Size;
     std::function<std::optional<COLORREF>(int x, int y)> Pixel;
 };
 
-// Icon-file data (ICONDIR, entries, images) with one 4-bit image per spec, in the given order.
+// Icon-file data (ICONDIR, entries, images) with one 4-bit image per drawing, in the given order.
 // At most 15 distinct colours per image (palette entry 0 is black, under transparent pixels).
-std::vector<uint8_t> MakeIconFile(const std::vector<TIconImageSpec>& images);
+std::vector<uint8_t> MakeIconFile(const std::vector<TIconDrawing>& images);
