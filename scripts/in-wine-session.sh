@@ -7,18 +7,19 @@
 # 2 s for an answer that never comes; inside a virtual desktop Wine manages the windows itself.
 set -uo pipefail
 wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
 desktop_key='HKCU\Software\Wine\Explorer'
 mkdir -p "$WINEPREFIX"
-wineserver -p
+"$wineserver" -p
 if ! "$wine" reg query "$desktop_key" /v Desktop >/dev/null 2>&1; then
   "$wine" reg add "$desktop_key" /v Desktop /d Default /f >/dev/null 2>&1
   "$wine" reg add "$desktop_key\\Desktops" /v Default /d 1024x768 /f >/dev/null 2>&1
-  wineserver -k >/dev/null 2>&1 # the desktop process restarts with the new setting
-  wineserver -w
-  wineserver -p
+  "$wineserver" -k >/dev/null 2>&1 # the desktop process restarts with the new setting
+  "$wineserver" -w
+  "$wineserver" -p
 fi
 "$wine" wineboot -i >/dev/null 2>&1 || true
 "$@"
 status=$?
-wineserver -k >/dev/null 2>&1 || true
+"$wineserver" -k >/dev/null 2>&1 || true
 exit $status
