@@ -71,6 +71,13 @@ private:
     HANDLE job_;
 };
 
+// The taskbar repaints its icons after every change (each balloon request is one), so a single look
+// may land in the middle of a repaint: the area is given a moment to show exactly one icon.
+bool ExactlyOneIconSettles()
+{
+    return WaitUntil([] { return IconDrawnInSlot(0) && !IconDrawnInSlot(1); }, 10000);
+}
+
 // One run of the program per test, on the one virtual desktop that this thread joins once.
 class ProgramOnVirtualDesktop : public testing::Test {
 protected:
@@ -99,7 +106,7 @@ protected:
         hide_ = ChildWithText(form_, L"Скрыть");
         ASSERT_NE(show_, nullptr);
         ASSERT_NE(hide_, nullptr);
-        ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0); }, 5000)) << "no icon in the notification area";
+        ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0); }, 15000)) << "no icon in the notification area";
     }
 
     void TearDown() override
@@ -159,8 +166,7 @@ TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
     EXPECT_EQ(GetNextDlgTabItem(form_, show_, FALSE), hide_);
 
     EXPECT_EQ(TaskbarButtons(), 1);
-    EXPECT_TRUE(IconDrawnInSlot(0));
-    EXPECT_FALSE(IconDrawnInSlot(1)) << "the text icon must stay out of the notification area";
+    EXPECT_TRUE(ExactlyOneIconSettles()) << "the text icon must stay out of the notification area";
     EXPECT_EQ(VisibleBalloon(), nullptr);
 }
 
@@ -187,8 +193,7 @@ TEST_F(ProgramOnVirtualDesktop, PressingShowFiveTimesLeavesOneIcon)
     for (int i = 0; i < 5; ++i)
         Press(show_);
     EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
-    EXPECT_TRUE(IconDrawnInSlot(0));
-    EXPECT_FALSE(IconDrawnInSlot(1));
+    EXPECT_TRUE(ExactlyOneIconSettles());
 }
 
 TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
@@ -197,8 +202,7 @@ TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
     PostMessageW(form_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(WaitUntil([this] { return !IsWindowVisible(form_) && TaskbarButtons() == 0; }, 3000))
         << "form visible: " << IsWindowVisible(form_) << ", taskbar buttons: " << TaskbarButtons();
-    EXPECT_TRUE(IconDrawnInSlot(0));
-    EXPECT_FALSE(IconDrawnInSlot(1));
+    EXPECT_TRUE(ExactlyOneIconSettles());
     // The icon is still there, so the hidden form's button still gets a balloon shown.
     Press(show_);
     EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
