@@ -207,7 +207,8 @@ TEST(TimerTicks, StopAfterFirstGivesExactlyOneTickSeenInactive)
     timer.SetOnElapsed([&](TObject* sender) { activeDuringTicks.push_back(static_cast<TSimpleTimer*>(sender)->Active()); });
     timer.SetStopAfterFirst(true);
     timer.SetActive(true);
-    PumpFor(250);
+    EXPECT_TRUE(PumpUntil([&] { return !activeDuringTicks.empty(); }, 3000));
+    PumpFor(150); // no second tick
     EXPECT_EQ(activeDuringTicks, std::vector<bool>{false});
 }
 
@@ -221,7 +222,8 @@ TEST(TimerTicks, HandlerMayReactivateAfterStopAfterFirst)
     });
     timer.SetStopAfterFirst(true);
     timer.SetActive(true);
-    PumpFor(400);
+    EXPECT_TRUE(PumpUntil([&] { return ticks == 3; }, 3000));
+    PumpFor(200); // and no fourth
     EXPECT_EQ(ticks, 3);
 }
 
@@ -235,7 +237,8 @@ TEST(TimerTicks, HandlerMayDestroyItsOwnTimer)
         delete static_cast<TSimpleTimer*>(sender);
     });
     timer->SetActive(true);
-    PumpFor(200);
+    EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }, 3000));
+    PumpFor(100); // its system timer went with it: no second tick
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(TimerHandler->UserCount(), 1u);
 }
@@ -252,18 +255,22 @@ DWORD MillisecondsToNextTick(TSimpleTimer& timer, int& ticks, void (*write)(TSim
 
 TEST(TimerTicks, ActiveTrueRestartsAFullPeriodButTheSamePeriodDoesNot)
 {
+    // Period 1000, each write 400 ms after a tick: a countdown left alone ticks about 600 ms after
+    // the write, a restarted one 1000 ms after it. The thresholds leave room for a loaded machine.
     int ticks = 0;
-    TSimpleTimer timer(400, [&ticks](TObject*) { ++ticks; });
+    TSimpleTimer timer(1000, [&ticks](TObject*) { ++ticks; });
     timer.SetActive(true);
     ASSERT_TRUE(PumpUntil([&] { return ticks == 1; }, 3000));
-    PumpFor(250); // well into the second period
+    PumpFor(400);
+    ASSERT_EQ(ticks, 1);
 
-    DWORD afterSamePeriod = MillisecondsToNextTick(timer, ticks, [](TSimpleTimer& t) { t.SetPeriod(400); });
-    EXPECT_LT(afterSamePeriod, 300u) << "the same period must not restart the countdown";
+    DWORD afterSamePeriod = MillisecondsToNextTick(timer, ticks, [](TSimpleTimer& t) { t.SetPeriod(1000); });
+    EXPECT_LT(afterSamePeriod, 800u) << "the same period must not restart the countdown";
 
-    PumpFor(250);
+    PumpFor(400);
+    ASSERT_EQ(ticks, 2);
     DWORD afterRestart = MillisecondsToNextTick(timer, ticks, [](TSimpleTimer& t) { t.SetActive(true); });
-    EXPECT_GE(afterRestart, 330u) << "Active true restarts a full period";
+    EXPECT_GE(afterRestart, 900u) << "Active true restarts a full period";
 }
 
 TEST(TimerTicks, ForgedAndStaleTicksAreIgnored)
