@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "support/MessageLoop.h"
 #include "support/WindowProbe.h"
 
 namespace {
@@ -26,24 +27,6 @@ bool WaitUntil(const std::function<bool()>& Done, DWORD TimeoutMs)
         Application->ProcessMessages();
     }
     return true;
-}
-
-bool watchdogFired = false;
-
-void CALLBACK WatchdogTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    watchdogFired = true;
-    Application->Terminate();
-}
-
-// Application->Run, stopped by a thread timer after TimeoutMs; answers whether Run ended by itself.
-bool RunWithin(DWORD TimeoutMs)
-{
-    watchdogFired = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, TimeoutMs, WatchdogTimer);
-    Application->Run();
-    KillTimer(nullptr, timer);
-    return !watchdogFired;
 }
 
 std::vector<std::string> events;

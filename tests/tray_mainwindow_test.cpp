@@ -85,24 +85,6 @@ private:
     std::function<void(const TMessage&)> see_;
 };
 
-bool watchdogFired = false;
-
-void CALLBACK StopRun(HWND, UINT, UINT_PTR, DWORD)
-{
-    watchdogFired = true;
-    Application->Terminate();
-}
-
-// Application->Run, stopped by a thread timer after TimeoutMs; answers whether Run ended by itself.
-bool RunWithin(DWORD TimeoutMs)
-{
-    watchdogFired = false;
-    const UINT_PTR timer = SetTimer(nullptr, 0, TimeoutMs, StopRun);
-    Application->Run();
-    KillTimer(nullptr, timer);
-    return !watchdogFired;
-}
-
 class MainWindow : public TrayTest {
 protected:
     void SetUp() override

@@ -1,6 +1,16 @@
 #include "support/MessageLoop.h"
 
+#include "platform/Forms.h"
+
 namespace {
+
+bool runStoppedByTimeout = false;
+
+void CALLBACK StopRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    runStoppedByTimeout = true;
+    Application->Terminate();
+}
 
 void DispatchWaiting()
 {
@@ -30,4 +40,13 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs)
 void PumpFor(DWORD Ms)
 {
     PumpUntil([] { return false; }, Ms);
+}
+
+bool RunWithin(DWORD TimeoutMs)
+{
+    runStoppedByTimeout = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, TimeoutMs, StopRun);
+    Application->Run();
+    KillTimer(nullptr, timer);
+    return !runStoppedByTimeout;
 }
