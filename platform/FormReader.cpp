@@ -88,6 +88,13 @@ const TNamedValue kCharsets[] = {
     {"OEM_CHARSET", OEM_CHARSET},
 };
 
+const TNamedValue kFontStyles[] = {
+    {"fsBold", fsBold},
+    {"fsItalic", fsItalic},
+    {"fsUnderline", fsUnderline},
+    {"fsStrikeOut", fsStrikeOut},
+};
+
 template <size_t N>
 const TNamedValue* FindNamed(const TNamedValue (&Table)[N], const std::string& Name)
 {
@@ -268,6 +275,18 @@ const std::vector<std::string>& TPropValue::SetItems() const
 {
     Expect(TValueKind::Set, "a set");
     return items_;
+}
+
+TFontStyles TPropValue::AsFontStyles() const
+{
+    TFontStyles styles = 0;
+    for (const std::string& item : SetItems()) {
+        const TNamedValue* style = FindNamed(kFontStyles, item);
+        if (!style)
+            throw EReadError("Unknown font style " + item);
+        styles |= static_cast<TFontStyles>(style->Value);
+    }
+    return styles;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,6 +64,8 @@ public:
     const std::string& AsIdent() const;
     const std::vector<uint8_t>& Bytes() const;
     const std::vector<std::string>& SetItems() const;
+    // A set of font styles ([fsBold, fsItalic, fsUnderline, fsStrikeOut]).
+    TFontStyles AsFontStyles() const;
 
 private:
     TPropValue() = default;

@@ -917,24 +917,6 @@ TComponentClassInfo WinControlClass()
     return info;
 }
 
-TFontStyles FontStylesOf(const TPropValue& Value)
-{
-    TFontStyles styles = 0;
-    for (const std::string& item : Value.SetItems()) {
-        if (item == "fsBold")
-            styles |= fsBold;
-        else if (item == "fsItalic")
-            styles |= fsItalic;
-        else if (item == "fsUnderline")
-            styles |= fsUnderline;
-        else if (item == "fsStrikeOut")
-            styles |= fsStrikeOut;
-        else
-            throw EReadError("Unknown font style " + item);
-    }
-    return styles;
-}
-
 TFormStyle FormStyleOf(const TPropValue& Value)
 {
     const std::string& name = Value.AsIdent();
@@ -962,7 +944,7 @@ TComponentClassInfo FormClass()
         Property<TForm>("Font.Height", [](TForm& f, V v, C) { f.Font().SetHeight(v.AsInteger()); }),
         Property<TForm>("Font.Size", [](TForm& f, V v, C) { f.Font().SetSize(v.AsInteger()); }),
         Property<TForm>("Font.Name", [](TForm& f, V v, C) { f.Font().SetName(v.AsAnsi()); }),
-        Property<TForm>("Font.Style", [](TForm& f, V v, C) { f.Font().SetStyle(FontStylesOf(v)); }),
+        Property<TForm>("Font.Style", [](TForm& f, V v, C) { f.Font().SetStyle(v.AsFontStyles()); }),
         Property<TForm>("FormStyle", [](TForm& f, V v, C) { f.SetFormStyle(FormStyleOf(v)); }),
         Property<TForm>("OldCreateOrder", [](TForm& f, V v, C) { f.SetOldCreateOrder(v.AsBool()); }),
         Property<TForm>("OnCreate", [](TForm& f, V v, C c) { f.OnCreate = c.Handler(v.AsIdent()); }),

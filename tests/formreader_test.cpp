@@ -288,11 +288,14 @@ end)");
     EXPECT_EQ(v[5].AsCharset(), RUSSIAN_CHARSET);
     EXPECT_TRUE(v[6].AsBool());
     EXPECT_EQ(v[7].SetItems(), (std::vector<std::string>{"fsBold", "fsItalic"}));
+    EXPECT_EQ(v[7].AsFontStyles(), TFontStyles{fsBold | fsItalic});
     EXPECT_TRUE(v[8].SetItems().empty());
+    EXPECT_EQ(v[8].AsFontStyles(), TFontStyles{0});
     EXPECT_EQ(v[9].Bytes(), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF, 0xA0, 0xB1}));
     EXPECT_EQ(v[10].Kind(), TValueKind::Identifier);
     EXPECT_EQ(v[10].AsIdent(), "OtherName");
     EXPECT_THROW(v[10].AsInteger(), EReadError) << "a value of another kind";
+    EXPECT_THROW(v[10].AsFontStyles(), EReadError) << "not a set";
 }
 
 TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
@@ -315,6 +318,7 @@ TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
         {"object F: TReaderForm\n Caption = 'unterminated\nend", "line 2", false},
         {"object F: TReaderForm\n object Probe1: TProbe\n  Options.Data = {ABC}\n end\nend", "line 3", false},
         {"object F: TReaderForm\n Visible = Maybe\nend", "F.Visible", false},
+        {"object F: TReaderForm\n Font.Style = [fsBold, fsBlinking]\nend", "fsBlinking", false},
         {"object F: TReaderForm\n Left = 1\n", "'end'", false},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
-#include <utility>
 
 #include "platform/FormReader.h"
 
@@ -302,21 +300,6 @@ TTextTrayIcon& TextIcon(TComponent& instance)
     return static_cast<TTextTrayIcon&>(instance);
 }
 
-TFontStyles ReadFontStyles(const TPropValue& value)
-{
-    static const std::pair<const char*, TFontStyle> names[] = {
-        {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
-    TFontStyles styles = 0;
-    for (const std::string& item : value.SetItems()) {
-        const auto* found = std::find_if(std::begin(names), std::end(names),
-                                         [&](const auto& entry) { return item == entry.first; });
-        if (found == std::end(names))
-            throw EReadError("Invalid property value for Font.Style: " + item);
-        styles |= found->second;
-    }
-    return styles;
-}
-
 std::vector<TPropertyInfo> TextTrayIconProperties()
 {
     return {
@@ -335,7 +318,7 @@ std::vector<TPropertyInfo> TextTrayIconProperties()
          [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetHeight(v.AsInteger()); }},
         {"Font.Name", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetName(v.AsAnsi()); }},
         {"Font.Style",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetStyle(ReadFontStyles(v)); }},
+         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetStyle(v.AsFontStyles()); }},
         {"Color", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetColor(v.AsColor()); }},
         {"Border", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorder(v.AsBool()); }},
         {"BorderColor", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorderColor(v.AsColor()); }},
