@@ -212,19 +212,21 @@ struct DefaultItemRow {
     bool autoPopup;
     bool leftPopup;
     bool firstDefaultDisabled;
+    bool firstDefaultHidden;
     bool defaultsOnlyInSubmenu;
     bool dblClickSetsLeftPopup;
     Events clicked;
 };
 
 const DefaultItemRow kDefaultItems[] = {
-    {"FirstDefaultInMenuOrder", true, true, false, false, false, false, {"B"}},
-    {"DisabledFirstDefaultClicksNothing", true, true, false, true, false, false, {}},
-    {"SubmenusAreNotSearched", true, true, false, false, true, false, {}},
-    {"NoneWithLeftPopup", true, true, true, false, false, false, {}},
-    {"NoneWithoutAutoPopup", true, false, false, false, false, false, {}},
-    {"NoneWithoutMenu", false, true, false, false, false, false, {}},
-    {"DblClickHandlerSettingLeftPopupPreventsIt", true, true, false, false, false, true, {}},
+    {"FirstDefaultInMenuOrder", true, true, false, false, false, false, false, {"B"}},
+    {"DisabledFirstDefaultClicksNothing", true, true, false, true, false, false, false, {}},
+    {"HiddenFirstDefaultStillCounts", true, true, false, false, true, false, false, {"B"}},
+    {"SubmenusAreNotSearched", true, true, false, false, false, true, false, {}},
+    {"NoneWithLeftPopup", true, true, true, false, false, false, false, {}},
+    {"NoneWithoutAutoPopup", true, false, false, false, false, false, false, {}},
+    {"NoneWithoutMenu", false, true, false, false, false, false, false, {}},
+    {"DblClickHandlerSettingLeftPopupPreventsIt", true, true, false, false, false, false, true, {}},
 };
 
 TEST_F(TrayMouse, DoubleClickClicksTheDefaultMenuItem)
@@ -243,6 +245,7 @@ TEST_F(TrayMouse, DoubleClickClicksTheDefaultMenuItem)
         add(menu.Items(), "A", false);
         TMenuItem* b = add(menu.Items(), "B", !row.defaultsOnlyInSubmenu);
         b->SetEnabled(!row.firstDefaultDisabled);
+        b->SetVisible(!row.firstDefaultHidden);
         add(menu.Items(), "C", !row.defaultsOnlyInSubmenu);
         TMenuItem* sub = add(menu.Items(), "D", false);
         add(sub, "D1", true);

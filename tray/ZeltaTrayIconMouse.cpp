@@ -198,14 +198,13 @@ void TZeltaTrayIcon::ActivateDefaultMenuItem()
     TPopupMenu* menu = popupMenu_;
     if (!menu || !menu->AutoPopup() || leftPopup_)
         return;
-    // The first top-level item marked Default, in menu order; submenus are not searched.
+    // The first top-level item marked Default, in menu order, shown or not; submenus are not searched.
     TMenuItem* items = menu->Items();
-    TMenuItem* candidate = nullptr;
-    for (int i = items->Count() - 1; i >= 0; --i)
-        if (items->Items(i)->Default())
-            candidate = items->Items(i);
-    if (candidate)
-        candidate->Click();
+    for (int i = 0; i < items->Count(); ++i)
+        if (items->Items(i)->Default()) {
+            items->Items(i)->Click();
+            return;
+        }
 }
 
 void TZeltaTrayIcon::ShowPopupAtCursor()
