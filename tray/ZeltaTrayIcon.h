@@ -199,6 +199,8 @@ private:
 
     // Cycling.
     void CycleTimerTick(TObject* Sender);
+    // The index that follows IconIndex in the list.
+    int NextIconIndex() const;
 
     // Fields, in the order the component declares them.
     bool enabled_ = true;

@@ -48,16 +48,20 @@ void TZeltaTrayIcon::CycleTimerTick(TObject*)
     // and the step ends here.
     if (!iconList_)
         return;
-    const int count = iconList_->Count();
-    SetIconIndex(iconIndex_ < count - 1 ? iconIndex_ + 1 : 0);
+    SetIconIndex(NextIconIndex());
 }
 
 void TZeltaTrayIcon::Cycle()
 {
-    if (!OnCycle)
-        return;
+    if (OnCycle)
+        OnCycle(this, NextIconIndex());
+}
+
+int TZeltaTrayIcon::NextIconIndex() const
+{
+    // After the last image comes the first; without a list there is only 0.
     const int count = iconList_ ? iconList_->Count() : 0;
-    OnCycle(this, iconIndex_ < count - 1 ? iconIndex_ + 1 : 0);
+    return iconIndex_ < count - 1 ? iconIndex_ + 1 : 0;
 }
 
 bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
