@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/FormReader.h"
+#include <zeltatray/platform/FormReader.h>
+
+using namespace zelta;
 
 TForm1* Form1 = nullptr;
 

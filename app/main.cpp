@@ -4,11 +4,13 @@
 #include <windows.h>
 
 #include "app/Unit1.h"
-#include "platform/Forms.h"
-#include "platform/Program.h"
-#include "platform/Shell.h"
-#include "timer/SimpleTimer.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Program.h>
+#include <zeltatray/platform/Shell.h>
+#include <zeltatray/timer/SimpleTimer.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {

@@ -1,8 +1,10 @@
-#include "platform/Component.h"
+#include <zeltatray/platform/Component.h>
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
+#include <zeltatray/platform/Exceptions.h>
+
+namespace zelta {
 
 void TPersistent::Assign(const TPersistent* Source)
 {
@@ -101,3 +103,5 @@ void TComponent::Loaded()
 }
 
 void TComponent::Notification(TComponent*, TOperation) {}
+
+} // namespace zelta

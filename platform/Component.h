@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace zelta {
+
 class TObject {
 public:
     virtual ~TObject() = default;
@@ -86,3 +88,5 @@ private:
     int tag_ = 0;
     TComponentState state_ = 0;
 };
+
+} // namespace zelta

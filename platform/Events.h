@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/Component.h"
+#include <zeltatray/platform/Component.h>
+
+namespace zelta {
 
 // Modifier keys and buttons as bits of one byte.
 using TShiftState = uint8_t;
@@ -22,3 +24,5 @@ enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
 // X and Y are screen coordinates for the tray components.
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+
+} // namespace zelta

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace zelta {
+
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
@@ -37,3 +39,5 @@ class EOutOfResources : public Exception {
 public:
     using Exception::Exception;
 };
+
+} // namespace zelta

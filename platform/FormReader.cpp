@@ -1,4 +1,4 @@
-#include "platform/FormReader.h"
+#include <zeltatray/platform/FormReader.h>
 
 #include <windows.h>
 
@@ -7,8 +7,10 @@
 #include <deque>
 #include <limits>
 
-#include "platform/Forms.h"
-#include "platform/Shell.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Shell.h>
+
+namespace zelta {
 
 // ---------------------------------------------------------------------------------------------
 // Values
@@ -837,3 +839,5 @@ void ReadComponentResource(TComponent* Root, const wchar_t* ResourceName)
         text.pop_back();
     ReadComponentText(Root, text);
 }
+
+} // namespace zelta

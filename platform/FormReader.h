@@ -29,9 +29,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Graphics.h>
+
+namespace zelta {
 
 enum class TValueKind { Integer, String, Identifier, Set, Binary };
 
@@ -159,3 +161,5 @@ struct TComponentClassRegistrar {
 void ReadComponentText(TComponent* Root, const std::string& Text);
 // The same from the executable's RT_RCDATA resource of that name. EReadError when it is missing.
 void ReadComponentResource(TComponent* Root, const wchar_t* ResourceName);
+
+} // namespace zelta

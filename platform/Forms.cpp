@@ -1,9 +1,11 @@
-#include "platform/Forms.h"
+#include <zeltatray/platform/Forms.h>
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/FormReader.h"
+#include <zeltatray/platform/FormReader.h>
+
+namespace zelta {
 
 TApplication* Application = nullptr;
 
@@ -973,3 +975,5 @@ const TComponentClassRegistrar formRegistrar(FormClass());
 const TComponentClassRegistrar buttonRegistrar(ButtonClass());
 
 } // namespace
+
+} // namespace zelta

@@ -11,10 +11,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
-#include "platform/Messages.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/platform/Messages.h>
+
+namespace zelta {
 
 // A parent passes a notification of a child control back to that control as CN_BASE + the message
 // (WM_COMMAND of a button arrives at the button as CN_COMMAND).
@@ -371,3 +373,5 @@ void FinalizeApplication();
 // The platform's exit step, run before the modules' shut-down steps: destroys the application's
 // components (forms), last to first.
 void DestroyApplicationComponents();
+
+} // namespace zelta

@@ -1,10 +1,12 @@
-#include "platform/Graphics.h"
+#include <zeltatray/platform/Graphics.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/Exceptions.h"
+#include <zeltatray/platform/Exceptions.h>
+
+namespace zelta {
 
 COLORREF ColorToRGB(TColor Color)
 {
@@ -203,13 +205,19 @@ void TIcon::Changed()
         OnChange(this);
 }
 
-HICON CopyStockIcon(LPCSTR Id)
+HICON CopyStockIcon(LPCWSTR Id)
 {
-    const HICON shared = LoadIconA(nullptr, Id);   // shared by the system: never destroyed
+    const HICON shared = LoadIconW(nullptr, Id);   // shared by the system: never destroyed
     if (!shared)
         return nullptr;
     TIconHandle copy(CopyIcon(shared));
     return copy.release();   // the caller owns it from here
+}
+
+HICON CopyStockIcon(LPCSTR Id)
+{
+    // The stock icons are numbers (IDI_*), the same under either character width.
+    return IS_INTRESOURCE(Id) ? CopyStockIcon(reinterpret_cast<LPCWSTR>(Id)) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,14 +418,14 @@ int TCanvas::TextHeight(const std::string& Text) const
     });
 }
 
-void TCanvas::TextOut(int X, int Y, const std::string& Text)
+void TCanvas::DrawTextAt(int X, int Y, const std::string& Text)
 {
     WithDC([&](HDC dc) {
         const TSelectGuard font(dc, font_.Handle());
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, ColorToRGB(brush_.Color()));
         SetTextColor(dc, ColorToRGB(font_.Color()));
-        TextOutA(dc, X, Y, Text.data(), static_cast<int>(Text.size()));
+        ::TextOutA(dc, X, Y, Text.data(), static_cast<int>(Text.size()));
     });
 }
 
@@ -513,3 +521,5 @@ void TBitmap::Assign(const TPersistent* Source)
     transparent_ = bitmap->transparent_;
     transparentColor_ = bitmap->transparentColor_;
 }
+
+} // namespace zelta

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Handles.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Handles.h>
 
-// windows.h maps TextOut to TextOutA; the canvas has a TextOut of its own (call TextOutA directly).
-#undef TextOut
+namespace zelta {
 
 // ---------------------------------------------------------------------------------------------
 // Colours
@@ -125,6 +124,7 @@ private:
 
 // A copy, owned by the caller, of a system icon (IDI_APPLICATION, IDI_WINLOGO, ...); 0 if there is none.
 HICON CopyStockIcon(LPCSTR Id);
+HICON CopyStockIcon(LPCWSTR Id);
 
 // ---------------------------------------------------------------------------------------------
 // Fonts
@@ -216,7 +216,10 @@ public:
     int TextWidth(const std::string& Text) const;
     int TextHeight(const std::string& Text) const;
     // ANSI text in the font and its colour, on an opaque background of the brush colour.
-    void TextOut(int X, int Y, const std::string& Text);
+    // windows.h may map the name TextOut to TextOutA or TextOutW, depending on UNICODE; defined
+    // here, it is the same forwarder under either name, in every translation unit.
+    void TextOut(int X, int Y, const std::string& Text) { DrawTextAt(X, Y, Text); }
+    void DrawTextAt(int X, int Y, const std::string& Text);
     // Copies Graphic with its top-left corner at (X, Y). A transparent bitmap leaves the pixels
     // of exactly its TransparentColor undrawn.
     void Draw(int X, int Y, const TBitmap& Graphic);
@@ -354,3 +357,5 @@ public:
 // The file version of comctl32.dll: major in the high 16 bits, minor in the low 16;
 // 0xFFFFFFFF when it cannot be read. Read once.
 DWORD GetComCtlVersion();
+
+} // namespace zelta

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace zelta {
+
 template <typename Handle, BOOL(WINAPI* Release)(Handle)>
 class TUniqueHandle {
 public:
@@ -102,3 +104,5 @@ private:
     HDC dc_;
     HGDIOBJ old_;
 };
+
+} // namespace zelta

@@ -1,8 +1,10 @@
 // Image lists and the common-controls version (declared in Graphics.h).
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Graphics.h>
+
+namespace zelta {
 
 namespace {
 
@@ -137,3 +139,5 @@ DWORD GetComCtlVersion()
     static const DWORD version = ReadComCtlVersion();
     return version;
 }
+
+} // namespace zelta

@@ -1,11 +1,13 @@
-#include "platform/Menus.h"
+#include <zeltatray/platform/Menus.h>
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "platform/FormReader.h"
-#include "platform/Handles.h"
-#include "platform/Messages.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Handles.h>
+#include <zeltatray/platform/Messages.h>
+
+namespace zelta {
 
 // ---- TMenuItem ----
 
@@ -276,3 +278,5 @@ const TComponentClassRegistrar popupMenuRegistrar(PopupMenuClass());
 const TComponentClassRegistrar menuItemRegistrar(MenuItemClass());
 
 } // namespace
+
+} // namespace zelta

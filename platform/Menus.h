@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Messages.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Messages.h>
+
+namespace zelta {
 
 // One command of a menu, or, when it has sub-items, a submenu.
 //
@@ -105,3 +107,5 @@ private:
     bool showing_ = false;                  // a Popup is running
     bool* destroyedFlag_ = nullptr;         // borrowed from the running Popup: set when the menu dies inside it
 };
+
+} // namespace zelta

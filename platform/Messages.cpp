@@ -1,11 +1,13 @@
-#include "platform/Messages.h"
+#include <zeltatray/platform/Messages.h>
 
 #include <commctrl.h>
 
 #include <cstdio>
 #include <exception>
 
-#include "platform/Exceptions.h"
+#include <zeltatray/platform/Exceptions.h>
+
+namespace zelta {
 
 namespace {
 
@@ -114,3 +116,5 @@ LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, L
     TMessage message{msg, wParam, lParam, 0};
     return DispatchToMethod(self->method_, message);
 }
+
+} // namespace zelta

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelta {
+
 // One window message as a method sees it. The window procedure answers whatever the method
 // leaves in Result, which is preset to 0. The members are the platform's native widths
 // (64-bit WPARAM/LPARAM/LRESULT on x86-64).
@@ -52,3 +54,5 @@ private:
 // Calls Method with Message and converts any escaping exception into a loud failure report:
 // no exception crosses a window procedure. Answers Message.Result.
 LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept;
+
+} // namespace zelta

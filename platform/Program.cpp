@@ -1,6 +1,8 @@
-#include "platform/Program.h"
+#include <zeltatray/platform/Program.h>
 
-#include "platform/Forms.h"
+#include <zeltatray/platform/Forms.h>
+
+namespace zelta {
 
 TProgramModules::TProgramModules(std::vector<TModule> Modules) : modules_(std::move(Modules))
 {
@@ -18,3 +20,5 @@ TProgramModules::~TProgramModules()
             it->Shutdown();
     FinalizeApplication();
 }
+
+} // namespace zelta

@@ -4,6 +4,8 @@
 // components), each module's shut-down step in reverse order, then the platform's own shut-down.
 #include <vector>
 
+namespace zelta {
+
 struct TModule {
     const char* Name;
     void (*Startup)();  // may be null: nothing to do
@@ -20,3 +22,5 @@ public:
 private:
     std::vector<TModule> modules_;
 };
+
+} // namespace zelta

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/Component.h"
-#include "platform/Messages.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Messages.h>
+
+namespace zelta {
 
 class TSharedWindow : public TObject {
 public:
@@ -57,3 +59,5 @@ void ReleaseSharedWindow(T*& Shared)
         Shared = nullptr;
     }
 }
+
+} // namespace zelta

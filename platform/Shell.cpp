@@ -1,6 +1,8 @@
-#include "platform/Shell.h"
+#include <zeltatray/platform/Shell.h>
 
 #include <cstring>
+
+namespace zelta {
 
 namespace {
 
@@ -69,3 +71,5 @@ UINT ProgramCodePage()
 {
     return programCodePage ? programCodePage : GetACP();
 }
+
+} // namespace zelta

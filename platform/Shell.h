@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <functional>
 
+namespace zelta {
+
 // The shell's ANSI notification record in its version-2 layout (the one that carries balloons).
 // The shell reads any other size as the oldest layout and drops the balloon members.
 struct TNotifyIconData {
@@ -66,3 +68,5 @@ TShellApi RealShell();
 // to UTF-16 and sends the equivalent wide record; the caller's record is never changed.
 void SetProgramCodePage(UINT CodePage);
 UINT ProgramCodePage();
+
+} // namespace zelta

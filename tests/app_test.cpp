@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include "platform/Forms.h"
-#include "platform/Shell.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Shell.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
-#include "timer/SimpleTimer.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/timer/SimpleTimer.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
 #include "support/WindowProbe.h"
+
+using namespace zelta;
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Exceptions.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Exceptions.h>
+
+using namespace zelta;
 
 namespace {
 

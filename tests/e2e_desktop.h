@@ -15,6 +15,7 @@
 
 #include "support/WindowProbe.h"
 
+
 namespace e2e {
 
 inline constexpr wchar_t kDesktopName[] = L"shell";

@@ -9,6 +9,7 @@
 
 #include "e2e_desktop.h"
 
+
 namespace {
 
 int Fail(const char* What)

@@ -13,6 +13,7 @@
 
 #include "e2e_desktop.h"
 
+
 #ifndef ZT_APP_EXE
 #error "ZT_APP_EXE: the path of the program under test, set by the build"
 #endif

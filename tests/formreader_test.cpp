@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/FormReader.h"
-#include "platform/Forms.h"
-#include "platform/Shell.h"
+#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Shell.h>
 #include "support/WindowProbe.h"
+
+using namespace zelta;
 
 namespace {
 

@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Forms.h"
+#include <zeltatray/platform/Forms.h>
 #include "support/MessageLoop.h"
 #include "support/WindowProbe.h"
+
+using namespace zelta;
 
 namespace {
 

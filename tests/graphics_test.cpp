@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Graphics.h>
 #include "support/IconPixels.h"
+
+using namespace zelta;
 
 namespace {
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Handles.h"
-#include "platform/Menus.h"
-#include "platform/Messages.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Handles.h>
+#include <zeltatray/platform/Menus.h>
+#include <zeltatray/platform/Messages.h>
+
+using namespace zelta;
 
 namespace {
 

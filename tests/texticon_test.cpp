@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/FormReader.h"
-#include "platform/Handles.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Handles.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
-#include "texticon/TextTrayIcon.h"
+#include <zeltatray/texticon/TextTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "support/MessageLoop.h"
-#include "timer/SimpleTimer.h"
+#include <zeltatray/timer/SimpleTimer.h>
+
+using namespace zelta;
 
 namespace {
 

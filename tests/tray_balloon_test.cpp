@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include <zeltatray/platform/Graphics.h>
 #include "support/TrayFixture.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

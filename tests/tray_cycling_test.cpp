@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Graphics.h"
-#include "platform/Handles.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/platform/Handles.h>
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

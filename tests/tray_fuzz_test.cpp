@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "support/TrayFixture.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

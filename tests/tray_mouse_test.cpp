@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/Forms.h"
-#include "platform/Menus.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Menus.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "platform/FormReader.h"
-#include "platform/Forms.h"
-#include "platform/Graphics.h"
-#include "platform/Menus.h"
+#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/platform/Menus.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 namespace {
 

@@ -1,10 +1,12 @@
 // The text tray icon: drawing a short text into a 16x16 square and turning it into the tray picture.
-#include "texticon/TextTrayIcon.h"
+#include <zeltatray/texticon/TextTrayIcon.h>
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/FormReader.h"
+#include <zeltatray/platform/FormReader.h>
+
+namespace zelta {
 
 namespace {
 
@@ -336,3 +338,5 @@ const TComponentClassRegistrar registerTextTrayIcon{
      TextTrayIconProperties(), nullptr}};
 
 } // namespace
+
+} // namespace zelta

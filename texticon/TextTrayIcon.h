@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Component.h"
-#include "platform/Graphics.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+namespace zelta {
 
 // Shifts of the drawn text, in signed pixels. Every change of a value is reported through OnChange.
 class TOffsetOptions : public TPersistent {
@@ -124,3 +126,5 @@ private:
     std::unique_ptr<TOffsetOptions> options_;     // owned
     std::unique_ptr<TIcon> backgroundIcon_;       // owned
 };
+
+} // namespace zelta

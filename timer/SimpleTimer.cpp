@@ -1,4 +1,6 @@
-#include "timer/SimpleTimer.h"
+#include <zeltatray/timer/SimpleTimer.h>
+
+namespace zelta {
 
 TSimpleTimerHandler* TimerHandler = nullptr;
 
@@ -136,3 +138,5 @@ void TSimpleTimer::Tick()
     handler(this);
     // Nothing of the timer is touched after the call.
 }
+
+} // namespace zelta

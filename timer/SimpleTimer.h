@@ -7,9 +7,11 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/Component.h"
-#include "platform/Messages.h"
-#include "platform/SharedWindow.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/SharedWindow.h>
+
+namespace zelta {
 
 class TSimpleTimer;
 
@@ -79,3 +81,5 @@ private:
     bool stopAfterFirst_ = false;
     TNotifyEvent onElapsed_;
 };
+
+} // namespace zelta

@@ -1,14 +1,16 @@
 // The tray icon component: its life, its notification record and the shell operations, and the
 // shared callback window.
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Exceptions.h"
-#include "platform/FormReader.h"
-#include "platform/Forms.h"
-#include "platform/Menus.h"
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Menus.h>
+
+namespace zelta {
 
 TTrayIconHandler* TrayHandler = nullptr;
 UINT TaskbarCreatedMessage = 0;
@@ -457,3 +459,5 @@ const TComponentClassRegistrar registerTrayIcon{
      TrayIconProperties(), nullptr}};
 
 } // namespace
+
+} // namespace zelta

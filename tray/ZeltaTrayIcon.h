@@ -9,13 +9,15 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/Component.h"
-#include "platform/Events.h"
-#include "platform/Graphics.h"
-#include "platform/Messages.h"
-#include "platform/SharedWindow.h"
-#include "platform/Shell.h"
-#include "timer/SimpleTimer.h"
+#include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Events.h>
+#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/SharedWindow.h>
+#include <zeltatray/platform/Shell.h>
+#include <zeltatray/timer/SimpleTimer.h>
+
+namespace zelta {
 
 class TPopupMenu;
 class TZeltaTrayIcon;
@@ -238,3 +240,5 @@ private:
     bool defaultIconWanted_ = true;
     TNotifyIconData notifyData_{};
 };
+
+} // namespace zelta

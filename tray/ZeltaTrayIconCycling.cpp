@@ -1,5 +1,7 @@
 // Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+namespace zelta {
 
 void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
 {
@@ -71,3 +73,5 @@ bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor M
     list->GetIcon(0, Icon);
     return true;
 }
+
+} // namespace zelta

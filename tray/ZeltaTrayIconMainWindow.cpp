@@ -1,7 +1,9 @@
 // Ties a tray icon to the program's windows: minimize to tray, the start-up decision, the restore
 // command, and adding the icon again when the shell re-creates the taskbar.
-#include "platform/Forms.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+namespace zelta {
 
 bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
 {
@@ -118,3 +120,5 @@ void TZeltaTrayIcon::StartupDecision()
         HideMainWindow();
     }
 }
+
+} // namespace zelta

@@ -4,10 +4,12 @@
 // The popup menu's loop and Application->ProcessMessages dispatch messages, so the tray window's
 // procedure runs again inside these handlers. Everything that must survive that re-entry lives in
 // the component's fields; nothing here keeps state of its own.
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
 
-#include "platform/Forms.h"
-#include "platform/Menus.h"
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Menus.h>
+
+namespace zelta {
 
 namespace {
 
@@ -315,3 +317,5 @@ void TZeltaTrayIcon::MouseExit()
     if (TNotifyEvent handler = OnMouseExit)
         handler(this);
 }
+
+} // namespace zelta

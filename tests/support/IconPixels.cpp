@@ -4,7 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/Handles.h"
+#include <zeltatray/platform/Handles.h>
+
+using namespace zelta;
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "support/MessageLoop.h"
 
-#include "platform/Forms.h"
+#include <zeltatray/platform/Forms.h>
+
+using namespace zelta;
 
 namespace {
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/Forms.h"
+#include <zeltatray/platform/Forms.h>
 #include "support/MessageLoop.h"
+
+using namespace zelta;
 
 namespace {
 

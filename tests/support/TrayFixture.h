@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Events.h"
-#include "platform/Shell.h"
-#include "timer/SimpleTimer.h"
-#include "tray/ZeltaTrayIcon.h"
+#include <zeltatray/platform/Events.h>
+#include <zeltatray/platform/Shell.h>
+#include <zeltatray/timer/SimpleTimer.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
 
 // One NotifyIcon call: the message, a copy of the record as it was at the call, and the answer.
 struct TShellSend {

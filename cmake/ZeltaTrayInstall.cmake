@@ -1,0 +1,22 @@
+# cmake --install: headers under include/zeltatray, the layer libraries, and the package
+# ZeltaTray (find_package(ZeltaTray CONFIG)) with the target ZeltaTray::ZeltaTray.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(ZT_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZeltaTray)
+
+install(TARGETS zeltatray zeltatray_platform zeltatray_timer zeltatray_tray zeltatray_texticon
+        EXPORT ZeltaTrayTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ZeltaTray_Development
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(EXPORT ZeltaTrayTargets NAMESPACE ZeltaTray:: DESTINATION ${ZT_PACKAGE_DIR}
+        COMPONENT ZeltaTray_Development)
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/ZeltaTrayConfig.cmake.in
+                              ${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfig.cmake
+                              INSTALL_DESTINATION ${ZT_PACKAGE_DIR})
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfigVersion.cmake
+                                 COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfigVersion.cmake
+        DESTINATION ${ZT_PACKAGE_DIR} COMPONENT ZeltaTray_Development)
