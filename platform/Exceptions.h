@@ -40,4 +40,22 @@ public:
     using Exception::Exception;
 };
 
+// A failed Win32 call, with the system's error code and its text in the message
+// ("Cannot create a hidden window: Not enough memory resources are available...").
+class EOSError : public EOutOfResources {
+public:
+    EOSError(const std::string& What, unsigned long ErrorCode);
+    unsigned long ErrorCode() const noexcept { return errorCode_; }
+
+private:
+    unsigned long errorCode_;
+};
+
+// The system's text for a Win32 error code, in the program's code page, without the trailing line
+// break; empty when the system has none.
+std::string SystemErrorText(unsigned long ErrorCode);
+
+// Throws EOSError for What with GetLastError(), read first thing. Call right after the failed call.
+[[noreturn]] void RaiseLastOSError(const std::string& What);
+
 } // namespace zelta

@@ -61,7 +61,7 @@ WNDPROC RegisterControlClass(const std::wstring& Name, const TCreateParams& Para
     WNDPROC base = DefWindowProcW;
     if (Params.BaseClass) {
         if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            throw EOutOfResources("Cannot find the system window class of " + std::string(Name.begin(), Name.end()));
+            RaiseLastOSError("Cannot find the system window class of " + std::string(Name.begin(), Name.end()));
         base = cls.lpfnWndProc;
         cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -75,7 +75,7 @@ WNDPROC RegisterControlClass(const std::wstring& Name, const TCreateParams& Para
     cls.lpszClassName = Name.c_str();
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
-        throw EOutOfResources("Cannot register the window class " + std::string(Name.begin(), Name.end()));
+        RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
     procedures[Name] = base;
     return base;
 }
@@ -148,7 +148,7 @@ void TWinControl::CreateHandle()
     HWND wnd = CreateWindowExW(params.ExStyle, className.c_str(), params.Caption.c_str(), params.Style, params.X,
                                params.Y, params.Width, params.Height, params.WndParent, nullptr, ProgramInstance(), this);
     if (!wnd)
-        throw EOutOfResources("Cannot create the window of " + ClassName() + " '" + Name() + "'");
+        RaiseLastOSError("Cannot create the window of " + ClassName() + " '" + Name() + "'");
     if (parent_)
         if (HFONT font = ControlFont())
             SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -521,7 +521,7 @@ void TForm::CreateClient()
                                     WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, client.right,
                                     client.bottom, Handle(), nullptr, ProgramInstance(), &create);
     if (!clientHandle_)
-        throw EOutOfResources("Cannot create the MDI client window of '" + Name() + "'");
+        RaiseLastOSError("Cannot create the MDI client window of '" + Name() + "'");
 }
 
 void TForm::DestroyClient()
@@ -639,7 +639,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), title_(Prog
         cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         cls.lpszClassName = kApplicationClass;
         if (!RegisterClassExW(&cls))
-            throw EOutOfResources("Cannot register the application window class");
+            RaiseLastOSError("Cannot register the application window class");
     }
     // Zero-sized at the screen's centre, so it is never seen; visible (from when the main form shows)
     // so that it has the taskbar button. A popup with a caption: no default size is imposed on it.
@@ -649,7 +649,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), title_(Prog
                                WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y, 0, 0, nullptr,
                                nullptr, ProgramInstance(), this);
     if (!wnd)
-        throw EOutOfResources("Cannot create the application window");
+        RaiseLastOSError("Cannot create the application window");
 }
 
 TApplication::~TApplication()

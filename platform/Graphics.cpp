@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/Shell.h>
 
 namespace zelta {
 
@@ -158,6 +159,59 @@ void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
     Replace(std::vector<uint8_t>(Data, Data + Size), TIconHandle());
 }
 
+namespace {
+
+std::wstring ProgramTextToWide(const std::string& text)
+{
+    const UINT codePage = ProgramCodePage();
+    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+// LoadImage at the small-icon size; EReadError naming What, with the system's reason, on failure.
+TIconHandle LoadSmallIcon(HINSTANCE instance, LPCWSTR name, UINT flags, const std::string& what)
+{
+    TIconHandle icon(static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), flags)));
+    if (!icon) {
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorText(code);
+        throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
+    }
+    return icon;
+}
+
+HINSTANCE ModuleOrProgram(HINSTANCE instance)
+{
+    return instance ? instance : GetModuleHandleW(nullptr);
+}
+
+} // namespace
+
+void TIcon::LoadFromFile(const std::string& FileName)
+{
+    const std::wstring name = ProgramTextToWide(FileName);
+    Replace({}, LoadSmallIcon(nullptr, name.c_str(), LR_LOADFROMFILE, "file '" + FileName + "'"));
+}
+
+void TIcon::LoadFromResourceName(HINSTANCE Instance, const std::string& Name)
+{
+    const std::wstring name = ProgramTextToWide(Name);
+    Replace({}, LoadSmallIcon(ModuleOrProgram(Instance), name.c_str(), LR_DEFAULTCOLOR, "resource " + Name));
+}
+
+void TIcon::LoadFromResourceID(HINSTANCE Instance, int Id)
+{
+    // Resource numbers are 16 bits; anything else would be read as the address of a name.
+    if (Id <= 0 || Id > 0xFFFF)
+        throw EReadError("Cannot load the icon resource " + std::to_string(Id) + ": not a resource number");
+    Replace({}, LoadSmallIcon(ModuleOrProgram(Instance), MAKEINTRESOURCEW(Id), LR_DEFAULTCOLOR,
+                              "resource " + std::to_string(Id)));
+}
+
 void TIcon::Clear()
 {
     Replace({}, TIconHandle());
@@ -192,7 +246,7 @@ void TIcon::Assign(const TPersistent* Source)
     } else if (icon->handle_) {
         TIconHandle copy(CopyIcon(icon->handle_.get()));
         if (!copy)
-            throw EOutOfResources("Cannot copy an icon");
+            RaiseLastOSError("Cannot copy an icon");
         Replace({}, std::move(copy));
     } else {
         Replace({}, TIconHandle());
@@ -274,7 +328,7 @@ HFONT TFont::Handle() const
                                   (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, charset_, OUT_DEFAULT_PRECIS,
                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name_.c_str()));
         if (!handle_)
-            throw EOutOfResources("Cannot create the font " + name_);
+            RaiseLastOSError("Cannot create the font " + name_);
     }
     return handle_.get();
 }
@@ -322,7 +376,7 @@ HBRUSH TBrush::Handle() const
     if (!handle_) {
         handle_.reset(CreateSolidBrush(ColorToRGB(color_)));
         if (!handle_)
-            throw EOutOfResources("Cannot create a brush");
+            RaiseLastOSError("Cannot create a brush");
     }
     return handle_.get();
 }
@@ -333,7 +387,7 @@ HDC NewMemoryDC()
 {
     const HDC dc = CreateCompatibleDC(nullptr);
     if (!dc)
-        throw EOutOfResources("Cannot create a memory DC");
+        RaiseLastOSError("Cannot create a memory DC");
     return dc;
 }
 
@@ -370,7 +424,7 @@ TBitmapHandle CreateColorBitmap(int Width, int Height)
     void* bits = nullptr;
     TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap)
-        throw EOutOfResources("Cannot create a bitmap");
+        RaiseLastOSError("Cannot create a bitmap");
     return bitmap;
 }
 

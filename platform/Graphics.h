@@ -99,6 +99,15 @@ public:
     void LoadFromData(const uint8_t* Data, size_t Size);
     void LoadFromData(const std::vector<uint8_t>& Data) { LoadFromData(Data.data(), Data.size()); }
 
+    // Loads an .ico file, or an icon resource of a module (0: the program's own), as a handle at the
+    // system's small-icon size (the size of a notification-area picture): the best image in it is
+    // picked, or scaled when none has that size. FileName and Name are in the program's code page.
+    // Throws EReadError, with the system's reason, when there is no such icon; the picture is then
+    // unchanged.
+    void LoadFromFile(const std::string& FileName);
+    void LoadFromResourceName(HINSTANCE Instance, const std::string& Name);
+    void LoadFromResourceID(HINSTANCE Instance, int Id);
+
     void Clear();
     bool Empty() const { return data_.empty() && !handle_; }
     // Size of the picture in pixels; 0 when empty. Makes the handle (and so may throw EReadError).

@@ -13,7 +13,7 @@ TBitmapHandle CreateOpaqueMask(int width, int height)
 {
     TBitmapHandle mask(CreateBitmap(width, height, 1, 1, nullptr));
     if (!mask)
-        throw EOutOfResources("Cannot create a mask bitmap");
+        RaiseLastOSError("Cannot create a mask bitmap");
     const TBitmapDC dc(mask.get());
     PatBlt(dc.get(), 0, 0, width, height, BLACKNESS);
     return mask;
@@ -28,7 +28,7 @@ TCustomImageList::TCustomImageList(TComponent* AOwner, int Width, int Height)
       list_(ImageList_Create(Width, Height, ILC_COLOR24 | ILC_MASK, 4, 4))
 {
     if (!list_)
-        throw EOutOfResources("Cannot create an image list");
+        RaiseLastOSError("Cannot create an image list");
 }
 
 int TCustomImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
@@ -37,7 +37,7 @@ int TCustomImageList::AddWithMask(HBITMAP Colour, HBITMAP Mask)
 {
     const int index = ImageList_Add(list_.get(), Colour, Mask);
     if (index < 0)
-        throw EOutOfResources("Cannot add an image to the image list");
+        RaiseLastOSError("Cannot add an image to the image list");
     return index;
 }
 
@@ -59,7 +59,7 @@ int TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
     }
     const int index = ImageList_AddMasked(list_.get(), colour.get(), ColorToRGB(MaskColor));
     if (index < 0)
-        throw EOutOfResources("Cannot add an image to the image list");
+        RaiseLastOSError("Cannot add an image to the image list");
     return index;
 }
 
@@ -79,7 +79,7 @@ int TCustomImageList::AddIcon(const TIcon& Image)
     }
     TBitmapHandle mask(CreateBitmap(width_, height_, 1, 1, nullptr));
     if (!mask)
-        throw EOutOfResources("Cannot create a mask bitmap");
+        RaiseLastOSError("Cannot create a mask bitmap");
     {
         const TBitmapDC dc(mask.get());
         PatBlt(dc.get(), 0, 0, width_, height_, WHITENESS);
@@ -107,7 +107,7 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image) const
     }
     TIconHandle icon(ImageList_GetIcon(list_.get(), Index, ILD_NORMAL));
     if (!icon)
-        throw EOutOfResources("Cannot make an icon from the image list");
+        RaiseLastOSError("Cannot make an icon from the image list");
     Image.SetHandle(icon.release());
 }
 

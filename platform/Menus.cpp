@@ -108,7 +108,7 @@ void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& 
         info.wID = static_cast<UINT>(Commands.size());
     }
     if (!InsertMenuItemW(Menu, static_cast<UINT>(GetMenuItemCount(Menu)), TRUE, &info))
-        throw EOutOfResources("Cannot add an item to a menu");
+        RaiseLastOSError("Cannot add an item to a menu");
     subMenu.release(); // the parent menu destroys its submenus with itself
 }
 
@@ -116,7 +116,7 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
 {
     TMenuHandle menu(CreatePopupMenu());
     if (!menu)
-        throw EOutOfResources("Cannot create a menu");
+        RaiseLastOSError("Cannot create a menu");
     const TMenuItem* defaultItem = Parent.DefaultItem();
     for (int i = 0; i < Parent.Count(); ++i) {
         TMenuItem* item = Parent.Items(i);

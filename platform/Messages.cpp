@@ -36,7 +36,7 @@ void RegisterHiddenWindowClass()
     cls.hInstance = GetModuleHandleW(nullptr);
     cls.lpszClassName = kHiddenWindowClass;
     if (!RegisterClassA(&cls))
-        throw EOutOfResources("Cannot register the hidden window class");
+        RaiseLastOSError("Cannot register the hidden window class");
 }
 
 void ReportUnhandled(UINT msg, const char* what) noexcept
@@ -72,7 +72,7 @@ HWND AllocateHWnd(TWndMethod Method)
     HWND wnd = CreateWindowExA(WS_EX_TOOLWINDOW, kHiddenWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                GetModuleHandleW(nullptr), nullptr);
     if (!wnd)
-        throw EOutOfResources("Cannot create a hidden window");
+        RaiseLastOSError("Cannot create a hidden window");
     SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(method.release())); // owned by the window
     return wnd;
 }
@@ -90,7 +90,7 @@ TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), metho
 {
     installed_ = SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     if (!installed_)
-        throw EOutOfResources("Cannot install a window procedure");
+        RaiseLastOSError("Cannot install a window procedure");
 }
 
 TWindowSubclass::~TWindowSubclass()

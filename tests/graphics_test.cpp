@@ -9,6 +9,7 @@
 
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/Graphics.h>
+#include <zeltatray/platform/Shell.h>
 #include "support/IconPixels.h"
 
 using namespace zelta;
@@ -222,6 +223,76 @@ TEST(Icon, ListenersSeeTheNewPictureWhileTheOldHandleStillLives)
     EXPECT_EQ(aliveDuringChange, (std::vector<bool>{true, true, true}));
     for (HICON h : replaced)
         EXPECT_FALSE(IconAlive(h)) << "destroyed once the change was told";
+}
+
+// Files and resources load at the small-icon size, from the best image in them; a missing one is an
+// EReadError with the system's reason, and the picture stays as it was.
+TEST(Icon, FilesAndResourcesLoadAtTheSmallIconSize)
+{
+    const int small = GetSystemMetrics(SM_CXSMICON);
+    wchar_t folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::wstring path = std::wstring(folder) + L"zt_icon_test.ico";
+    const std::vector<uint8_t> file = MakeIconFile({Pattern(32, kGreen), Pattern(16, kRed), Pattern(48, kBlue)});
+    const HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    const bool wrote = WriteFile(out, file.data(), static_cast<DWORD>(file.size()), &written, nullptr);
+    CloseHandle(out);
+    ASSERT_TRUE(wrote);
+    char narrow[MAX_PATH * 2];
+    WideCharToMultiByte(ProgramCodePage(), 0, path.c_str(), -1, narrow, sizeof narrow, nullptr, nullptr);
+
+    TIcon icon;
+    icon.LoadFromFile(narrow);
+    EXPECT_EQ(icon.Width(), small);
+    EXPECT_EQ(ReadIconPixels(icon.Handle()).ColorAt(1, small / 2), kRed) << "the 16x16 image";
+    DeleteFileW(path.c_str());
+
+    // The application icon linked into every test executable, by name and by a number it does not have.
+    TIcon resource;
+    resource.LoadFromResourceName(nullptr, "MAINICON");
+    EXPECT_EQ(resource.Width(), small);
+    EXPECT_EQ(resource.Height(), small);
+
+    struct Case {
+        const char* what;
+        std::function<void(TIcon&)> load;
+    };
+    const Case failures[] = {
+        {"missing file", [&](TIcon& i) { i.LoadFromFile(narrow); }},
+        {"missing name", [](TIcon& i) { i.LoadFromResourceName(nullptr, "NO_SUCH_ICON"); }},
+        {"missing number", [](TIcon& i) { i.LoadFromResourceID(nullptr, 4711); }},
+        {"not a number", [](TIcon& i) { i.LoadFromResourceID(nullptr, 0x10000); }},
+    };
+    for (const Case& c : failures) {
+        const HICON before = resource.Handle();
+        try {
+            c.load(resource);
+            ADD_FAILURE() << c.what << " loaded";
+        } catch (const EReadError& e) {
+            // "Cannot load the icon ...: <the system's reason>"
+            const std::string message = e.what();
+            EXPECT_EQ(message.rfind("Cannot load the icon", 0), 0u) << message;
+            EXPECT_NE(message.find(": "), std::string::npos) << c.what << ": " << message;
+        }
+        EXPECT_EQ(resource.Handle(), before) << c.what;
+    }
+}
+
+TEST(Errors, FailedSystemCallsCarryTheSystemsText)
+{
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    try {
+        RaiseLastOSError("Cannot open x");
+        ADD_FAILURE();
+    } catch (const EOSError& e) {
+        EXPECT_EQ(e.ErrorCode(), static_cast<unsigned long>(ERROR_FILE_NOT_FOUND));
+        EXPECT_EQ(std::string(e.what()), "Cannot open x: " + SystemErrorText(ERROR_FILE_NOT_FOUND));
+        EXPECT_GT(SystemErrorText(ERROR_FILE_NOT_FOUND).size(), 5u);
+        EXPECT_NE(SystemErrorText(ERROR_FILE_NOT_FOUND).back(), '\n');
+    }
+    EXPECT_EQ(SystemErrorText(0), "");
 }
 
 TEST(Color, SystemColorsComeFromTheSystemAndOthersPassAsTheyAre)

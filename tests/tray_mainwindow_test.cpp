@@ -448,6 +448,36 @@ TEST_F(MainWindow, TaskbarCreatedAddsAShownIconAgain)
     ZeltaTrayIconStartup();
 }
 
+// A program with its own message loop and no application object: the shared tray window answers the
+// broadcast itself. Each visible icon is added once, in the order the icons were made, and an icon
+// that asked for version-3 callbacks asks again (the shell forgot it with the icon).
+TEST_F(MainWindow, TaskbarCreatedWithoutApplicationAddsEachVisibleIconOnceWithItsVersion)
+{
+    FinalizeApplication();
+    TZeltaTrayIcon classic(nullptr);
+    TZeltaTrayIcon versioned(nullptr);
+    TZeltaTrayIcon hidden(nullptr);
+    versioned.SetNotifyBehavior(1);
+    ASSERT_TRUE(classic.AddToTray());
+    ASSERT_TRUE(versioned.AddToTray());
+    for (TZeltaTrayIcon* tray : {&classic, &versioned})
+        ASSERT_TRUE(RealShell().NotifyIcon(NIM_DELETE, tray->NotifyData())) << "removed from outside";
+
+    ClearSends();
+    SendMessageW(TrayHandler->Window(), TaskbarCreatedMessage, 0, 0);
+    std::vector<std::pair<DWORD, UINT>> sends;
+    for (const TShellSend& send : Sends()) {
+        sends.emplace_back(send.Message, send.Data.uID);
+        EXPECT_TRUE(send.Result);
+    }
+    const std::vector<std::pair<DWORD, UINT>> expected{
+        {NIM_ADD, classic.TrayId()}, {NIM_ADD, versioned.TrayId()}, {NIM_SETVERSION, versioned.TrayId()}};
+    EXPECT_EQ(sends, expected);
+    EXPECT_EQ(Sends().back().Data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION));
+    EXPECT_TRUE(RealShell().NotifyIcon(NIM_MODIFY, classic.NotifyData())) << "the icon is back";
+    InitializeApplication();
+}
+
 // Two components on one form; the one hooked first goes first. The other keeps taking the minimize
 // command and the form keeps its own behaviour; with both gone the form is as it was.
 TEST_F(MainWindow, ComponentsLeaveTheFormsProcedureInAnyOrder)

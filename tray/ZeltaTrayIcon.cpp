@@ -2,7 +2,9 @@
 // shared callback window.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 
 #include <zeltatray/platform/Exceptions.h>
@@ -59,8 +61,30 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
             icon->HandleCallback(Message.LParam);
         return;
     default:
+        // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
+        if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage) {
+            AddIconsAgain();
+            return;
+        }
         Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
     }
+}
+
+// The shell has been restarted and knows none of our icons. Handled here rather than on the
+// application window, so a program with its own message loop gets its icons back too, and each
+// visible icon is added exactly once per broadcast.
+void TTrayIconHandler::AddIconsAgain()
+{
+    // In the order the icons were made, so the notification area shows them as before. Each is looked
+    // up again before its turn, in case adding one made another go.
+    std::vector<UINT> ids;
+    ids.reserve(icons_.size());
+    for (const auto& entry : icons_)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (UINT id : ids)
+        if (TZeltaTrayIcon* icon = Find(id))
+            icon->TaskbarCreated();
 }
 
 UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
@@ -89,6 +113,10 @@ TZeltaTrayIcon* TTrayIconHandler::Find(WPARAM TrayId) const
 
 void AcquireTrayHandler()
 {
+    // The first icon of a program that skipped the module's start-up step registers the
+    // broadcast itself: a library user needs no start-up call.
+    if (!TrayHandler && TaskbarCreatedMessage == 0)
+        ZeltaTrayIconStartup();
     AcquireSharedWindow(TrayHandler);
 }
 
@@ -295,6 +323,20 @@ void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
     else if (Value == 1)
         notifyData_.uVersion = NOTIFYICON_VERSION;
     Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+}
+
+// The shell forgets an icon's version with the icon: an icon added again that asked for a newer
+// one than the oldest must ask again, or it would get the oldest callbacks from then on.
+void TZeltaTrayIcon::SendVersionAgain()
+{
+    if (notifyData_.uVersion != 0)
+        Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+}
+
+void TZeltaTrayIcon::TaskbarCreated()
+{
+    if (iconVisible_ && AddToTray())
+        SendVersionAgain();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,7 +25,8 @@ class TZeltaTrayIcon;
 // The callback message of every icon (WM_USER + 1024).
 constexpr UINT TrayCallbackMessage = WM_USER + 1024;
 
-// The number registered for the shell's "TaskbarCreated" broadcast; 0 when not registered.
+// The number registered for the shell's "TaskbarCreated" broadcast; 0 when not registered. The
+// shared tray window answers it by adding every visible icon again.
 extern UINT TaskbarCreatedMessage;
 
 enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikError = 3 };
@@ -50,6 +51,8 @@ public:
     TZeltaTrayIcon* Find(WPARAM TrayId) const;
 
 private:
+    void AddIconsAgain();
+
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
     UINT lastId_ = 0;
 };
@@ -93,6 +96,9 @@ public:
     void SetShowHint(bool Value);
     TIcon* Icon() const { return icon_.get(); }
     void SetIcon(const TIcon* Value);
+    // The intent: whether the icon should be in the notification area. Writing it asks the shell
+    // (AddToTray or RemoveFromTray) and keeps the intent whatever the shell answers; call AddToTray
+    // directly to learn whether the shell took the icon.
     bool IconVisible() const { return iconVisible_; }
     void SetIconVisible(bool Value);
     int IconIndex() const { return iconIndex_; }
@@ -126,6 +132,8 @@ public:
     void SetNotifyBehavior(uint8_t Value);
 
     // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
+    // AddToTray sets IconVisible and answers false when the shell refuses the icon (an icon it holds
+    // already, or no notification area): the icon is then added again at the next "TaskbarCreated".
     virtual bool WantsDefaultIcon();
     virtual bool AddToTray();
     virtual bool RemoveFromTray();
@@ -176,6 +184,9 @@ private:
     void Construct(bool WantsDefaultIconNow);
     void ConstructRegistered(bool WantsDefaultIconNow);
     bool SendToShell(DWORD Message);
+    void SendVersionAgain();
+    // The shell's taskbar was made again: a visible icon is added again, with its version.
+    void TaskbarCreated();
     void ApplyPreview(bool WantsDefaultIconNow);
     void Unhook();
 

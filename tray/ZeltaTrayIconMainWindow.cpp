@@ -1,5 +1,5 @@
 // Ties a tray icon to the program's windows: minimize to tray, the start-up decision, the restore
-// command, and adding the icon again when the shell re-creates the taskbar.
+// command. (The shared tray window adds the icons again when the shell re-creates the taskbar.)
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -30,10 +30,6 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
         if (TForm* mainForm = Application->MainForm())
             mainForm->SetVisible(true);
     }
-
-    // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake the loop.
-    if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage && iconVisible_)
-        AddToTray();
 
     return false; // the application and the later hooks see every message
 }

@@ -219,9 +219,13 @@ void TZeltaTrayIcon::ShowPopupAtCursor()
     const UINT trayId = trayId_;
     // A menu opened for a notification icon only closes on a click elsewhere when the program is in
     // the foreground; the waiting messages are handled first so the switch has taken effect.
+    // A program with its own message loop has no application window: the menu's own window takes
+    // the foreground instead.
     if (Application) {
         SetForegroundWindow(Application->Handle());
         Application->ProcessMessages();
+    } else {
+        SetForegroundWindow(popupMenu_->WindowHandle());
     }
     if (!IsLive(trayId, this))
         return;
@@ -233,10 +237,12 @@ void TZeltaTrayIcon::ShowPopupAtCursor()
     menu->Popup(pos.x, pos.y); // returns once the menu has closed and its chosen item was clicked
     if (!IsLive(trayId, this))
         return;
-    // Lets the owner's thread leave the menu's foreground state, so that the next menu opens on
-    // the first click.
+    // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
+    // click.
     if (auto* owner = dynamic_cast<TWinControl*>(Owner()))
         PostMessageA(owner->Handle(), WM_NULL, 0, 0);
+    else if (popupMenu_)
+        PostMessageA(popupMenu_->WindowHandle(), WM_NULL, 0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
