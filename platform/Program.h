@@ -14,7 +14,8 @@ struct TModule {
 
 class TProgramModules {
 public:
-    explicit TProgramModules(std::vector<TModule> Modules);
+    // No modules: the application object alone, made here and destroyed (with its forms) at the end.
+    explicit TProgramModules(std::vector<TModule> Modules = {});
     ~TProgramModules();
     TProgramModules(const TProgramModules&) = delete;
     TProgramModules& operator=(const TProgramModules&) = delete;

@@ -130,4 +130,51 @@ inline HWND WaitForForm(DWORD TimeoutMs)
     return form && IsWindowVisible(form) ? form : nullptr;
 }
 
+// A program's path for Wine: its Unix path on drive Z.
+inline std::wstring WinePath(const char* UnixPath)
+{
+    std::wstring path = L"Z:";
+    for (const char* c = UnixPath; *c; ++c)
+        path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    return path;
+}
+
+// The processes started by the tests, killed together when the job closes.
+class TJob {
+public:
+    TJob()
+    {
+        job_ = CreateJobObjectW(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    ~TJob()
+    {
+        TerminateJobObject(job_, 1);
+        CloseHandle(job_);
+    }
+    TJob(const TJob&) = delete;
+    TJob& operator=(const TJob&) = delete;
+
+    // Starts CommandLine suspended, puts it in the job, then lets it run. False when it cannot start.
+    bool Start(std::wstring CommandLine)
+    {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                            &startup, &process))
+            return false;
+        AssignProcessToJobObject(job_, process.hProcess);
+        ResumeThread(process.hThread);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return true;
+    }
+
+private:
+    HANDLE job_;
+};
+
 } // namespace e2e

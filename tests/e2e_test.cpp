@@ -25,53 +25,6 @@ using namespace e2e;
 const std::wstring kFirstSentence = L"Хотите больше видеоуроков по Kormax?";
 const std::wstring kSecondSentence = L"В конце урока я расскажу Вам как получить 106 видеоуроков по Kormax!";
 
-// The program's path for Wine: its Unix path on drive Z.
-std::wstring ProgramPath()
-{
-    std::wstring path = L"Z:";
-    for (const char* c = ZT_APP_EXE; *c; ++c)
-        path += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    return path;
-}
-
-// The processes started by the tests, killed together when the job closes.
-class TJob {
-public:
-    TJob()
-    {
-        job_ = CreateJobObjectW(nullptr, nullptr);
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
-    }
-    ~TJob()
-    {
-        TerminateJobObject(job_, 1);
-        CloseHandle(job_);
-    }
-    TJob(const TJob&) = delete;
-    TJob& operator=(const TJob&) = delete;
-
-    // Starts CommandLine suspended, puts it in the job, then lets it run. False when it cannot start.
-    bool Start(std::wstring CommandLine)
-    {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, CommandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                            &startup, &process))
-            return false;
-        AssignProcessToJobObject(job_, process.hProcess);
-        ResumeThread(process.hThread);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return true;
-    }
-
-private:
-    HANDLE job_;
-};
-
 // The taskbar repaints its icons after every change (each balloon request is one), so a single look
 // may land in the middle of a repaint: the area is given a moment to show exactly one icon.
 bool ExactlyOneIconSettles()
@@ -92,7 +45,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
-                                ProgramPath()))
+                                WinePath(ZT_APP_EXE)))
             << "cannot start Wine's explorer";
         if (!desktop_)
             desktop_ = JoinDesktop(20000);

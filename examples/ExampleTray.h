@@ -1,0 +1,47 @@
+#pragma once
+// The core both examples share: an icon with a tip and a click handler, a right-click menu with
+// "Show balloon" and "Quit", and a text icon that counts the seconds the program has run.
+#include <functional>
+#include <string>
+
+#include <zeltatray/platform/Menus.h>
+#include <zeltatray/texticon/TextTrayIcon.h>
+#include <zeltatray/timer/SimpleTimer.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+class TExampleTray {
+public:
+    // Quit ends the program's message loop; the icons leave when this object goes.
+    explicit TExampleTray(std::function<void()> Quit)
+    {
+        using namespace zelta;
+        icon_.Icon()->LoadFromResourceName(nullptr, "MAINICON"); // from the program's resources
+        icon_.SetHint("ZeltaTray example");
+        icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
+
+        auto* show = new TMenuItem(&menu_); // owned by the menu
+        show->SetCaption(L"Show balloon");
+        show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", bikInfo, 5); };
+        menu_.Items()->Add(show);
+        auto* quit = new TMenuItem(&menu_);
+        quit->SetCaption(L"Quit");
+        quit->OnClick = [Quit](TObject*) { Quit(); };
+        menu_.Items()->Add(quit);
+        icon_.SetPopupMenu(&menu_);
+
+        counter_.SetHint("Seconds running");
+        counter_.SetText("0");
+        everySecond_.SetActive(true);
+
+        icon_.SetIconVisible(true);
+        counter_.SetIconVisible(true);
+        icon_.ShowBalloon("ZeltaTray", "The example is running. Right-click the icon for its menu.", bikInfo, 5);
+    }
+
+private:
+    zelta::TPopupMenu menu_{nullptr};      // declared before the icon, which borrows it
+    zelta::TZeltaTrayIcon icon_{nullptr};
+    zelta::TTextTrayIcon counter_{nullptr};
+    int seconds_ = 0;
+    zelta::TSimpleTimer everySecond_{1000, [this](zelta::TObject*) { counter_.SetText(std::to_string(++seconds_ % 100)); }};
+};

@@ -1,0 +1,175 @@
+// The example programs end to end, each in Wine's virtual desktop "shell" with its taskbar, driven
+// from outside as the shell and a user would: the two icons show, the counting icon changes, the
+// right-click menu opens on the shell's callback and its items work by keyboard, the icons come
+// back after the taskbar is re-created, and "Quit" ends the program with exit code 0 and takes
+// the icons away.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e_desktop.h"
+
+#if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
+#error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
+#endif
+
+namespace {
+
+using namespace e2e;
+
+// What the library's hidden windows are registered as, and the tray callback message (WM_USER + 1024).
+constexpr wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
+constexpr UINT kTrayCallback = WM_USER + 1024;
+constexpr UINT kMainIconId = 1; // the first icon a program makes
+
+struct Example {
+    const char* Name;
+    const char* Path;
+};
+
+void PrintTo(const Example& e, std::ostream* os) { *os << e.Name; }
+
+std::vector<HWND> HiddenWindows()
+{
+    std::vector<HWND> windows;
+    for (HWND w = FindWindowExW(nullptr, nullptr, kHiddenWindowClass, nullptr); w;
+         w = FindWindowExW(nullptr, w, kHiddenWindowClass, nullptr))
+        windows.push_back(w);
+    return windows;
+}
+
+// The pixels of notification-area slot Index, read from the screen.
+std::vector<COLORREF> SlotPixels(int Index)
+{
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    HDC dc = GetDC(nullptr);
+    std::vector<COLORREF> pixels;
+    const int right = screen.right - Index * kIconSlot;
+    for (int y = screen.bottom - kIconSlot; y < screen.bottom; ++y)
+        for (int x = right - kIconSlot; x < right; ++x)
+            pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(nullptr, dc);
+    return pixels;
+}
+
+HWND VisibleMenu()
+{
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+std::wstring BalloonText()
+{
+    HWND balloon = VisibleBalloon();
+    return balloon ? WindowText(balloon) : L"";
+}
+
+class ExampleOnVirtualDesktop : public testing::TestWithParam<Example> {
+protected:
+    static void SetUpTestSuite() { job_ = new TJob; }
+    static void TearDownTestSuite()
+    {
+        delete job_;
+        job_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
+                                WinePath(GetParam().Path)));
+        if (!desktop_)
+            desktop_ = JoinDesktop(20000);
+        ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
+        ASSERT_TRUE(WaitUntil([] { return HiddenWindows().size() >= 2; }, 15000)) << "the program did not start";
+        DWORD pid = 0;
+        GetWindowThreadProcessId(HiddenWindows().front(), &pid);
+        process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        ASSERT_NE(process_, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_, 1);
+        if (process_)
+            CloseHandle(process_);
+        WaitUntil([] { return !IconDrawnInSlot(0); }, 3000); // the next run starts with an empty area
+    }
+
+    // A right click on the main icon as the shell reports it. The callback goes to every hidden
+    // window of the program: only the tray's knows the icon. Posted: the menu runs its own loop.
+    static void RightClickMainIcon()
+    {
+        for (HWND w : HiddenWindows()) {
+            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONDOWN);
+            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONUP);
+        }
+    }
+
+    // Opens the menu and chooses its item at Position (1: the first) with the keyboard.
+    static bool Choose(int Position)
+    {
+        RightClickMainIcon();
+        HWND menu = nullptr;
+        if (!WaitUntil([&menu] { return (menu = VisibleMenu()) != nullptr; }, 5000))
+            return false;
+        for (int i = 0; i < Position; ++i)
+            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+        return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
+    }
+
+    static TJob* job_;
+    static HDESK desktop_; // joined once, by the first test; this thread stays there
+    HANDLE process_ = nullptr;
+};
+
+TJob* ExampleOnVirtualDesktop::job_ = nullptr;
+HDESK ExampleOnVirtualDesktop::desktop_ = nullptr;
+
+TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
+{
+    ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1); }, 15000)) << "two icons";
+    EXPECT_TRUE(WaitUntil([] { return BalloonText().find(L"The example is running") == 0; }, 6000))
+        << "the balloon at start";
+
+    // The counter draws a new number every second.
+    const std::vector<COLORREF> before = SlotPixels(1);
+    EXPECT_TRUE(WaitUntil([&before] { return SlotPixels(1) != before; }, 3000)) << "the counting icon";
+
+    ASSERT_TRUE(Choose(1)) << "Show balloon";
+    EXPECT_TRUE(WaitUntil([] { return BalloonText() == L"A balloon from the menu."; }, 6000))
+        << "balloon now: " << testing::PrintToString(BalloonText());
+
+    // The shell restarts: it knows no icon of ours any more, and says so to every top-level window.
+    int removed = 0;
+    for (HWND w : HiddenWindows())
+        for (UINT id : {1u, 2u}) {
+            NOTIFYICONDATAW data{};
+            data.cbSize = sizeof data;
+            data.hWnd = w;
+            data.uID = id;
+            removed += Shell_NotifyIconW(NIM_DELETE, &data) ? 1 : 0;
+        }
+    ASSERT_EQ(removed, 2);
+    ASSERT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000));
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1) && !IconDrawnInSlot(2); }, 5000))
+        << "both icons back, once each";
+
+    ASSERT_TRUE(Choose(2)) << "Quit";
+    ASSERT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0) << "the program ends";
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process_, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0) && !IconDrawnInSlot(1); }, 3000)) << "the icons leave";
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleOnVirtualDesktop,
+                         testing::Values(Example{"TrayApp", ZT_EXAMPLE_TRAY_APP}, Example{"OwnLoop", ZT_EXAMPLE_OWN_LOOP}),
+                         [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.Name); });
+
+} // namespace
