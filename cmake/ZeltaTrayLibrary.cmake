@@ -26,8 +26,9 @@ function(zt_layer layer)
   # Each layer registers its component classes with the form reader from the .cpp that defines the
   # class, so a class that a program makes only from a form text must still be linked in: the layers
   # below are linked whole (a plain static library keeps only the members something refers to).
+  # Named by the ZeltaTray:: names, which are the same in this build and in the installed package.
   foreach(lower ${ARGN})
-    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,zeltatray_${lower}>")
+    target_link_libraries(${target} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,ZeltaTray::${lower}>")
   endforeach()
   if(NOT ARGN)
     target_link_libraries(${target} PUBLIC ${ZT_SYSTEM_LIBS})
@@ -47,7 +48,7 @@ zt_layer(texticon tray)
 add_library(zeltatray INTERFACE)
 add_library(ZeltaTray::ZeltaTray ALIAS zeltatray)
 set_target_properties(zeltatray PROPERTIES EXPORT_NAME ZeltaTray)
-target_link_libraries(zeltatray INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,zeltatray_texticon>")
+target_link_libraries(zeltatray INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ZeltaTray::texticon>")
 if(ZELTATRAY_STATIC_RUNTIME AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_link_options(zeltatray INTERFACE -static -static-libgcc -static-libstdc++)
 endif()

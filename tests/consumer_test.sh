@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# consumer_test.sh SOURCE WORK WINE_RUN LIBRARY_BUILD: builds the consumer project in
+# tests/consumer the three ways a user's project takes the library (add_subdirectory, FetchContent,
+# find_package after cmake --install of LIBRARY_BUILD into a prefix), runs each program under Wine
+# (it adds a text icon to the notification area and answers 0), and checks that the public headers
+# define no macros and that the libraries define nothing outside namespace zelta.
+set -euo pipefail
+source=$1 work=$2 wine_run=$3 library_build=$4
+toolchain="$source/cmake/toolchain-x86_64.cmake"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cd "$source"
+macros=$(grep -n -E '^\s*#\s*(define|undef)\b' platform/*.h timer/*.h tray/*.h texticon/*.h || true)
+[ -z "$macros" ] || fail "public headers define or undefine macros:"$'\n'"$macros"
+
+rm -rf "$work" && mkdir -p "$work"
+cmake --install "$library_build" --prefix "$work/prefix" >/dev/null
+[ -f "$work/prefix/include/zeltatray/tray/ZeltaTrayIcon.h" ] || fail "headers not installed under include/zeltatray"
+outside=$(for lib in "$work"/prefix/lib/libzeltatray_*.a; do
+  x86_64-w64-mingw32-nm -C --defined-only "$lib" | grep -E ' [TDBR] ' | grep -v -E 'zelta::|std::|__gnu|typeinfo|vtable|guard variable| \.' || true
+done)
+[ -z "$outside" ] || fail "library symbols outside namespace zelta:"$'\n'"$outside"
+
+run_route() {
+  local route=$1 unicode=$2 build="$work/$1"
+  echo "== $route (UNICODE=$unicode)"
+  cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZT_ROUTE="$route" \
+        -DZT_SOURCE="$source" -DZT_UNICODE="$unicode" -DCMAKE_PREFIX_PATH="$work/prefix" >"$build.log" 2>&1 \
+    || { cat "$build.log"; fail "$route: configure"; }
+  cmake --build "$build" -j2 >>"$build.log" 2>&1 || { tail -40 "$build.log"; fail "$route: build"; }
+  # Only the consumer's own program: none of the library's demo, examples or tests.
+  [ ! -e "$build/zeltatray/app.exe" ] && [ ! -d "$build/zeltatray/tests" ] && [ ! -d "$build/_deps/zeltatray-build/tests" ] \
+    || fail "$route: the library built its own programs"
+  "$wine_run" "$build/app.exe" || fail "$route: the program answered $? (0: icon added)"
+  echo "   built, ran, icon added"
+}
+
+run_route subdirectory ON
+run_route fetchcontent OFF
+run_route package ON
+echo "all three routes passed"
