@@ -9,6 +9,7 @@
 
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Shell.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -135,6 +136,56 @@ std::string WideToCodePage(const std::wstring& Text, UINT CodePage)
     return bytes;
 }
 
+// The characters of Text as code points (a surrogate pair is one).
+std::vector<uint32_t> CodePoints(const std::wstring& Text)
+{
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const uint32_t unit = Text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < Text.size() && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF) {
+            points.push_back(0x10000 + ((unit - 0xD800) << 10) + (Text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            points.push_back(unit);
+        }
+    }
+    return points;
+}
+
+// Whether CodePage holds Text exactly: converted there and back it is unchanged. (No silent '?'
+// nor best-fit look-alike; works alike for code pages that refuse the checking flags.)
+bool RoundTrips(const std::wstring& Text, UINT CodePage)
+{
+    const std::string bytes = WideToCodePage(Text, CodePage);
+    if (bytes.empty())
+        return Text.empty();
+    const int length = MultiByteToWideChar(CodePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring back(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(CodePage, 0, bytes.data(), static_cast<int>(bytes.size()), back.data(), length);
+    return back == Text;
+}
+
+// Text in CodePage; EReadError naming the first character that code page lacks.
+std::string WideToCodePageExactly(const std::wstring& Text, UINT CodePage)
+{
+    if (RoundTrips(Text, CodePage))
+        return WideToCodePage(Text, CodePage);
+    for (uint32_t point : CodePoints(Text)) {
+        std::wstring one;
+        if (point >= 0x10000) {
+            one += static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+            one += static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            one += static_cast<wchar_t>(point);
+        }
+        if (!RoundTrips(one, CodePage))
+            throw EReadError("Character #" + std::to_string(point) + " is not in the program's code page " +
+                             std::to_string(CodePage));
+    }
+    throw EReadError("Text cannot be converted to the program's code page " + std::to_string(CodePage));
+}
+
 const char* KindName(TValueKind Kind)
 {
     switch (Kind) {
@@ -258,7 +309,7 @@ std::wstring TPropValue::AsWide() const
 
 std::string TPropValue::AsAnsi() const
 {
-    return WideToCodePage(AsWide(), ProgramCodePage());
+    return WideToCodePageExactly(AsWide(), ProgramCodePage());
 }
 
 const std::string& TPropValue::AsIdent() const

@@ -60,7 +60,8 @@ public:
     const std::string& AsUtf8() const;
     // A string in UTF-16.
     std::wstring AsWide() const;
-    // A string in the program's ANSI code page (ProgramCodePage()); characters it lacks become '?'.
+    // A string in the program's code page (ProgramCodePage()): what every text property of a
+    // component takes. EReadError naming the first character (as #code) that code page lacks.
     std::string AsAnsi() const;
     // An identifier (a handler, a component, an enumeration value).
     const std::string& AsIdent() const;

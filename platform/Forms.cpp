@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -360,22 +361,22 @@ void TWinControl::SetParent(TWinControl* Value)
     parent_->ApplyZOrder();
 }
 
-std::wstring TWinControl::Caption() const
+std::string TWinControl::Caption() const
 {
     if (!handle_)
-        return caption_;
+        return FromWide(caption_);
     const int length = GetWindowTextLengthW(handle_);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(handle_, text.data(), length + 1);
     text.resize(static_cast<size_t>(std::max(copied, 0)));
-    return text;
+    return FromWide(text);
 }
 
-void TWinControl::SetCaption(const std::wstring& Value)
+void TWinControl::SetCaption(const std::string& Value)
 {
-    caption_ = Value;
+    caption_ = ToWide(Value);
     if (handle_)
-        SetWindowTextW(handle_, Value.c_str());
+        SetWindowTextW(handle_, caption_.c_str());
 }
 
 int TWinControl::TabOrder() const
@@ -767,10 +768,15 @@ void TApplication::UnhookMainWindow(const void* Key)
                  hooks_.end());
 }
 
-void TApplication::SetTitle(const std::wstring& Value)
+std::string TApplication::Title() const
 {
-    title_ = Value;
-    SetWindowTextW(handle_, Value.c_str());
+    return FromWide(title_);
+}
+
+void TApplication::SetTitle(const std::string& Value)
+{
+    title_ = ToWide(Value);
+    SetWindowTextW(handle_, title_.c_str());
 }
 
 void TApplication::FormCreated(TComponent* Instance)
@@ -910,7 +916,7 @@ TComponentClassInfo WinControlClass()
         Property<TWinControl>("Height",
                               [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetHeight(v.AsInteger()); }),
         Property<TWinControl>("Caption",
-                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetCaption(v.AsWide()); }),
+                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetCaption(v.AsAnsi()); }),
         Property<TWinControl>("Visible",
                               [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetVisible(v.AsBool()); }),
         Property<TWinControl>("TabOrder",

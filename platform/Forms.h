@@ -25,7 +25,7 @@ constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 // What a control asks for when its window is made.
 struct TCreateParams {
-    std::wstring Caption;
+    std::wstring Caption;                 // already in UTF-16: what the window is made with
     DWORD Style = 0;
     DWORD ExStyle = 0;
     int X = 0;
@@ -87,9 +87,10 @@ public:
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TWinControl* Controls(int Index) const { return controls_.at(static_cast<size_t>(Index)); }
 
-    // The window text (the window's own when it exists).
-    std::wstring Caption() const;
-    void SetCaption(const std::wstring& Value);
+    // The window text, in the program's code page (the window's own when it exists). The window
+    // holds it in UTF-16, so a caption in any language shows whatever the system's code page.
+    std::string Caption() const;
+    void SetCaption(const std::string& Value);
 
     // Position among the parent's child controls (-1 without a parent). The windows' z-order follows
     // it, so the keyboard's tab order does too. While loading the value is kept and applied by Loaded.
@@ -135,7 +136,7 @@ private:
     WNDPROC baseProcedure_ = DefWindowProcW;   // the window class's own procedure
     TWinControl* parent_ = nullptr;        // borrowed
     std::vector<TWinControl*> controls_;   // borrowed: child controls, in tab order (destroyed with this one)
-    std::wstring caption_;
+    std::wstring caption_;   // kept in UTF-16, as the window holds it
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
@@ -276,9 +277,10 @@ public:
     // The application window: top-level, zero-sized, hidden until the main form shows; its taskbar
     // button stands for the program and it owns every form.
     HWND Handle() const { return handle_; }
-    // The application window's title; the executable's name without extension at first.
-    const std::wstring& Title() const { return title_; }
-    void SetTitle(const std::wstring& Value);
+    // The application window's title, in the program's code page; the executable's name without
+    // extension at first.
+    std::string Title() const;
+    void SetTitle(const std::string& Value);
 
     void Initialize() {}
 
@@ -338,7 +340,7 @@ private:
     void FormCreated(TComponent* Instance);
 
     HWND handle_ = nullptr;      // owned
-    std::wstring title_;
+    std::wstring title_;     // kept in UTF-16, as the window holds it
     TForm* mainForm_ = nullptr;  // owned as one of the components
     bool showMainForm_ = true;
     bool terminated_ = false;

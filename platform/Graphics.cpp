@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -161,16 +161,6 @@ void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
 
 namespace {
 
-std::wstring ProgramTextToWide(const std::string& text)
-{
-    const UINT codePage = ProgramCodePage();
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 // LoadImage at the small-icon size; EReadError naming What, with the system's reason, on failure.
 TIconHandle LoadSmallIcon(HINSTANCE instance, LPCWSTR name, UINT flags, const std::string& what)
 {
@@ -193,13 +183,13 @@ HINSTANCE ModuleOrProgram(HINSTANCE instance)
 
 void TIcon::LoadFromFile(const std::string& FileName)
 {
-    const std::wstring name = ProgramTextToWide(FileName);
+    const std::wstring name = ToWide(FileName);
     Replace({}, LoadSmallIcon(nullptr, name.c_str(), LR_LOADFROMFILE, "file '" + FileName + "'"));
 }
 
 void TIcon::LoadFromResourceName(HINSTANCE Instance, const std::string& Name)
 {
-    const std::wstring name = ProgramTextToWide(Name);
+    const std::wstring name = ToWide(Name);
     Replace({}, LoadSmallIcon(ModuleOrProgram(Instance), name.c_str(), LR_DEFAULTCOLOR, "resource " + Name));
 }
 
@@ -324,9 +314,21 @@ void TFont::SetCharset(BYTE Value)
 HFONT TFont::Handle() const
 {
     if (!handle_) {
-        handle_.reset(CreateFontA(height_, 0, 0, 0, (style_ & fsBold) ? FW_BOLD : FW_NORMAL, (style_ & fsItalic) != 0,
-                                  (style_ & fsUnderline) != 0, (style_ & fsStrikeOut) != 0, charset_, OUT_DEFAULT_PRECIS,
-                                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, name_.c_str()));
+        LOGFONTW font{};
+        font.lfHeight = height_;
+        font.lfWeight = (style_ & fsBold) ? FW_BOLD : FW_NORMAL;
+        font.lfItalic = (style_ & fsItalic) != 0;
+        font.lfUnderline = (style_ & fsUnderline) != 0;
+        font.lfStrikeOut = (style_ & fsStrikeOut) != 0;
+        font.lfCharSet = charset_;
+        font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+        font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+        font.lfQuality = DEFAULT_QUALITY;
+        font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+        // A face name is at most LF_FACESIZE - 1 characters; a longer one names no font anyway.
+        const std::wstring face = ToWide(name_);
+        face.copy(font.lfFaceName, LF_FACESIZE - 1);
+        handle_.reset(CreateFontIndirectW(&font));
         if (!handle_)
             RaiseLastOSError("Cannot create the font " + name_);
     }
@@ -456,8 +458,9 @@ int TCanvas::TextWidth(const std::string& Text) const
 {
     return WithDC([&](HDC dc) {
         const TSelectGuard font(dc, font_.Handle());
+        const TWideText wide(Text);
         SIZE size{};
-        GetTextExtentPoint32A(dc, Text.data(), static_cast<int>(Text.size()), &size);
+        GetTextExtentPoint32W(dc, wide.c_str(), wide.size(), &size);
         return static_cast<int>(size.cx);
     });
 }
@@ -466,8 +469,9 @@ int TCanvas::TextHeight(const std::string& Text) const
 {
     return WithDC([&](HDC dc) {
         const TSelectGuard font(dc, font_.Handle());
+        const TWideText wide(Text);
         SIZE size{};
-        GetTextExtentPoint32A(dc, Text.data(), static_cast<int>(Text.size()), &size);
+        GetTextExtentPoint32W(dc, wide.c_str(), wide.size(), &size);
         return static_cast<int>(size.cy);
     });
 }
@@ -479,7 +483,8 @@ void TCanvas::DrawTextAt(int X, int Y, const std::string& Text)
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, ColorToRGB(brush_.Color()));
         SetTextColor(dc, ColorToRGB(font_.Color()));
-        ::TextOutA(dc, X, Y, Text.data(), static_cast<int>(Text.size()));
+        const TWideText wide(Text);
+        ::TextOutW(dc, X, Y, wide.c_str(), wide.size());
     });
 }
 

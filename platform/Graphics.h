@@ -149,6 +149,7 @@ public:
 
     std::string ClassName() const override { return "TFont"; }
 
+    // The face name, in the program's code page.
     const std::string& Name() const { return name_; }
     void SetName(const std::string& Value);
     // Character height in pixels (negative) or cell height (positive), as in LOGFONT.
@@ -224,7 +225,8 @@ public:
     void FrameRect(const RECT& Rect);
     int TextWidth(const std::string& Text) const;
     int TextHeight(const std::string& Text) const;
-    // ANSI text in the font and its colour, on an opaque background of the brush colour.
+    // Texts are in the program's code page (Text.h), measured and drawn through the wide API.
+    // Text in the font and its colour, on an opaque background of the brush colour.
     // windows.h may map the name TextOut to TextOutA or TextOutW, depending on UNICODE; defined
     // here, it is the same forwarder under either name, in every translation unit.
     void TextOut(int X, int Y, const std::string& Text) { DrawTextAt(X, Y, Text); }

@@ -6,6 +6,7 @@
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -88,6 +89,7 @@ void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& 
 {
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
+    std::wstring caption; // the system copies it at insertion
     if (Item.IsSeparator()) {
         info.fMask = MIIM_FTYPE;
         info.fType = MFT_SEPARATOR;
@@ -95,7 +97,8 @@ void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& 
         info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
         info.fType = MFT_STRING;
         info.fState = MenuItemState(Item, IsDefault);
-        info.dwTypeData = const_cast<wchar_t*>(Item.Caption().c_str());
+        caption = ToWide(Item.Caption());
+        info.dwTypeData = caption.data();
     }
     TMenuHandle subMenu;
     if (!Item.IsSeparator() && Item.Count() > 0) {
@@ -255,7 +258,7 @@ TComponentClassInfo MenuItemClass()
     info.ParentClassName = "TComponent";
     info.Factory = [](TComponent* Owner) -> TComponent* { return new TMenuItem(Owner); };
     info.Properties = {
-        Property<TMenuItem>("Caption", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetCaption(v.AsWide()); }),
+        Property<TMenuItem>("Caption", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetCaption(v.AsAnsi()); }),
         Property<TMenuItem>("Checked", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetChecked(v.AsBool()); }),
         Property<TMenuItem>("Default", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetDefault(v.AsBool()); }),
         Property<TMenuItem>("Enabled", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetEnabled(v.AsBool()); }),

@@ -24,10 +24,11 @@ public:
 
     std::string ClassName() const override { return "TMenuItem"; }
 
-    // Wide, so a caption in any language shows. The caption "-" makes a separator.
-    const std::wstring& Caption() const { return caption_; }
-    void SetCaption(const std::wstring& Value) { caption_ = Value; }
-    bool IsSeparator() const { return caption_ == L"-"; }
+    // In the program's code page; the menu is built with its UTF-16 form, so a caption in any
+    // language shows. The caption "-" makes a separator.
+    const std::string& Caption() const { return caption_; }
+    void SetCaption(const std::string& Value) { caption_ = Value; }
+    bool IsSeparator() const { return caption_ == "-"; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool Value) { enabled_ = Value; }
     // The menu's default command, drawn bold. The first visible default sub-item is the one that counts.
@@ -57,7 +58,7 @@ public:
     bool Contains(const TMenuItem* Item) const;
 
 private:
-    std::wstring caption_;
+    std::string caption_;
     bool enabled_ = true;
     bool default_ = false;
     bool checked_ = false;

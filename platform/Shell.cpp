@@ -6,11 +6,21 @@ namespace zelta {
 
 namespace {
 
-UINT programCodePage = 0; // 0: the system's ANSI code page
-
-// The wide record of the same version-2 layout, built on the stack for one send.
-NOTIFYICONDATAW WideCopy(const TNotifyIconData& data, UINT codePage)
+bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
 {
+    if (ProgramCodePage() == GetACP()) {
+        auto* record = const_cast<NOTIFYICONDATAA*>(reinterpret_cast<const NOTIFYICONDATAA*>(&data));
+        return Shell_NotifyIconA(message, record) != FALSE;
+    }
+    NOTIFYICONDATAW wide = WideNotifyData(data); // on the stack: a send allocates nothing
+    return Shell_NotifyIconW(message, &wide) != FALSE;
+}
+
+} // namespace
+
+NOTIFYICONDATAW WideNotifyData(const TNotifyIconData& data)
+{
+    const UINT codePage = ProgramCodePage();
     NOTIFYICONDATAW wide{};
     wide.cbSize = NOTIFYICONDATAW_V2_SIZE;
     wide.hWnd = data.hWnd;
@@ -33,19 +43,6 @@ NOTIFYICONDATAW WideCopy(const TNotifyIconData& data, UINT codePage)
     return wide;
 }
 
-bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
-{
-    UINT codePage = ProgramCodePage();
-    if (codePage == GetACP()) {
-        auto* record = const_cast<NOTIFYICONDATAA*>(reinterpret_cast<const NOTIFYICONDATAA*>(&data));
-        return Shell_NotifyIconA(message, record) != FALSE;
-    }
-    NOTIFYICONDATAW wide = WideCopy(data, codePage);
-    return Shell_NotifyIconW(message, &wide) != FALSE;
-}
-
-} // namespace
-
 TShellApi RealShell()
 {
     TShellApi api;
@@ -60,16 +57,6 @@ TShellApi& Shell()
 {
     static TShellApi current = RealShell();
     return current;
-}
-
-void SetProgramCodePage(UINT CodePage)
-{
-    programCodePage = CodePage;
-}
-
-UINT ProgramCodePage()
-{
-    return programCodePage ? programCodePage : GetACP();
 }
 
 } // namespace zelta

@@ -2,11 +2,15 @@
 // The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
 // go through one replaceable set of functions. The default is the real API; a test wraps it to record
 // what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
+// The record's texts are in the program's code page (Text.h); when that is not the system's, the real
+// NotifyIcon sends the equivalent wide record and never changes the caller's.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstddef>
 #include <functional>
+
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -63,10 +67,8 @@ struct TShellApi {
 TShellApi& Shell();
 TShellApi RealShell();
 
-// The code page of the program's own ANSI texts; the system's ANSI code page until set.
-// When it differs from the system's, the real NotifyIcon converts the record's three texts
-// to UTF-16 and sends the equivalent wide record; the caller's record is never changed.
-void SetProgramCodePage(UINT CodePage);
-UINT ProgramCodePage();
+// The wide record of the same version-2 layout with the three texts converted from the program's
+// code page: what the real NotifyIcon sends when that code page is not the system's.
+NOTIFYICONDATAW WideNotifyData(const TNotifyIconData& Data);
 
 } // namespace zelta

@@ -59,7 +59,7 @@ public:
     TIcon* BackgroundIcon() const { return backgroundIcon_.get(); }
     // Copies Value (nullptr empties the background), then redraws.
     void SetBackgroundIcon(const TIcon* Value);
-    // ANSI bytes; a carriage return (13) starts a new line.
+    // In the program's code page, drawn through the wide API; a carriage return (13) starts a new line.
     const std::string& Text() const { return text_; }
     void SetText(const std::string& Value);
     TFont* Font() const { return font_.get(); }

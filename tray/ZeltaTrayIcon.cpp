@@ -11,6 +11,7 @@
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Menus.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -356,9 +357,11 @@ bool TZeltaTrayIcon::PrepareNotifyData()
     } catch (const EReadError&) {
         notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
     }
-    std::memset(notifyData_.szTip, 0, sizeof notifyData_.szTip);
-    if (!hint_.empty() && showHint_)
-        strncpy(notifyData_.szTip, hint_.c_str(), sizeof notifyData_.szTip - 1);
+    // The tip ends at the hint's first zero character, if it holds one.
+    if (showHint_)
+        CopyWholeChars(notifyData_.szTip, std::string_view(hint_.c_str()));
+    else
+        CopyWholeChars(notifyData_.szTip, {});
     return true;
 }
 
@@ -394,14 +397,6 @@ namespace {
 
 constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
 
-// Copies at most Capacity - 1 bytes and always terminates.
-template <size_t Capacity>
-void CopyCut(CHAR (&target)[Capacity], const std::string& text)
-{
-    std::memset(target, 0, Capacity);
-    std::memcpy(target, text.data(), text.size() < Capacity - 1 ? text.size() : Capacity - 1);
-}
-
 } // namespace
 
 bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
@@ -409,8 +404,8 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
 {
     HideBalloon();
     notifyData_.uFlags |= NIF_INFO;
-    CopyCut(notifyData_.szInfo, Text);
-    CopyCut(notifyData_.szInfoTitle, Title);
+    CopyWholeChars(notifyData_.szInfo, Text);
+    CopyWholeChars(notifyData_.szInfoTitle, Title);
     notifyData_.uTimeout = Seconds * 1000u;
     notifyData_.dwInfoFlags = kBalloonIconFlags[Kind & 3];
     bool accepted = UpdateTray();

@@ -90,6 +90,7 @@ public:
     void SetCycleInterval(uint32_t Value);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool Value) { enabled_ = Value; }
+    // The tip, in the program's code page; the shell gets its first 127 bytes, cut between characters.
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& Value);
     bool ShowHint() const { return showHint_; }
@@ -139,7 +140,8 @@ public:
     virtual bool RemoveFromTray();
     virtual bool UpdateTray();
 
-    // Balloons: a send with NIF_INFO; the standing flags are restored afterwards.
+    // Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
+    // in the program's code page and cut, between characters, to 63 and 255 bytes.
     bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds);
     bool HideBalloon();
 
