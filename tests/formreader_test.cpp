@@ -9,6 +9,7 @@
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Shell.h>
+#include "support/CodePages.h"
 #include "support/WindowProbe.h"
 
 using namespace zelta;
@@ -157,6 +158,7 @@ end
 
 TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
 {
+    SetProgramCodePage(1251); // the captions are Russian: the program's texts must hold them
     ReadComponentText(form_, kFormText);
 
     EXPECT_EQ(form_->Name(), "ReaderForm1");
@@ -300,6 +302,52 @@ end)");
     EXPECT_THROW(v[10].AsFontStyles(), EReadError) << "not a set";
 }
 
+// Strings reach the components in the program's code page; a character that code page lacks,
+// quoted or as #code, is an error naming the property and the character, never a silent '?'.
+TEST_F(FormReader, StringsReachComponentsInTheProgramsCodePageOrFail)
+{
+    struct Case {
+        UINT codePage;
+        const char* value;         // as written in the form text
+        const wchar_t* caption;    // what the window shows; null: an error naming `named`
+        const char* named;
+    };
+    const Case cases[] = {
+        {1251, "'Я '#1071'!'", L"Я Я!", nullptr},
+        {1251, "#233", nullptr, "#233"},                          // é: not in 1251
+        {1251, "'caf\xC3\xA9'", nullptr, "#233"},                 // the same, quoted
+        {1251, "'ok'#8364", L"ok€", nullptr},                     // € is 0x88 in 1251
+        {1252, "'A'#1071", nullptr, "#1071"},
+        {1252, "#233", L"é", nullptr},
+        {1252, "#1043#1044", nullptr, "#1043"},                   // the first missing one is named
+        {CP_UTF8, "#1071#128512'z'", L"Я\U0001F600z", nullptr},   // anything Unicode holds
+        {932, "#12354", L"\u3042", nullptr},                      // あ: a double-byte character
+        {932, "#1071#1329", nullptr, "#1329"},                    // Я is in 932, Armenian Ա is not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codePage) + " " + c.value);
+        TearDown();
+        SetUp();
+        SetProgramCodePage(c.codePage);
+        const std::string text = std::string("object ReaderForm1: TReaderForm\n  Left = 1\n  Caption = ") + c.value + "\nend\n";
+        if (c.caption) {
+            ReadComponentText(form_, text);
+            EXPECT_EQ(WindowText(form_->Handle()), c.caption);
+            EXPECT_EQ(FromCodePage(form_->Caption(), c.codePage), c.caption) << "the component holds the code page's bytes";
+            continue;
+        }
+        try {
+            ReadComponentText(form_, text);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("ReaderForm1.Caption"), std::string::npos) << message;
+            EXPECT_NE(message.find("line 3"), std::string::npos) << message;
+            EXPECT_NE(message.find(c.named), std::string::npos) << message;
+        }
+    }
+}
+
 TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
 {
     struct Case {
@@ -340,9 +388,9 @@ TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
 TEST_F(FormReader, ReadsAFormTextEmbeddedAsAResource)
 {
     ReadComponentResource(form_, L"FORMREADER_TEST");
-    EXPECT_EQ(form_->Caption(), L"From a resource");
+    EXPECT_EQ(form_->Caption(), "From a resource");
     ASSERT_NE(form_->Button1, nullptr);
-    EXPECT_EQ(form_->Button1->Caption(), L"OK");
+    EXPECT_EQ(form_->Button1->Caption(), "OK");
 
     try {
         ReadComponentResource(form_, L"NO_SUCH_FORM");

@@ -12,6 +12,7 @@
 
 #include <zeltatray/platform/Forms.h>
 #include "support/MessageLoop.h"
+#include "support/CodePages.h"
 #include "support/WindowProbe.h"
 
 using namespace zelta;
@@ -115,7 +116,7 @@ TEST_F(Forms, ApplicationWindowIsAHiddenUnownedPopupUntilTheMainFormShows)
     EXPECT_EQ(rect.right - rect.left, 0);
     EXPECT_EQ(rect.bottom - rect.top, 0);
     EXPECT_FALSE(Application->Title().empty());
-    EXPECT_EQ(WindowText(app), Application->Title());
+    EXPECT_EQ(WindowText(app), FromCodePage(Application->Title(), ProgramCodePage()));
 
     TProbeForm* form = MakeForm<TProbeForm>("Main");
     HWND formWnd = form->Handle();
@@ -383,22 +384,34 @@ TEST_F(Forms, AButtonRaisesOnClickForBmClickFromThisThreadAndAnother)
     EXPECT_EQ(senders.size(), 2u);
 }
 
-TEST_F(Forms, WideCaptionsRoundTripThroughTheWindows)
+TEST_F(Forms, CaptionsInTheProgramsCodePageShowAsTheirCharactersInTheWindows)
 {
     const std::wstring captions[] = {L"Главное окно", L"Показать «всё» — 100%", L""};
     TProbeForm* form = MakeForm<TProbeForm>("Main");
     auto* button = new TButton(form);
     button->SetParent(form);
-    for (const std::wstring& caption : captions) {
-        form->SetCaption(caption);
-        button->SetCaption(caption + L"!");
-        EXPECT_EQ(WindowText(form->Handle()), caption);
-        EXPECT_EQ(WindowText(button->Handle()), caption + L"!");
-        EXPECT_EQ(button->Caption(), caption + L"!");
+    for (UINT codePage : {1251u, static_cast<UINT>(CP_UTF8)}) {
+        SCOPED_TRACE(codePage);
+        const TProgramCodePageScope scope(codePage);
+        for (const std::wstring& caption : captions) {
+            const std::string text = InCodePage(caption, codePage);
+            ASSERT_EQ(text.empty(), caption.empty());
+            form->SetCaption(text);
+            button->SetCaption(text + "!");
+            EXPECT_EQ(WindowText(form->Handle()), caption);
+            EXPECT_EQ(WindowText(button->Handle()), caption + L"!");
+            EXPECT_EQ(button->Caption(), text + "!");
+        }
+        // Text set on the window from outside is what Caption answers, in the program's code page.
+        SetWindowTextW(form->Handle(), L"Снаружи");
+        EXPECT_EQ(form->Caption(), InCodePage(L"Снаружи", codePage));
     }
-    // Text set on the window from outside is what Caption answers.
-    SetWindowTextW(form->Handle(), L"Снаружи");
-    EXPECT_EQ(form->Caption(), L"Снаружи");
+    // A caption given before the window exists is the window's text once it is made.
+    const TProgramCodePageScope scope(CP_UTF8);
+    auto* late = new TButton(form);
+    late->SetCaption(InCodePage(L"Ещё кнопка", CP_UTF8));
+    late->SetParent(form);
+    EXPECT_EQ(WindowText(late->Handle()), L"Ещё кнопка");
 }
 
 TEST_F(Forms, ChildControlsGetTheFormsFontAndFollowItsChanges)

@@ -11,6 +11,7 @@
 #include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/Menus.h>
 #include <zeltatray/platform/Messages.h>
+#include "support/CodePages.h"
 
 using namespace zelta;
 
@@ -88,7 +89,7 @@ struct TClickRecord {
     TObject* sender = nullptr;
 };
 
-TMenuItem* AddItem(TMenuItem* Parent, const std::wstring& Caption, TClickRecord* Record = nullptr)
+TMenuItem* AddItem(TMenuItem* Parent, const std::string& Caption, TClickRecord* Record = nullptr)
 {
     auto* item = new TMenuItem(nullptr);
     item->SetCaption(Caption);
@@ -197,9 +198,9 @@ TEST(PopupMenu, PopupReturnsAfterTheMenuClosedAndThenClicksTheChosenItem)
 {
     TPopupMenu menu(nullptr);
     TClickRecord first, second;
-    AddItem(menu.Items(), L"First", &first);
-    AddItem(menu.Items(), L"-");
-    TMenuItem* secondItem = AddItem(menu.Items(), L"Second", &second);
+    AddItem(menu.Items(), "First", &first);
+    AddItem(menu.Items(), "-");
+    TMenuItem* secondItem = AddItem(menu.Items(), "Second", &second);
     int menusShownAtOnPopup = -1;
     TMenuDriver driver(menu, [](HWND MenuWindow, HMENU) { PostKeys(MenuWindow, {VK_DOWN, VK_DOWN, VK_RETURN}); });
     menu.OnPopup = [&](TObject*) { menusShownAtOnPopup = driver.MenusShown; };
@@ -242,7 +243,7 @@ TEST(PopupMenu, CancelingTheMenuClicksNothing)
         SCOPED_TRACE(c.name);
         TPopupMenu menu(nullptr);
         TClickRecord record;
-        AddItem(menu.Items(), L"Item", &record)->SetEnabled(c.itemEnabled);
+        AddItem(menu.Items(), "Item", &record)->SetEnabled(c.itemEnabled);
         TMenuDriver driver(menu, c.cancel);
         menu.Popup(100, 100);
         EXPECT_FALSE(driver.TimedOut);
@@ -253,13 +254,15 @@ TEST(PopupMenu, CancelingTheMenuClicksNothing)
 
 TEST(PopupMenu, ShownMenuCarriesCaptionsStatesAndTheDefaultItem)
 {
+    // A caption in the program's code page shows as its characters, here Russian in UTF-8.
+    const TProgramCodePageScope codePage(CP_UTF8);
     TPopupMenu menu(nullptr);
-    AddItem(menu.Items(), L"Открыть")->SetDefault(true); // wide caption: code page 1251 text
-    AddItem(menu.Items(), L"Hidden")->SetVisible(false);
-    AddItem(menu.Items(), L"-");
-    AddItem(menu.Items(), L"Checked")->SetChecked(true);
-    AddItem(menu.Items(), L"Disabled")->SetEnabled(false);
-    AddItem(menu.Items(), L"Also default")->SetDefault(true); // only the first default counts
+    AddItem(menu.Items(), InCodePage(L"Открыть", CP_UTF8))->SetDefault(true);
+    AddItem(menu.Items(), "Hidden")->SetVisible(false);
+    AddItem(menu.Items(), "-");
+    AddItem(menu.Items(), "Checked")->SetChecked(true);
+    AddItem(menu.Items(), "Disabled")->SetEnabled(false);
+    AddItem(menu.Items(), "Also default")->SetDefault(true); // only the first default counts
 
     int count = 0, defaultPos = -2;
     std::vector<std::wstring> texts;
@@ -291,10 +294,10 @@ TEST(PopupMenu, SubmenuItemsAreShownAndChosen)
 {
     TPopupMenu menu(nullptr);
     TClickRecord top, inner;
-    AddItem(menu.Items(), L"Top", &top);
-    TMenuItem* sub = AddItem(menu.Items(), L"More");
-    AddItem(sub, L"Inner 1");
-    TMenuItem* innerItem = AddItem(sub, L"Inner 2", &inner);
+    AddItem(menu.Items(), "Top", &top);
+    TMenuItem* sub = AddItem(menu.Items(), "More");
+    AddItem(sub, "Inner 1");
+    TMenuItem* innerItem = AddItem(sub, "Inner 2", &inner);
 
     HMENU subMenu = nullptr;
     std::wstring innerText;
@@ -320,7 +323,7 @@ TEST(PopupMenu, PopupInsideTheOpenMenuDoesNothing)
 {
     TPopupMenu menu(nullptr);
     TClickRecord record;
-    AddItem(menu.Items(), L"Item", &record);
+    AddItem(menu.Items(), "Item", &record);
     int popups = 0;
     menu.OnPopup = [&](TObject*) { ++popups; };
     TMenuDriver driver(menu, [&](HWND MenuWindow, HMENU) {
@@ -339,7 +342,7 @@ TEST(PopupMenu, DestroyedInsideItsOwnLoopPopupReturnsAndClicksNothing)
 {
     auto* menu = new TPopupMenu(nullptr);
     TClickRecord record;
-    AddItem(menu->Items(), L"Item", &record);
+    AddItem(menu->Items(), "Item", &record);
     TMenuDriver driver(*menu, [&](HWND MenuWindow, HMENU) {
         PostKeys(MenuWindow, {VK_DOWN, VK_RETURN});
         delete menu;

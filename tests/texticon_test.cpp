@@ -14,6 +14,7 @@
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Handles.h>
+#include "support/CodePages.h"
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
@@ -280,6 +281,76 @@ TEST_F(TextIconTest, LinesAreCentredInFifteenPixelsThenOffset)
         icon.Placed.clear();
         icon.SetText(c.text);
         EXPECT_EQ(icon.Placed, c.expected);
+    }
+}
+
+// The square the text icon draws for one line, drawn here with the wide API alone: a 16x16 DIB
+// filled white, the text in black Tahoma of height -9 centred in fifteen pixels, as the icon places it.
+TIconPixels DrawnWithTheWideApi(const std::wstring& text)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 16;
+    info.bmiHeader.biHeight = 16;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    const TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const TFontHandle font(CreateFontW(-9, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+    {
+        const TMemoryDC dc(CreateCompatibleDC(nullptr));
+        const TSelectGuard selectBitmap(dc.get(), bitmap.get());
+        const TSelectGuard selectFont(dc.get(), font.get());
+        const RECT square{0, 0, 16, 16};
+        const TBrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
+        FillRect(dc.get(), &square, white.get());
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
+        SetBkMode(dc.get(), OPAQUE);
+        SetBkColor(dc.get(), RGB(255, 255, 255));
+        SetTextColor(dc.get(), RGB(0, 0, 0));
+        TextOutW(dc.get(), (15 - size.cx) / 2, (15 - size.cy) / 2, text.c_str(), static_cast<int>(text.size()));
+    }
+    return ReadBitmapPixels(bitmap.get());
+}
+
+// The icon's text is in the program's code page, whatever the system's is: a Russian word is drawn
+// as that word, pixel for pixel what the wide API draws with the same font, in code page 1251 and in
+// UTF-8 alike.
+TEST_F(TextIconTest, RussianTextIsDrawnAsItsCharactersInTheProgramsCodePage)
+{
+    const std::wstring word = L"Мир";
+    const TIconPixels expected = DrawnWithTheWideApi(word);
+    ASSERT_EQ(expected.Width, 16);
+    ASSERT_GT(std::count_if(expected.Color.begin(), expected.Color.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }),
+              10)
+        << "the word has ink";
+    // Not a picture any text would give: the same bytes read in the system's code page look otherwise.
+    const std::wstring misread = FromCodePage(InCodePage(word, 1251), GetACP());
+    ASSERT_NE(misread, word);
+    EXPECT_NE(DrawnWithTheWideApi(misread).Color, expected.Color);
+
+    for (UINT codePage : {1251u, static_cast<UINT>(CP_UTF8)}) {
+        SCOPED_TRACE(codePage);
+        const TProgramCodePageScope scope(codePage);
+        const std::string text = InCodePage(word, codePage);
+        ASSERT_FALSE(text.empty());
+        TTextTrayIcon icon(nullptr);
+        icon.Font()->SetName("Tahoma");
+        icon.Font()->SetHeight(-9);
+        icon.Font()->SetColor(clBlack);
+        icon.SetColor(clWhite);
+        icon.SetText(text);
+        const TIconPixels drawn = SquarePixelsOf(icon);
+        ASSERT_EQ(drawn.Width, 16);
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (drawn.ColorAt(x, y) != expected.ColorAt(x, y) && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << drawn.ColorAt(x, y)
+                                  << ", the wide API drew " << expected.ColorAt(x, y);
+        EXPECT_EQ(wrong, 0);
     }
 }
 

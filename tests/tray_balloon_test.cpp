@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <zeltatray/platform/Graphics.h>
+#include "support/CodePages.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -130,6 +131,99 @@ TEST_F(TrayBalloon, BalloonContentAsSent)
         EXPECT_EQ(Text(sent.szInfoTitle, sizeof sent.szInfoTitle), row.sentTitle);
         EXPECT_EQ(sent.uTimeout, row.sentTimeout);
         EXPECT_EQ(sent.dwInfoFlags, row.sentInfoFlags);
+    }
+}
+
+std::wstring Repeated(const std::wstring& piece, int count)
+{
+    std::wstring text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// The longest prefix of whole characters of Text whose bytes in CodePage fit in Limit, worked out
+// here character by character (a surrogate pair is one character).
+std::string LongestWholePrefix(const std::wstring& text, UINT codePage, size_t limit)
+{
+    std::string kept;
+    for (size_t i = 0; i < text.size();) {
+        const size_t units = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
+        const std::string bytes = InCodePage(text.substr(i, units), codePage);
+        if (bytes.empty() || kept.size() + bytes.size() > limit)
+            break;
+        kept += bytes;
+        i += units;
+    }
+    return kept;
+}
+
+// Tip, balloon text and title go to the shell cut to their byte limits (127, 255, 63) between two
+// characters of the program's code page: what the shell gets is valid text with no U+FFFD, and the
+// longest whole-character prefix that fits.
+TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
+{
+    enum TField { tip, text, title };
+    struct Case {
+        const char* name;
+        UINT codePage;
+        TField field;
+        std::wstring value;
+    };
+    const std::wstring cyrillic = L"Я";
+    const std::wstring euro = L"€";
+    const std::wstring smile = L"\U0001F600";
+    const std::wstring hiragana = L"\u3042";
+    const Case cases[] = {
+        {"UTF-8 tip of 70 Cyrillic letters", CP_UTF8, tip, Repeated(cyrillic, 70)},
+        {"UTF-8 balloon text of 130 Cyrillic letters", CP_UTF8, text, Repeated(cyrillic, 130)},
+        {"UTF-8 balloon text of three-byte characters", CP_UTF8, text, L"a" + Repeated(euro, 100)},
+        {"UTF-8 title of 40 Cyrillic letters", CP_UTF8, title, Repeated(cyrillic, 40)},
+        {"UTF-8 title of four-byte characters", CP_UTF8, title, L"ab" + Repeated(smile, 20)},
+        {"code page 1251 balloon text of 300 letters", 1251, text, Repeated(L"Щё", 150)},
+        {"code page 1251 tip of 200 letters", 1251, tip, Repeated(cyrillic, 200)},
+        {"double-byte title (932)", 932, title, L"ab" + Repeated(hiragana, 40)},
+        {"double-byte tip (932)", 932, tip, L"x" + Repeated(hiragana + L"z", 50)},
+        {"ASCII tip of 200 characters", CP_UTF8, tip, Repeated(L"0123456789", 20)},
+        {"ASCII title that fits", 1252, title, L"Short title"},
+    };
+    auto icon = ShownIcon();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TProgramCodePageScope scope(c.codePage);
+        const std::string value = InCodePage(c.value, c.codePage);
+        ASSERT_FALSE(value.empty());
+        ClearSends();
+        switch (c.field) {
+        case tip:
+            icon->SetHint(value);
+            break;
+        case text:
+            icon->ShowBalloon("Title", value, bikInfo, 1);
+            break;
+        case title:
+            icon->ShowBalloon(value, "Text", bikInfo, 1);
+            break;
+        }
+        ASSERT_FALSE(Sends().empty());
+        const TNotifyIconData& sent = Sends().back().Data;
+        EXPECT_TRUE(Sends().back().Result) << "the shell took it";
+        const NOTIFYICONDATAW wide = WideNotifyData(sent);
+        const CHAR* bytes = c.field == tip ? sent.szTip : c.field == text ? sent.szInfo : sent.szInfoTitle;
+        const size_t capacity = c.field == tip ? sizeof sent.szTip : c.field == text ? sizeof sent.szInfo : sizeof sent.szInfoTitle;
+        const WCHAR* shown = c.field == tip ? wide.szTip : c.field == text ? wide.szInfo : wide.szInfoTitle;
+        const std::string kept(bytes, strnlen(bytes, capacity));
+
+        const std::string expected = LongestWholePrefix(c.value, c.codePage, capacity - 1);
+        EXPECT_EQ(kept, expected);
+        EXPECT_LE(kept.size(), capacity - 1);
+        EXPECT_EQ(value.compare(0, kept.size(), kept), 0) << "a prefix of the text";
+        const std::wstring keptWide = FromCodePage(kept, c.codePage);
+        EXPECT_FALSE(keptWide.empty()) << "valid text of the code page";
+        EXPECT_EQ(keptWide.find(L'\xFFFD'), std::wstring::npos);
+        EXPECT_EQ(c.value.compare(0, keptWide.size(), keptWide), 0) << "the first characters of the text";
+        // What the seam sends when the program's code page is not the system's.
+        EXPECT_EQ(std::wstring(shown), keptWide);
     }
 }
 

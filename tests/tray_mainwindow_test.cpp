@@ -493,7 +493,7 @@ TEST_F(MainWindow, ComponentsLeaveTheFormsProcedureInAnyOrder)
     EXPECT_EQ(events_, std::vector<std::string>{"second: form hidden, app hidden, 0 adds"});
     EXPECT_TRUE(spy.Log.empty());
     EXPECT_TRUE(SetWindowTextW(wnd, L"still the form's"));
-    EXPECT_EQ(form->Caption(), L"still the form's");
+    EXPECT_EQ(form->Caption(), "still the form's");
 
     delete second;
     events_.clear();

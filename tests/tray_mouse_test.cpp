@@ -334,7 +334,7 @@ TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
         log.Attach(icon);
         TPopupMenu menu(nullptr);
         auto* item = new TMenuItem(nullptr);
-        item->SetCaption(L"Open");
+        item->SetCaption("Open");
         menu.Items()->Add(item);
         int popups = 0;
         menu.OnPopup = [&popups](TObject*) { ++popups; };
