@@ -20,11 +20,11 @@ public:
         icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
 
         auto* show = new TMenuItem(&menu_); // owned by the menu
-        show->SetCaption(L"Show balloon");
+        show->SetCaption("Show balloon");
         show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", bikInfo, 5); };
         menu_.Items()->Add(show);
         auto* quit = new TMenuItem(&menu_);
-        quit->SetCaption(L"Quit");
+        quit->SetCaption("Quit");
         quit->OnClick = [Quit](TObject*) { Quit(); };
         menu_.Items()->Add(quit);
         icon_.SetPopupMenu(&menu_);

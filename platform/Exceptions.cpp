@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/platform/Text.h>
 
 namespace zelta {
 
@@ -33,12 +33,7 @@ std::string SystemErrorText(unsigned long ErrorCode)
     if (length == 0)
         return "system error " + std::to_string(ErrorCode);
     // Messages are for the program's texts: in its own code page, as every text of the library.
-    const UINT codePage = ProgramCodePage();
-    const int bytes = WideCharToMultiByte(codePage, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-    if (bytes > 0)
-        WideCharToMultiByte(codePage, 0, buffer, static_cast<int>(length), text.data(), bytes, nullptr, nullptr);
-    return text;
+    return FromWide(std::wstring_view(buffer, length));
 }
 
 void RaiseLastOSError(const std::string& What)
