@@ -656,7 +656,7 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), title_(Prog
 TApplication::~TApplication()
 {
     DestroyComponents();
-    hooks_.clear();
+    hooks_.Clear();
     HWND wnd = std::exchange(handle_, nullptr);
     SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     DestroyWindow(wnd);
@@ -730,20 +730,7 @@ void TApplication::WndProc(TMessage& Message)
 
 bool TApplication::RunHooks(TMessage& Message)
 {
-    if (hooks_.empty())
-        return false;
-    // A copy: a hook may remove itself or another one; a removed hook is not called any more.
-    const std::vector<THook> hooks = hooks_;
-    for (const THook& hook : hooks) {
-        const bool installed = std::any_of(hooks_.begin(), hooks_.end(),
-                                           [&](const THook& h) { return h.Hook == hook.Hook; });
-        if (!installed)
-            continue;
-        Message.Result = 0;
-        if ((*hook.Hook)(Message))
-            return true;
-    }
-    return false;
+    return hooks_.Run(Message);
 }
 
 void TApplication::DefaultHandler(TMessage& Message)
@@ -753,19 +740,12 @@ void TApplication::DefaultHandler(TMessage& Message)
 
 void TApplication::HookMainWindow(const void* Key, TWindowHook Hook)
 {
-    auto hook = std::make_shared<TWindowHook>(std::move(Hook));
-    for (THook& installed : hooks_)
-        if (installed.Key == Key) {
-            installed.Hook = std::move(hook);
-            return;
-        }
-    hooks_.push_back(THook{Key, std::move(hook)});
+    hooks_.Add(Key, std::move(Hook));
 }
 
 void TApplication::UnhookMainWindow(const void* Key)
 {
-    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [Key](const THook& h) { return h.Key == Key; }),
-                 hooks_.end());
+    hooks_.Remove(Key);
 }
 
 std::string TApplication::Title() const

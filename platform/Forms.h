@@ -15,6 +15,7 @@
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/WindowHooks.h>
 
 namespace zelta {
 
@@ -309,7 +310,8 @@ public:
     // with Result preset to 0, before the application's own handling; a hook answering true ends the
     // handling with its Result. Installing under a Key already in use replaces that hook in its place.
     // A hook may be removed at any time, also while the hooks run (it is then not called again).
-    using TWindowHook = std::function<bool(TMessage&)>;
+    // Installing and removing cost constant time; a message costs linear time in the hooks.
+    using TWindowHook = TWindowHookChain::THook;
     void HookMainWindow(const void* Key, TWindowHook Hook);
     void UnhookMainWindow(const void* Key);
 
@@ -325,11 +327,6 @@ public:
 
 private:
     friend class TForm;
-    struct THook {
-        const void* Key;
-        std::shared_ptr<TWindowHook> Hook;
-    };
-
     static LRESULT CALLBACK WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void WndProc(TMessage& Message);
     bool RunHooks(TMessage& Message);
@@ -344,7 +341,7 @@ private:
     TForm* mainForm_ = nullptr;  // owned as one of the components
     bool showMainForm_ = true;
     bool terminated_ = false;
-    std::vector<THook> hooks_;   // in order of installation
+    TWindowHookChain hooks_;
 };
 
 template <class T>

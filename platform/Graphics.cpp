@@ -1,6 +1,7 @@
 #include <zeltatray/platform/Graphics.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -435,6 +436,10 @@ TBitmapHandle CreateColorBitmap(int Width, int Height)
 template <typename Action>
 auto TCanvas::WithDC(Action&& action) const
 {
+    if (heldDc_) {
+        const TDCStateGuard state(heldDc_);
+        return action(heldDc_);
+    }
     if (bitmap_) {
         const TBitmapDC dc(bitmap_->Handle());
         const TDCStateGuard state(dc.get());
@@ -442,6 +447,17 @@ auto TCanvas::WithDC(Action&& action) const
     }
     const TDCStateGuard state(dc_);
     return action(dc_);
+}
+
+TBitmapPaint::TBitmapPaint(TBitmap& Bitmap) : canvas_(Bitmap.Canvas()), dc_(Bitmap.Handle())
+{
+    assert(!canvas_.heldDc_ && "one paint per bitmap at a time");
+    canvas_.heldDc_ = dc_.get();
+}
+
+TBitmapPaint::~TBitmapPaint()
+{
+    canvas_.heldDc_ = nullptr;
 }
 
 void TCanvas::FillRect(const RECT& Rect)
@@ -529,6 +545,7 @@ void TBitmap::SetSize(int NewWidth, int NewHeight)
     NewHeight = std::max(NewHeight, 0);
     if (NewWidth == width_ && NewHeight == height_)
         return;
+    assert(!canvas_.heldDc_ && "no resize while a TBitmapPaint holds the bitmap");
     TBitmapHandle resized;
     if (NewWidth > 0 && NewHeight > 0) {
         resized = CreateColorBitmap(NewWidth, NewHeight);

@@ -239,6 +239,7 @@ public:
 
 private:
     friend class TBitmap;
+    friend class TBitmapPaint;
     explicit TCanvas(const TBitmap& Owner) : bitmap_(&Owner) {}
 
     template <typename Action>
@@ -246,6 +247,7 @@ private:
 
     HDC dc_ = nullptr;                   // borrowed; used when the canvas has no bitmap
     const TBitmap* bitmap_ = nullptr;    // borrowed: the bitmap owning this canvas
+    HDC heldDc_ = nullptr;               // borrowed from a TBitmapPaint while one is open
     TBrush brush_;
     TFont font_;
 };
@@ -308,6 +310,32 @@ private:
 
 // A new 24-bit DIB section of the given size, content undefined. Throws EOutOfResources on failure.
 TBitmapHandle CreateColorBitmap(int Width, int Height);
+
+// Keeps one memory DC with Bitmap selected while it lives, and lets the bitmap's canvas draw through
+// it: a run of canvas operations then costs one DC rather than one each. Meanwhile the bitmap is not
+// resized and not drawn onto another canvas (it is selected here and cannot be selected twice).
+class TBitmapPaint {
+public:
+    explicit TBitmapPaint(TBitmap& Bitmap);
+    ~TBitmapPaint();
+    TBitmapPaint(const TBitmapPaint&) = delete;
+    TBitmapPaint& operator=(const TBitmapPaint&) = delete;
+    HDC get() const { return dc_.get(); }
+
+private:
+    TCanvas& canvas_;   // borrowed: the bitmap's own canvas
+    TBitmapDC dc_;
+};
+
+// A new icon of the top-left Width x Height pixels of Image. Pixels of exactly MaskColor are
+// transparent and black in the colour half (as an image list leaves masked pixels); clNone makes
+// every pixel opaque. Throws EInvalidOperation "Invalid image size" for a smaller (or empty) image.
+TIconHandle CreateIconFromBitmap(const TBitmap& Image, int Width, int Height, TColor MaskColor);
+
+// Draws Icon fitted to Width x Height at the top left of Dc, through its mask, the way an image list
+// fits and draws it: nearest pixels, colour and mask scaled apart. Throws EInvalidOperation
+// "Invalid image size" for an icon smaller than that (or empty).
+void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height);
 
 // ---------------------------------------------------------------------------------------------
 // Image lists

@@ -262,6 +262,52 @@ TEST_F(Forms, AHookMayRemoveHooksWhileTheHooksRun)
     EXPECT_EQ(calls, "RLL");
 }
 
+TEST_F(Forms, HooksInstalledOrReplacedWhileTheHooksRunWaitForTheNextMessage)
+{
+    HWND app = Application->Handle();
+    const UINT probe = WM_APP + 4;
+    std::string calls;
+    int installer = 0;
+    int added = 0;
+    int replaced = 0;
+    bool installedOnce = false;
+    Application->HookMainWindow(&replaced, [&](TMessage& Message) {
+        if (Message.Msg == probe)
+            calls += "a";
+        return false;
+    });
+    Application->HookMainWindow(&installer, [&](TMessage& Message) {
+        if (Message.Msg != probe || installedOnce)
+            return false;
+        installedOnce = true;
+        calls += "I";
+        Application->HookMainWindow(&added, [&](TMessage& M) {
+            if (M.Msg == probe)
+                calls += "N";
+            return false;
+        });
+        // Replaces the first hook in its place (before this one): the old function is gone, the new
+        // one is first called for the next message.
+        Application->HookMainWindow(&replaced, [&](TMessage& M) {
+            if (M.Msg == probe)
+                calls += "b";
+            return false;
+        });
+        return false;
+    });
+    SendMessageW(app, probe, 0, 0);
+    EXPECT_EQ(calls, "aI");
+    calls.clear();
+    SendMessageW(app, probe, 0, 0);
+    EXPECT_EQ(calls, "bN") << "the replacement runs first, where the replaced hook stood";
+    Application->UnhookMainWindow(&installer);
+    Application->UnhookMainWindow(&added);
+    Application->UnhookMainWindow(&replaced);
+    calls.clear();
+    SendMessageW(app, probe, 0, 0);
+    EXPECT_EQ(calls, "");
+}
+
 // What the system sends when the application window is minimized, seen by the owned main form and
 // by the application window itself.
 TEST_F(Forms, MinimizingTheApplicationHidesItsFormsWithParentClosing)

@@ -196,6 +196,39 @@ TEST_F(CycleTest, StepsFollowTheListAndTheIndex)
     }
 }
 
+TEST_F(CycleTest, EachStepAndEachIndexWriteSendsOneModifyWithItsPicture)
+{
+    TImageList list(nullptr);
+    FillImages(list, 3);
+    TZeltaTrayIcon icon(nullptr);
+    std::vector<int> nexts;
+    RecordNextIndexes(icon, nexts);
+    icon.SetIconList(&list);
+    StartManualCycling(icon);
+
+    std::vector<int> indexes;
+    std::vector<int> modifiesPerStep;
+    ClearAll();
+    for (int i = 0; i < 4; ++i) {
+        const size_t before = Sends().size();
+        Step(icon);
+        modifiesPerStep.push_back(static_cast<int>(Sends().size() - before));
+        indexes.push_back(icon.IconIndex());
+        ASSERT_FALSE(Sends().empty());
+        EXPECT_EQ(Sends().back().Message, DWORD{NIM_MODIFY});
+        EXPECT_EQ(Sends().back().Data.hIcon, icon.Icon()->Handle()) << "the picture shown now";
+    }
+    EXPECT_EQ(modifiesPerStep, (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(SentInTurn(), (std::vector<int>{1, 2, 0, 1})) << "each step's one send carries the next picture";
+    EXPECT_EQ(indexes, (std::vector<int>{1, 2, 0, 1}));
+    EXPECT_EQ(nexts, (std::vector<int>{1, 2, 0, 1}));
+
+    ClearAll();
+    icon.SetIconIndex(2);
+    EXPECT_EQ(Modifies(), 1);
+    EXPECT_EQ(SentInTurn(), std::vector<int>{2});
+}
+
 TEST_F(CycleTest, WithoutAListTheTimerRunsButStepsDoNothing)
 {
     TImageList list(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -416,6 +417,35 @@ TEST_F(TrayMouse, EnterBeforeTheFirstMoveAndExitWhenThePollFindsTheCursorElsewhe
     log.Clear();
     SendCallback(icon, WM_MOUSEMOVE);
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 11,20"}));
+}
+
+TEST_F(TrayMouse, ThePollRunsOnlyWhileTheCursorCountsAsOverTheIcon)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    const TSimpleTimer& poll = icon.ExitPollTimer();
+    struct Stage {
+        const char* name;
+        std::function<void()> act;
+        bool polling;
+    };
+    const Stage stages[] = {
+        {"switched on, cursor away", [&] { icon.SetWantEnterExitEvents(true); }, false},
+        {"entered", [&] { FeedCursor(10, 20); SendCallback(icon, WM_MOUSEMOVE); }, true},
+        {"resting over the icon", [&] { DeliverTick(poll); }, true},
+        {"left", [&] { FeedCursor(30, 20); DeliverTick(poll); }, false},
+        {"entered again", [&] { SendCallback(icon, WM_MOUSEMOVE); }, true},
+        {"switched off while over it", [&] { icon.SetWantEnterExitEvents(false); }, false},
+        {"switched on while over it", [&] { icon.SetWantEnterExitEvents(true); }, true},
+        {"left again", [&] { FeedCursor(50, 20); DeliverTick(poll); }, false},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        stage.act();
+        EXPECT_EQ(poll.Active(), stage.polling);
+    }
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Exit", "Enter", "Move 0 30,20", "Exit"}));
 }
 
 TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)

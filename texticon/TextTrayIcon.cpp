@@ -166,6 +166,7 @@ void TTextTrayIcon::SetOptions(const TOffsetOptions* Value)
 
 void TTextTrayIcon::FontChanged(TObject*)
 {
+    fontChanged_ = true;
     RebuildIcon();
 }
 
@@ -238,39 +239,57 @@ void TTextTrayIcon::DrawLines(TCanvas& Canvas)
     }
 }
 
+namespace {
+
+bool SameFont(const TFont& A, const TFont& B)
+{
+    return A.Name() == B.Name() && A.Height() == B.Height() && A.Style() == B.Style() && A.Color() == B.Color() &&
+           A.Charset() == B.Charset();
+}
+
+} // namespace
+
 void TTextTrayIcon::PaintText()
 {
-    TBitmap work; // released at the end, also when a step throws
+    // Drawn straight into TextBitmap through one DC. Its canvas keeps the font made from Font, and
+    // copies Font again only after a change: making and choosing a font costs more than the drawing.
     transparentColor_ = FillColorFor(color_);
-    TCanvas& canvas = work.Canvas();
+    TCanvas& canvas = textBitmap_->Canvas();
     canvas.Brush().SetColor(transparentColor_);
-    work.SetSize(kSquare, kSquare);
+    textBitmap_->SetSize(kSquare, kSquare);
+    textBitmap_->SetTransparent(false); // as a fresh square; merging with a background sets it
+    textBitmap_->SetTransparentColor(clDefault);
+    if (fontChanged_ || !SameFont(canvas.Font(), *font_)) {
+        canvas.Font().Assign(font_.get());
+        fontChanged_ = false;
+    }
+    const TBitmapPaint paint(*textBitmap_);
     canvas.FillRect(RECT{0, 0, kSquare, kSquare});
     // The brush stays the fill colour: text is drawn on it, so cells around glyphs keep the fill.
-    canvas.Font().Assign(font_.get());
     DrawLines(canvas);
     if (border_) {
         // After the text, so the frame covers any text reaching the edge.
         canvas.Brush().SetColor(borderColor_);
         canvas.FrameRect(RECT{0, 0, kSquare, kSquare});
     }
-    textBitmap_->Assign(&work);
 }
 
 bool TTextTrayIcon::MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color)
 {
-    auto list = TImageList::CreateSize(kSquare, kSquare); // freed also when a step throws
-    list->AddIcon(*backgroundIcon_);                      // image 0; a smaller icon throws
     const TColor fill = FillColorFor(Color);
     TBitmap merged;
     merged.Canvas().Brush().SetColor(fill);
-    list->GetBitmap(0, merged); // the fill, the background drawn through its mask
+    merged.SetSize(kSquare, kSquare); // the fill
+    {
+        const TBitmapDC dc(merged.Handle());
+        DrawIconFitted(dc.get(), *backgroundIcon_, kSquare, kSquare); // a smaller icon throws
+    }
     // The fill of the text square lets the background show through.
     Text.SetTransparent(true);
     Text.SetTransparentColor(transparentColor_);
     merged.Canvas().Draw(0, 0, Text);
-    list->AddMasked(merged, fill); // image 1: every pixel of the fill colour transparent
-    list->GetIcon(1, Result);
+    // Every pixel of the fill colour transparent.
+    Result.SetHandle(CreateIconFromBitmap(merged, kSquare, kSquare, fill).release());
     return true;
 }
 
@@ -278,18 +297,16 @@ void TTextTrayIcon::RebuildIcon()
 {
     SetCycleIcons(false); // a text icon does not animate
     PaintText();
-    TIcon picture;
-    bool made = false;
+    // Each way makes the new picture completely before handing it to Icon, whose change notice sends
+    // it to the tray: a failure leaves Icon as it was, and no copy of the picture is made.
     if (!backgroundIcon_->Empty()) {
-        made = MergeWithBackground(*textBitmap_, picture, color_);
-    } else {
-        // Only a text without a colour of its own shows the tray through its fill.
-        if (color_ != clNone)
-            transparentColor_ = clNone;
-        made = IconFromBitmap(*textBitmap_, picture, transparentColor_);
+        MergeWithBackground(*textBitmap_, *Icon(), color_);
+        return;
     }
-    if (made)
-        Icon()->Assign(&picture); // its change notice sends the picture to the tray
+    // Only a text without a colour of its own shows the tray through its fill.
+    if (color_ != clNone)
+        transparentColor_ = clNone;
+    IconFromBitmap(*textBitmap_, *Icon(), transparentColor_);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -125,6 +125,7 @@ private:
     std::unique_ptr<TBitmap> textBitmap_;         // owned
     std::unique_ptr<TOffsetOptions> options_;     // owned
     std::unique_ptr<TIcon> backgroundIcon_;       // owned
+    bool fontChanged_ = true;                     // Font changed since TextBitmap's canvas copied it
 };
 
 } // namespace zelta

@@ -25,7 +25,10 @@ bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 
 bool TSimpleTimerHandler::KillSystemTimer(TSimpleTimer& Timer)
 {
-    running_.erase(Timer.Ident());
+    // Every system timer set here is in running_: a timer not found has none to kill, and asking the
+    // system anyway would cost a round trip on every stop of an idle timer.
+    if (running_.erase(Timer.Ident()) == 0)
+        return false;
     return KillTimer(Window(), Timer.Ident()) != FALSE;
 }
 

@@ -268,11 +268,15 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TZeltaTrayIcon::IconChanged(TObject*)
 {
+    if (fetchingListImage_)
+        return; // the cycling code sends the record itself, once
+    listImageShown_ = false;
     UpdateTray();
 }
 
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 {
+    listImageShown_ = false;
     icon_->OnChange = nullptr;
     icon_->Assign(Value);
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };

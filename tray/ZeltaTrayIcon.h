@@ -203,6 +203,7 @@ private:
     void ShowPopupAtCursor();
     void ClickTimerTick(TObject* Sender);
     void ExitTimerTick(TObject* Sender);
+    void UpdateExitPoll();
     POINT ReadCursor(TShiftState& Shift, TShiftState ButtonMember);
 
     // Owner form integration.
@@ -216,6 +217,7 @@ private:
     void CycleTimerTick(TObject* Sender);
     // The index that follows IconIndex in the list.
     int NextIconIndex() const;
+    void ShowListImage();
 
     // Fields, in the order the component declares them.
     bool enabled_ = true;
@@ -244,6 +246,9 @@ private:
     TCustomImageList* iconList_ = nullptr;    // borrowed
     bool cycleIcons_ = false;
     uint32_t cycleInterval_ = 0;
+    // Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
+    bool listImageShown_ = false;
+    bool fetchingListImage_ = false;
     // The owner form's window procedure chain entry; empty when not hooked. The subclass chain
     // keeps the form's previous procedure, so unhooking in any order stays sound.
     std::unique_ptr<TWindowSubclass> ownerWndProcStub_;

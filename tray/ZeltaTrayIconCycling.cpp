@@ -15,9 +15,10 @@ void TZeltaTrayIcon::SetIconIndex(int Value)
         // Clamped above only: a negative index is kept and gives no picture.
         const int count = iconList_->Count();
         iconIndex_ = Value >= count ? count - 1 : Value;
-        iconList_->GetIcon(iconIndex_, *icon_); // its change notice sends the picture
+        ShowListImage();
     } else {
         iconIndex_ = 0;
+        listImageShown_ = false;
     }
     UpdateTray();
 }
@@ -40,11 +41,30 @@ void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
     SetCycleIcons(cycleIcons_);
 }
 
+// Puts the list's image of IconIndex into Icon without its change notice: the caller sends the
+// record once, picture and all, rather than once for the picture and again for the record.
+void TZeltaTrayIcon::ShowListImage()
+{
+    fetchingListImage_ = true;
+    try {
+        iconList_->GetIcon(iconIndex_, *icon_);
+    } catch (...) {
+        fetchingListImage_ = false;
+        throw;
+    }
+    fetchingListImage_ = false;
+    listImageShown_ = true;
+}
+
 void TZeltaTrayIcon::CycleTimerTick(TObject*)
 {
     if (!iconList_)
         return;
-    iconList_->GetIcon(iconIndex_, *icon_);
+    // The step starts from the list's image of IconIndex. It is usually showing already (the
+    // previous step or write put it there), and then fetching and sending it again would change
+    // nothing the shell shows; a picture set from elsewhere since is replaced, as before.
+    if (!listImageShown_)
+        iconList_->GetIcon(iconIndex_, *icon_); // its change notice sends the picture
     Cycle();
     // The handler may have written IconIndex, or unset the list: then there is no count to read,
     // and the step ends here.
@@ -68,9 +88,7 @@ int TZeltaTrayIcon::NextIconIndex() const
 
 bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
 {
-    auto list = TImageList::CreateSize(16, 16); // masked; freed also when a step throws
-    list->AddMasked(Bitmap, MaskColor);
-    list->GetIcon(0, Icon);
+    Icon.SetHandle(CreateIconFromBitmap(Bitmap, 16, 16, MaskColor).release());
     return true;
 }
 

@@ -120,6 +120,7 @@ void TZeltaTrayIcon::HandleMouseMove()
     if (wantEnterExitEvents_ && cursorOutside_) {
         MouseEnter();
         cursorOutside_ = false;
+        UpdateExitPoll();
     }
     TShiftState shift = 0;
     POINT pos = ReadCursor(shift, 0);
@@ -262,8 +263,15 @@ void TZeltaTrayIcon::ClickTimerTick(TObject*)
 void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
 {
     wantEnterExitEvents_ = Value;
-    // The shell says when the cursor comes over the icon but not when it leaves: a poll finds that.
-    exitPollTimer_->SetActive(Value);
+    UpdateExitPoll();
+}
+
+// The shell says when the cursor comes over the icon but not when it leaves: a poll finds that.
+// It runs only between the enter and the exit, so a program whose icon the cursor is away from
+// never wakes for it.
+void TZeltaTrayIcon::UpdateExitPoll()
+{
+    exitPollTimer_->SetActive(wantEnterExitEvents_ && !cursorOutside_);
 }
 
 void TZeltaTrayIcon::ExitTimerTick(TObject*)
@@ -275,6 +283,7 @@ void TZeltaTrayIcon::ExitTimerTick(TObject*)
     POINT pos = CursorPosOr(lastCursorPos_);
     if (pos.x != lastCursorPos_.x || pos.y != lastCursorPos_.y) {
         cursorOutside_ = true;
+        UpdateExitPoll(); // stopped before the handler, which may destroy this component
         MouseExit();
     }
 }
