@@ -183,6 +183,72 @@ TEST_F(TextIconTest, BorderIsDrawnOverTheText)
     });
 }
 
+// The picture as an image list composes it from the same square: the background added to a list
+// and drawn over the fill, the square drawn over it without its fill, then the result added masked
+// by the fill colour and taken out as an icon. The component makes it without a list; this holds
+// the two to the same pixels, the colour under transparent pixels included (the shell draws it).
+TIconPixels ImageListPicture(const TTextTrayIcon& icon, COLORREF fill)
+{
+    auto list = TImageList::CreateSize(16, 16);
+    TIcon picture;
+    if (icon.BackgroundIcon()->Empty()) {
+        list->AddMasked(*icon.TextBitmap(), icon.TransparentColor());
+        list->GetIcon(0, picture);
+        return ReadIconPixels(picture.Handle());
+    }
+    list->AddIcon(*icon.BackgroundIcon());
+    TBitmap merged;
+    merged.Canvas().Brush().SetColor(static_cast<TColor>(fill));
+    list->GetBitmap(0, merged);
+    TBitmap text;
+    text.Assign(icon.TextBitmap());
+    text.SetTransparent(true);
+    text.SetTransparentColor(icon.TransparentColor());
+    merged.Canvas().Draw(0, 0, text);
+    list->AddMasked(merged, static_cast<TColor>(fill));
+    list->GetIcon(1, picture);
+    return ReadIconPixels(picture.Handle());
+}
+
+TEST_F(TextIconTest, PictureIsTheOneAnImageListComposes)
+{
+    struct Case {
+        const char* name;
+        TColor color;
+        bool border;
+        std::function<void(TIcon&)> background; // none when empty
+    };
+    const Case cases[] = {
+        {"text alone, clNone", clNone, false, {}},
+        {"text on the button face", clBtnFace, false, {}},
+        {"text on white, framed", clWhite, true, {}},
+        {"striped background, clNone", clNone, false,
+         [](TIcon& b) { b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}})); }},
+        {"striped background, button face", clBtnFace, false,
+         [](TIcon& b) { b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}})); }},
+        {"larger background", clNone, true, [](TIcon& b) { b.LoadFromData(SolidIconFile(32, kBlue)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTextTrayIcon icon(nullptr);
+        icon.Font()->SetColor(kFontColor);
+        if (c.background) {
+            TIcon background;
+            c.background(background);
+            icon.SetBackgroundIcon(&background);
+        }
+        icon.SetBorder(c.border);
+        icon.SetColor(c.color);
+        icon.SetText("7");
+        const COLORREF fill = c.color == clNone ? kInverseFontColor : ColorToRGB(c.color);
+        const TIconPixels expected = ImageListPicture(icon, fill);
+        const TIconPixels actual = IconPixelsOf(icon);
+        ASSERT_EQ(actual.Width, 16);
+        EXPECT_EQ(actual.Transparent, expected.Transparent);
+        EXPECT_EQ(actual.Color, expected.Color);
+    }
+}
+
 TEST_F(TextIconTest, CreatedInCodeHasNoPictureUntilAPropertyIsWritten)
 {
     TTextTrayIcon icon(nullptr);
