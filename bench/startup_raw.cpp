@@ -1,0 +1,38 @@
+// The raw side of the start-up figure: one window class, one hidden window, one icon added; then it
+// signals the event named on its command line, removes the icon and ends.
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstring>
+
+static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    return DefWindowProcW(Wnd, Msg, WParam, LParam);
+}
+
+int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int)
+{
+    WNDCLASSW cls{};
+    cls.lpfnWndProc = Procedure;
+    cls.hInstance = Instance;
+    cls.lpszClassName = L"RawStartup";
+    RegisterClassW(&cls);
+    HWND wnd = CreateWindowExW(0, L"RawStartup", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
+    NOTIFYICONDATAA data{};
+    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    data.hWnd = wnd;
+    data.uID = 1;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = WM_APP + 1;
+    data.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    std::strcpy(data.szTip, "raw start-up");
+    const bool accepted = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+    if (accepted)
+        if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, CommandLine)) {
+            SetEvent(event);
+            CloseHandle(event);
+        }
+    Shell_NotifyIconA(NIM_DELETE, &data);
+    DestroyWindow(wnd);
+    return accepted ? 0 : 1;
+}
