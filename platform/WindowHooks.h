@@ -1,12 +1,14 @@
 #pragma once
 // The hooks of one window, run in order of installation. Adding and removing a hook costs constant
-// time and running the chain costs linear time in the hooks, with no allocation: a program with
-// thousands of tray icons has thousands of hooks on the application window, and every message of
-// that window runs them all.
+// time (amortized) and running the chain costs linear time in the hooks, with no allocation: a
+// program with thousands of tray icons has thousands of hooks on the application window, and every
+// message of that window runs them all. The hooks sit side by side in one array, so running them
+// walks memory in order rather than chasing one heap node per hook.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <unordered_map>
+#include <vector>
 
 #include <zeltatray/platform/Messages.h>
 
@@ -33,24 +35,28 @@ public:
     bool Run(TMessage& Message);
 
 private:
+    static constexpr size_t kNoSlot = SIZE_MAX;
+
     struct TEntry {
         const void* Key;
         THook Hook;
-        uint64_t Installed;   // the install count at installation; later entries were added mid-run
         bool Removed = false;
+        size_t ReplacesSlot = kNoSlot; // a replacement made during a run: the place it takes afterwards
     };
-    using TEntries = std::list<TEntry>;
 
-    void Retire(TEntries::iterator Entry);
-    void SweepRetired();
+    // Hooks installed while a run is in progress wait in pending_: the array being walked never
+    // moves, and no function that may be running is overwritten or destroyed. Removed entries keep
+    // their place (and their function) until no run is in progress.
+    void Settle();
+    void Compact();
+    TEntry& At(size_t Index);
 
-    // A removed entry stays in the list, marked, while a run may stand on it (its hook may be the
-    // one running); it is unlinked once no run is in progress.
-    TEntries entries_;   // in order of installation
-    std::unordered_map<const void*, TEntries::iterator> byKey_;
-    uint64_t installs_ = 0;
-    int runs_ = 0;        // runs in progress (a hook may send a message that runs the chain again)
-    size_t retired_ = 0;  // removed entries still in the list
+    std::vector<TEntry> entries_;                   // in order of installation
+    std::vector<TEntry> pending_;                   // installed during a run, in order
+    std::unordered_map<const void*, size_t> byKey_; // index into entries_, then pending_ after it
+    size_t removed_ = 0;                            // removed entries still in entries_
+    std::vector<size_t> retired_;                   // removed during a run; functions freed after it
+    int runs_ = 0;                                  // runs in progress (a hook may send a message)
 };
 
 } // namespace zelta
