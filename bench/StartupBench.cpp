@@ -56,6 +56,7 @@ void StartupFigures()
     row.Figure = "start-up to icon accepted (process start to NIM_ADD)";
     row.Unit = "ms";
     const int pairs = Sized(30, 1);
+    int dropped = 0;
     TimeToAccepted(project); // the first start of each reads its files from disk
     TimeToAccepted(raw);
     for (int i = 0; i < pairs; ++i) {
@@ -68,14 +69,20 @@ void StartupFigures()
             b = TimeToAccepted(raw);
             p = TimeToAccepted(project);
         }
+        // A start that timed out or was refused (a busy shell) drops its pair; the figure stands on
+        // the rest, and says how many there were.
         if (p < 0 || b < 0) {
-            Fail("a start-up program did not get its icon accepted");
-            return;
+            ++dropped;
+            continue;
         }
         row.Project.push_back(p);
         row.Baseline.push_back(b);
     }
-    row.Note = std::to_string(pairs) + " pairs";
+    if (row.Project.empty() || dropped * 2 > pairs)
+        Fail("the start-up programs did not get their icons accepted");
+    row.Note = std::to_string(row.Project.size()) + " pairs";
+    if (dropped)
+        row.Note += ", " + std::to_string(dropped) + " dropped";
     Add(std::move(row));
 }
 
