@@ -25,7 +25,10 @@ double Median(std::vector<double> v)
 
 } // namespace
 
-// Every allocation of the program passes here; the count is what the table reports.
+// Every allocation of the program passes here; the count is what the table reports. These
+// replacements are one matched set over malloc and free, which GCC cannot see through inlining.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     ++allocations;
@@ -38,6 +41,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace bench {
 
