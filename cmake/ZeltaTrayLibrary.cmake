@@ -10,7 +10,7 @@ if(NOT EXISTS ${ZT_INCLUDE_ROOT}/zeltatray)
 endif()
 
 set(ZT_LAYERS platform timer tray texticon)
-set(ZT_SYSTEM_LIBS user32 gdi32 shell32 comctl32 version)
+set(ZT_SYSTEM_LIBS user32 gdi32 shell32 comctl32)
 
 function(zt_layer layer)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${layer}/*.cpp)

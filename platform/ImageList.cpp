@@ -1,4 +1,7 @@
 // Image lists and the common-controls version (declared in Graphics.h).
+#include <windows.h>
+#include <shlwapi.h>
+
 #include <cstring>
 #include <vector>
 
@@ -213,21 +216,23 @@ void TCustomImageList::Clear() { ImageList_Remove(list_.get(), -1); }
 
 namespace {
 
+// Asked of the loaded common-controls library itself (DllGetVersion), which the image lists
+// already need: reading the file's version resource would load version.dll at start-up for this
+// one number.
 DWORD ReadComCtlVersion()
 {
     constexpr DWORD unknown = 0xFFFFFFFF;
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA("comctl32.dll", &ignored);
-    if (size == 0)
+    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
+    if (!comctl)
         return unknown;
-    std::vector<BYTE> info(size);
-    if (!GetFileVersionInfoA("comctl32.dll", 0, size, info.data()))
+    using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    const auto getVersion = reinterpret_cast<TDllGetVersion>(
+        reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof info;
+    if (!getVersion || FAILED(getVersion(&info)))
         return unknown;
-    void* fixed = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueA(info.data(), "\\", &fixed, &length) || !fixed || length < sizeof(VS_FIXEDFILEINFO))
-        return unknown;
-    return static_cast<const VS_FIXEDFILEINFO*>(fixed)->dwFileVersionMS;
+    return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
 }
 
 } // namespace
