@@ -1,6 +1,7 @@
 // The benchmarks: each figure of the project beside a raw Win32 baseline doing the same work, in
-// this process and Wine session. "--smoke" runs each once on a tiny size (the test suite does), with
-// no meaning in the timings; otherwise every figure is repeated and alternated.
+// this process and Wine session. "--only GROUP" runs one group of figures. "--smoke" runs each once
+// on a tiny size (the test suite does), with no meaning in the timings; otherwise every figure is
+// repeated and alternated.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,9 +32,15 @@ bool WaitForTheShell()
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    // "--only NAME" runs one group: send, dispatch, text, appwindow, cycling, idle or startup.
+    const char* only = nullptr;
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
             bench::SetSmoke(true);
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+    }
+    auto wanted = [only](const char* group) { return !only || std::strcmp(only, group) == 0; };
     if (!WaitForTheShell()) {
         std::fprintf(stderr, "no notification area (Shell_TrayWnd) to send to\n");
         return 1;
@@ -43,14 +50,21 @@ int main(int argc, char** argv)
             {"SimpleTimer", nullptr, SimpleTimerShutdown},
             {"ZeltaTrayIcon", ZeltaTrayIconStartup, ZeltaTrayIconShutdown},
         });
-        bench::SendFigures();
-        bench::DispatchFigures();
-        bench::TextFigures();
-        bench::AppWindowFigures();
-        bench::CyclingFigures();
-        bench::IdleFigures();
+        if (wanted("send"))
+            bench::SendFigures();
+        if (wanted("dispatch"))
+            bench::DispatchFigures();
+        if (wanted("text"))
+            bench::TextFigures();
+        if (wanted("appwindow"))
+            bench::AppWindowFigures();
+        if (wanted("cycling"))
+            bench::CyclingFigures();
+        if (wanted("idle"))
+            bench::IdleFigures();
     }
-    bench::StartupFigures();
+    if (wanted("startup"))
+        bench::StartupFigures();
     bench::PrintTable();
     return bench::ExitCode();
 }
