@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/PropertyTable.h>
 
 using namespace zelta;
 
@@ -32,7 +32,7 @@ static_assert(sizeof kBalloonText - 1 == 105);
 constexpr uint8_t kBalloonSeconds = 10;
 
 // The form class is known to the reader as a root only: the program makes it, the reader fills it.
-const TComponentClassRegistrar registerForm1{{"TForm1", "TForm", nullptr, {}, nullptr}};
+const TComponentClassRegistrar registerForm1(ComponentClass<TForm1>("TForm1", "TForm"));
 
 } // namespace
 
@@ -42,9 +42,9 @@ TForm1::TForm1(TComponent* AOwner) : TForm(AOwner)
     PublishComponent("Button1", Button1);
     PublishComponent("Button2", Button2);
     PublishComponent("TextTrayIcon1", TextTrayIcon1);
-    PublishHandler("Button1Click", [this](TObject* sender) { Button1Click(sender); });
-    PublishHandler("FormCreate", [this](TObject* sender) { FormCreate(sender); });
-    PublishHandler("Button2Click", [this](TObject* sender) { Button2Click(sender); });
+    PublishHandler("Button1Click", this, &TForm1::Button1Click);
+    PublishHandler("FormCreate", this, &TForm1::FormCreate);
+    PublishHandler("Button2Click", this, &TForm1::Button2Click);
     ReadComponentResource(this, L"TFORM1");
 }
 

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Shell.h>
 #include <zeltatray/platform/Text.h>
 
@@ -259,6 +260,14 @@ int TPropValue::AsInteger() const
     return static_cast<int>(integer_);
 }
 
+uint32_t TPropValue::AsCardinal() const
+{
+    Expect(TValueKind::Integer, "an integer");
+    if (integer_ < 0 || integer_ > std::numeric_limits<uint32_t>::max())
+        throw EReadError("Integer " + std::to_string(integer_) + " is out of range (0 to 4294967295)");
+    return static_cast<uint32_t>(integer_);
+}
+
 bool TPropValue::AsBool() const
 {
     Expect(TValueKind::Identifier, "True or False");
@@ -393,17 +402,8 @@ const TComponentClassInfo* RootClass(TComponent* Root, const std::string& TextCl
     return nullptr;
 }
 
-TComponentClassInfo ComponentClass()
-{
-    TComponentClassInfo info;
-    info.ClassName = "TComponent";
-    info.Properties = {
-        Property<TComponent>("Tag", [](TComponent& c, const TPropValue& v, TReaderContext&) { c.SetTag(v.AsInteger()); }),
-    };
-    return info;
-}
-
-const TComponentClassRegistrar componentRegistrar(ComponentClass());
+const TComponentClassRegistrar componentRegistrar(
+    ComponentClass("TComponent", "", TPropertyTable<TComponent>().Property<&TComponent::SetTag>("Tag")));
 
 } // namespace
 
@@ -429,11 +429,11 @@ const TComponentClassInfo* FindComponentClass(const std::string& ClassName)
 // ---------------------------------------------------------------------------------------------
 // The reader context
 
-TNotifyEvent TReaderContext::Handler(const std::string& Name) const
+const std::any& TReaderContext::PublishedHandler(const std::string& Name) const
 {
     if (auto* form = dynamic_cast<TForm*>(root_))
-        if (TNotifyEvent handler = form->PublishedHandler(Name))
-            return handler;
+        if (const std::any* handler = form->PublishedHandler(Name))
+            return *handler;
     throw EReadError("Handler " + Name + " not found");
 }
 
@@ -529,7 +529,7 @@ public:
     {
         if (ReadIdent() != "object")
             Fail("'object' expected");
-        TObjectText root = ReadObjectBody();
+        TObjectText root = ReadObjectBody(1);
         SkipSpace();
         if (!AtEnd())
             Fail("Text after the final 'end'");
@@ -564,9 +564,12 @@ private:
         return text_.substr(start, pos_ - start);
     }
 
-    // After "object": "Name: TClass" (or just "TClass"), properties, child objects, "end".
-    TObjectText ReadObjectBody()
+    // After "object": "Name: TClass" (or just "TClass"), properties, child objects, "end". The depth
+    // is bounded, so no text can make this recursion (or the later walks of the tree) overflow the stack.
+    TObjectText ReadObjectBody(int Depth)
     {
+        if (Depth > MaxObjectNesting)
+            Fail("Objects nested more than " + std::to_string(MaxObjectNesting) + " levels deep");
         TObjectText object;
         object.Line = line_;
         const std::string first = ReadIdent();
@@ -587,7 +590,7 @@ private:
             if (word == "end")
                 return object;
             if (word == "object") {
-                object.Children.push_back(ReadObjectBody());
+                object.Children.push_back(ReadObjectBody(Depth + 1));
                 continue;
             }
             SkipSpace();
@@ -764,6 +767,7 @@ public:
     {
         const TComponentClassInfo* rootClass = RootClass(root_, Text.ClassName);
         Check(Text, rootClass);
+        CheckClass(*root_, rootClass, Text);
 
         root_->BeginLoading();
         if (root_->Name().empty())
@@ -799,6 +803,19 @@ private:
         }
     }
 
+    // The rows of a class cast the object without checking: the object must be of every class of
+    // the chain whose rows may apply to it. Checked once per object, before any of its rows.
+    static void CheckClass(const TComponent& Instance, const TComponentClassInfo* Class, const TObjectText& Object)
+    {
+        ForEachInChain(Class, [&](const TComponentClassInfo& cls) {
+            const bool fits = cls.IsInstance ? cls.IsInstance(Instance) : cls.Properties.empty();
+            if (!fits)
+                throw EReadError(Object.Label() + " is a " + Instance.ClassName() + ", not a " + cls.ClassName +
+                                 LineSuffix(Object.Line));
+            return false;
+        });
+    }
+
     // Runs Action; a failure of ours becomes an EReadError saying where it happened.
     template <class Action>
     static void Guarded(const std::string& Where, Action&& action)
@@ -831,6 +848,7 @@ private:
             Guarded(where, [&] { instance = childClass->Factory(root_); });
             instance->BeginLoading();
             read_.push_back(instance);
+            CheckClass(*instance, childClass, child);
             Guarded(where, [&] {
                 SetParentComponent(*childClass, *instance, Enclosing);
                 instance->SetName(child.Name);

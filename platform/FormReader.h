@@ -24,6 +24,7 @@
 // keeps an object file only when something refers to it: a class that a program creates only from
 // a form text must have its .cpp referenced by the program (it is, once the form's code uses the
 // class).
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -50,6 +51,8 @@ public:
 
     // The helpers below throw EReadError when the value is not of a kind they accept.
     int AsInteger() const;
+    // An unsigned 32-bit value: 0 to 4294967295 (a negative number is an error, not a wrap).
+    uint32_t AsCardinal() const;
     // True or False.
     bool AsBool() const;
     // A colour name (clBlack, clWhite, clNone, clBtnFace, clWindowText, clWindow, ...) or an integer.
@@ -89,8 +92,15 @@ public:
     TReaderContext& operator=(const TReaderContext&) = delete;
 
     TComponent* Root() const { return root_; }
-    // The root form's published handler of that name. Throws EReadError naming it when there is none.
-    TNotifyEvent Handler(const std::string& Name) const;
+    // The root form's published handler of that name, of the event's own signature. Throws
+    // EReadError naming it when there is none, or when the handler has another signature.
+    template <class Signature = void(TObject*)>
+    std::function<Signature> Handler(const std::string& Name) const
+    {
+        if (const auto* handler = std::any_cast<std::function<Signature>>(&PublishedHandler(Name)))
+            return *handler;
+        throw EReadError("Handler " + Name + " does not have the signature of this event");
+    }
     // The root itself (by its name) or a component the root owns; null for an unknown name.
     TComponent* FindComponent(const std::string& Name) const;
     // Runs Action once every object of the text exists (before any Loaded): how a property that names
@@ -99,6 +109,9 @@ public:
 
 private:
     friend class TFormTextReader;
+    // The root form's published handler of that name; EReadError when there is none.
+    const std::any& PublishedHandler(const std::string& Name) const;
+
     struct TDeferred {
         std::function<void()> Action;
         std::string Where;   // "Object.Property", for the error message
@@ -109,6 +122,10 @@ private:
     std::vector<TDeferred> deferred_;
 };
 
+// A row of a class's table, type-erased: it casts Instance to the row's class without checking,
+// because the reader has checked the object against every class of its chain (IsInstance) before it
+// applies any row. Rows are made by TPropertyTable (PropertyTable.h), which checks at compile time
+// that each row belongs to a base of its class.
 using TPropertySetter = std::function<void(TComponent& Instance, const TPropValue& Value, TReaderContext& Context)>;
 
 struct TPropertyInfo {
@@ -126,20 +143,10 @@ struct TComponentClassInfo {
     // before its name and properties are set. When no class of the chain has one, a TWinControl
     // inside a TWinControl gets it as Parent.
     std::function<void(TComponent& Instance, TComponent& Enclosing)> SetParentComponent;
+    // Whether an object is of this class, so that the rows may be applied to it. A class with rows
+    // and without this check is refused by the reader.
+    std::function<bool(const TComponent& Instance)> IsInstance;
 };
-
-// A property of class T: Set(T& Instance, const TPropValue& Value, TReaderContext& Context).
-// EReadError when the instance being read is not a T.
-template <class T, class F>
-TPropertyInfo Property(std::string Name, F Set)
-{
-    return TPropertyInfo{Name, [Set, Name](TComponent& Instance, const TPropValue& Value, TReaderContext& Context) {
-                             T* typed = dynamic_cast<T*>(&Instance);
-                             if (!typed)
-                                 throw EReadError(Instance.ClassName() + " has no property " + Name);
-                             Set(*typed, Value, Context);
-                         }};
-}
 
 // Adds a class to the registry; a class of the same name is replaced.
 void RegisterComponentClass(TComponentClassInfo Info);
@@ -158,7 +165,9 @@ struct TComponentClassRegistrar {
 // the whole text: deferred references resolve, Loaded runs on each child in creation order and then
 // on the root, then a root TForm's OnCreate fires. Throws EReadError (naming the class, property,
 // handler or line) for anything it cannot read; the text is checked for unknown classes and
-// properties before any component is made.
+// properties before any component is made, and every object is checked against its class before a
+// property of it is applied. Objects nest at most MaxObjectNesting levels deep (the root is level 1).
+constexpr int MaxObjectNesting = 256;
 void ReadComponentText(TComponent* Root, const std::string& Text);
 // The same from the executable's RT_RCDATA resource of that name. EReadError when it is missing.
 void ReadComponentResource(TComponent* Root, const wchar_t* ResourceName);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Text.h>
+#include <zeltatray/platform/PropertyTable.h>
 
 namespace zelta {
 
@@ -577,10 +577,10 @@ bool TForm::SetPublishedField(const std::string& Name, TComponent* Component)
     return true;
 }
 
-TNotifyEvent TForm::PublishedHandler(const std::string& Name) const
+const std::any* TForm::PublishedHandler(const std::string& Name) const
 {
     auto it = handlers_.find(Name);
-    return it != handlers_.end() ? it->second : TNotifyEvent();
+    return it != handlers_.end() ? &it->second : nullptr;
 }
 
 void TForm::Notification(TComponent* AComponent, TOperation Operation)
@@ -884,28 +884,7 @@ void DestroyApplicationComponents()
 
 namespace {
 
-TComponentClassInfo WinControlClass()
-{
-    TComponentClassInfo info;
-    info.ClassName = "TWinControl";
-    info.ParentClassName = "TComponent";
-    info.Properties = {
-        Property<TWinControl>("Left", [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetLeft(v.AsInteger()); }),
-        Property<TWinControl>("Top", [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetTop(v.AsInteger()); }),
-        Property<TWinControl>("Width", [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetWidth(v.AsInteger()); }),
-        Property<TWinControl>("Height",
-                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetHeight(v.AsInteger()); }),
-        Property<TWinControl>("Caption",
-                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetCaption(v.AsAnsi()); }),
-        Property<TWinControl>("Visible",
-                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetVisible(v.AsBool()); }),
-        Property<TWinControl>("TabOrder",
-                              [](TWinControl& c, const TPropValue& v, TReaderContext&) { c.SetTabOrder(v.AsInteger()); }),
-    };
-    return info;
-}
-
-TFormStyle FormStyleOf(const TPropValue& Value)
+TFormStyle ReadFormStyle(const TPropValue& Value)
 {
     const std::string& name = Value.AsIdent();
     if (name == "fsNormal")
@@ -915,48 +894,46 @@ TFormStyle FormStyleOf(const TPropValue& Value)
     throw EReadError("Unsupported form style " + name);
 }
 
+TFont& FontOf(TForm& Form)
+{
+    return Form.Font();
+}
+
+const TComponentClassRegistrar winControlRegistrar(ComponentClass("TWinControl", "TComponent",
+                                                                  TPropertyTable<TWinControl>()
+                                                                      .Property<&TWinControl::SetLeft>("Left")
+                                                                      .Property<&TWinControl::SetTop>("Top")
+                                                                      .Property<&TWinControl::SetWidth>("Width")
+                                                                      .Property<&TWinControl::SetHeight>("Height")
+                                                                      .Property<&TWinControl::SetCaption>("Caption")
+                                                                      .Property<&TWinControl::SetVisible>("Visible")
+                                                                      .Property<&TWinControl::SetTabOrder>("TabOrder")));
+
 TComponentClassInfo FormClass()
 {
-    using V = const TPropValue&;
-    using C = TReaderContext&;
-    TComponentClassInfo info;
-    info.ClassName = "TForm";
-    info.ParentClassName = "TWinControl";
-    info.Factory = [](TComponent* Owner) -> TComponent* { return new TForm(Owner); };
-    info.Properties = {
-        Property<TForm>("ClientWidth", [](TForm& f, V v, C) { f.SetClientWidth(v.AsInteger()); }),
-        Property<TForm>("ClientHeight", [](TForm& f, V v, C) { f.SetClientHeight(v.AsInteger()); }),
-        Property<TForm>("Color", [](TForm& f, V v, C) { f.SetColor(v.AsColor()); }),
-        Property<TForm>("Font.Charset", [](TForm& f, V v, C) { f.Font().SetCharset(v.AsCharset()); }),
-        Property<TForm>("Font.Color", [](TForm& f, V v, C) { f.Font().SetColor(v.AsColor()); }),
-        Property<TForm>("Font.Height", [](TForm& f, V v, C) { f.Font().SetHeight(v.AsInteger()); }),
-        Property<TForm>("Font.Size", [](TForm& f, V v, C) { f.Font().SetSize(v.AsInteger()); }),
-        Property<TForm>("Font.Name", [](TForm& f, V v, C) { f.Font().SetName(v.AsAnsi()); }),
-        Property<TForm>("Font.Style", [](TForm& f, V v, C) { f.Font().SetStyle(v.AsFontStyles()); }),
-        Property<TForm>("FormStyle", [](TForm& f, V v, C) { f.SetFormStyle(FormStyleOf(v)); }),
-        Property<TForm>("OldCreateOrder", [](TForm& f, V v, C) { f.SetOldCreateOrder(v.AsBool()); }),
-        Property<TForm>("OnCreate", [](TForm& f, V v, C c) { f.OnCreate = c.Handler(v.AsIdent()); }),
-        Property<TForm>("PixelsPerInch", [](TForm& f, V v, C) { f.SetPixelsPerInch(v.AsInteger()); }),
-        Property<TForm>("TextHeight", [](TForm& f, V v, C) { f.SetTextHeight(v.AsInteger()); }),
-    };
+    TComponentClassInfo info = ComponentClass("TForm", "TWinControl",
+                                              TPropertyTable<TForm>()
+                                                  .Property<&TForm::SetClientWidth>("ClientWidth")
+                                                  .Property<&TForm::SetClientHeight>("ClientHeight")
+                                                  .Property<&TForm::SetColor, ReadColor>("Color")
+                                                  .Nested("Font", FontOf, FontProperties())
+                                                  .Property<&TForm::SetFormStyle, ReadFormStyle>("FormStyle")
+                                                  .Property<&TForm::SetOldCreateOrder>("OldCreateOrder")
+                                                  .Event<&TForm::OnCreate>("OnCreate")
+                                                  .Property<&TForm::SetPixelsPerInch>("PixelsPerInch")
+                                                  .Property<&TForm::SetTextHeight>("TextHeight"));
+    info.Factory = MakeComponent<TForm>;
     return info;
 }
 
 TComponentClassInfo ButtonClass()
 {
-    TComponentClassInfo info;
-    info.ClassName = "TButton";
-    info.ParentClassName = "TWinControl";
-    info.Factory = [](TComponent* Owner) -> TComponent* { return new TButton(Owner); };
-    info.Properties = {
-        Property<TButton>("OnClick", [](TButton& b, const TPropValue& v, TReaderContext& c) {
-            b.OnClick = c.Handler(v.AsIdent());
-        }),
-    };
+    TComponentClassInfo info =
+        ComponentClass("TButton", "TWinControl", TPropertyTable<TButton>().Event<&TButton::OnClick>("OnClick"));
+    info.Factory = MakeComponent<TButton>;
     return info;
 }
 
-const TComponentClassRegistrar winControlRegistrar(WinControlClass());
 const TComponentClassRegistrar formRegistrar(FormClass());
 const TComponentClassRegistrar buttonRegistrar(ButtonClass());
 

@@ -3,6 +3,7 @@
 // caption in any language shows.
 #include <windows.h>
 
+#include <any>
 #include <functional>
 #include <map>
 #include <memory>
@@ -190,15 +191,29 @@ public:
     void DoCreate();
 
     // Published members, for the form reader: the field is set when a component of that name is read
-    // (and emptied when that component goes away); a handler is bound to an event property by name.
+    // (and emptied when that component goes away); a handler is bound by name to an event property
+    // of the same signature (a TNotifyEvent, a TMouseEvent, ...).
     template <class T>
     void PublishComponent(const std::string& Name, T*& Field);
     void PublishHandler(const std::string& Name, TNotifyEvent Handler) { handlers_[Name] = std::move(Handler); }
+    template <class Signature>
+    void PublishHandler(const std::string& Name, std::function<Signature> Handler)
+    {
+        handlers_[Name] = std::move(Handler);
+    }
+    // A method of Object as the handler: its parameters give the signature.
+    template <class T, class... Args>
+    void PublishHandler(const std::string& Name, T* Object, void (T::*Method)(Args...))
+    {
+        PublishHandler(Name, std::function<void(Args...)>([Object, Method](Args... args) {
+                           (Object->*Method)(std::forward<Args>(args)...);
+                       }));
+    }
     // Sets the published field of that name; false when there is none. Throws EReadError when the
     // field cannot hold Component.
     bool SetPublishedField(const std::string& Name, TComponent* Component);
-    // The published handler of that name; empty when there is none.
-    TNotifyEvent PublishedHandler(const std::string& Name) const;
+    // The published handler of that name (a std::function of its own signature); null when there is none.
+    const std::any* PublishedHandler(const std::string& Name) const;
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
@@ -230,7 +245,7 @@ private:
     int textHeight_ = 13;
     bool oldCreateOrder_ = false;
     std::map<std::string, TPublishedField> fields_;
-    std::map<std::string, TNotifyEvent> handlers_;
+    std::map<std::string, std::any> handlers_;   // each a std::function of the handler's signature
 };
 
 template <class T>

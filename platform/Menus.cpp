@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/Messages.h>
 #include <zeltatray/platform/Text.h>
@@ -241,30 +241,23 @@ namespace {
 
 TComponentClassInfo PopupMenuClass()
 {
-    TComponentClassInfo info;
-    info.ClassName = "TPopupMenu";
-    info.ParentClassName = "TComponent";
-    info.Factory = [](TComponent* Owner) -> TComponent* { return new TPopupMenu(Owner); };
-    info.Properties = {
-        Property<TPopupMenu>("AutoPopup", [](TPopupMenu& m, const TPropValue& v, TReaderContext&) { m.SetAutoPopup(v.AsBool()); }),
-    };
+    TComponentClassInfo info = ComponentClass("TPopupMenu", "TComponent",
+                                              TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
+    info.Factory = MakeComponent<TPopupMenu>;
     return info;
 }
 
 TComponentClassInfo MenuItemClass()
 {
-    TComponentClassInfo info;
-    info.ClassName = "TMenuItem";
-    info.ParentClassName = "TComponent";
-    info.Factory = [](TComponent* Owner) -> TComponent* { return new TMenuItem(Owner); };
-    info.Properties = {
-        Property<TMenuItem>("Caption", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetCaption(v.AsAnsi()); }),
-        Property<TMenuItem>("Checked", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetChecked(v.AsBool()); }),
-        Property<TMenuItem>("Default", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetDefault(v.AsBool()); }),
-        Property<TMenuItem>("Enabled", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetEnabled(v.AsBool()); }),
-        Property<TMenuItem>("Visible", [](TMenuItem& i, const TPropValue& v, TReaderContext&) { i.SetVisible(v.AsBool()); }),
-        Property<TMenuItem>("OnClick", [](TMenuItem& i, const TPropValue& v, TReaderContext& c) { i.OnClick = c.Handler(v.AsIdent()); }),
-    };
+    TComponentClassInfo info = ComponentClass("TMenuItem", "TComponent",
+                                              TPropertyTable<TMenuItem>()
+                                                  .Property<&TMenuItem::SetCaption>("Caption")
+                                                  .Property<&TMenuItem::SetChecked>("Checked")
+                                                  .Property<&TMenuItem::SetDefault>("Default")
+                                                  .Property<&TMenuItem::SetEnabled>("Enabled")
+                                                  .Property<&TMenuItem::SetVisible>("Visible")
+                                                  .Event<&TMenuItem::OnClick>("OnClick"));
+    info.Factory = MakeComponent<TMenuItem>;
     info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
         auto& item = static_cast<TMenuItem&>(Instance);
         if (auto* menu = dynamic_cast<TPopupMenu*>(&Enclosing))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Shell.h>
 #include "support/CodePages.h"
@@ -37,27 +38,27 @@ public:
 TComponentClassInfo ProbeClass()
 {
     using V = const TPropValue&;
-    TComponentClassInfo info;
-    info.ClassName = "TProbe";
-    info.ParentClassName = "TComponent";
-    info.Factory = [](TComponent* Owner) -> TComponent* { return new TProbe(Owner); };
-    info.Properties = {
-        Property<TProbe>("Value", [](TProbe& p, V v, TReaderContext&) {
-            events.push_back(p.Name() + ".Value" + (p.IsLoading() ? " loading" : " not loading"));
-            p.values.push_back(v);
-        }),
-        // A reference to a component that may be stored further down.
-        Property<TProbe>("Buddy", [](TProbe& p, V v, TReaderContext& c) {
-            const std::string name = v.AsIdent();
-            events.push_back(p.Name() + ".Buddy " + (c.FindComponent(name) ? "found at once" : "not yet there"));
-            c.DeferReference([&p, &c, name] {
-                p.buddy = c.FindComponent(name);
-                events.push_back(p.Name() + ".Buddy resolved");
-            });
-        }),
-        Property<TProbe>("Options.Data", [](TProbe& p, V v, TReaderContext&) { p.values.push_back(v); }),
-        Property<TProbe>("OnPing", [](TProbe& p, V v, TReaderContext& c) { p.OnPing = c.Handler(v.AsIdent()); }),
-    };
+    TComponentClassInfo info = ComponentClass(
+        "TProbe", "TComponent",
+        TPropertyTable<TProbe>()
+            .Custom("Value",
+                    [](TProbe& p, V v, TReaderContext&) {
+                        events.push_back(p.Name() + ".Value" + (p.IsLoading() ? " loading" : " not loading"));
+                        p.values.push_back(v);
+                    })
+            // A reference to a component that may be stored further down.
+            .Custom("Buddy",
+                    [](TProbe& p, V v, TReaderContext& c) {
+                        const std::string name = v.AsIdent();
+                        events.push_back(p.Name() + ".Buddy " + (c.FindComponent(name) ? "found at once" : "not yet there"));
+                        c.DeferReference([&p, &c, name] {
+                            p.buddy = c.FindComponent(name);
+                            events.push_back(p.Name() + ".Buddy resolved");
+                        });
+                    })
+            .Custom("Options.Data", [](TProbe& p, V v, TReaderContext&) { p.values.push_back(v); })
+            .Event<&TProbe::OnPing>("OnPing"));
+    info.Factory = MakeComponent<TProbe>;
     return info;
 }
 
@@ -92,15 +93,11 @@ public:
 };
 
 // The form class as a root, with one property of its own that records the root's loading state.
-const TComponentClassRegistrar readerFormRegistrar{
-    {"TReaderForm",
-     "TForm",
-     nullptr,
-     {Property<TReaderForm>("RootProbe",
-                            [](TReaderForm& f, const TPropValue&, TReaderContext&) {
-                                events.push_back(std::string("Root") + (f.IsLoading() ? " loading" : " not loading"));
-                            })},
-     nullptr}};
+const TComponentClassRegistrar readerFormRegistrar(ComponentClass(
+    "TReaderForm", "TForm",
+    TPropertyTable<TReaderForm>().Custom("RootProbe", [](TReaderForm& f, const TPropValue&, TReaderContext&) {
+        events.push_back(std::string("Root") + (f.IsLoading() ? " loading" : " not loading"));
+    })));
 
 class FormReader : public testing::Test {
 protected:

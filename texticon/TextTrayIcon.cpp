@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/PropertyTable.h>
 
 namespace zelta {
 
@@ -314,45 +314,44 @@ void TTextTrayIcon::RebuildIcon()
 
 namespace {
 
-TTextTrayIcon& TextIcon(TComponent& instance)
+TFont& FontOf(TTextTrayIcon& Icon)
 {
-    return static_cast<TTextTrayIcon&>(instance);
+    return *Icon.Font();
 }
 
-std::vector<TPropertyInfo> TextTrayIconProperties()
+TOffsetOptions& OptionsOf(TTextTrayIcon& Icon)
 {
-    return {
-        // Through the published setter, which redraws: changes to the icon's contents are not watched.
-        {"BackgroundIcon.Data",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) {
-             TIcon picture;
-             picture.LoadFromData(v.Bytes());
-             TextIcon(c).SetBackgroundIcon(&picture);
-         }},
-        {"Text", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetText(v.AsAnsi()); }},
-        {"Font.Charset",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetCharset(v.AsCharset()); }},
-        {"Font.Color", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetColor(v.AsColor()); }},
-        {"Font.Height",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetHeight(v.AsInteger()); }},
-        {"Font.Name", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetName(v.AsAnsi()); }},
-        {"Font.Style",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Font()->SetStyle(v.AsFontStyles()); }},
-        {"Color", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetColor(v.AsColor()); }},
-        {"Border", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorder(v.AsBool()); }},
-        {"BorderColor", [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).SetBorderColor(v.AsColor()); }},
-        {"Options.OffsetX",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetOffsetX(v.AsInteger()); }},
-        {"Options.OffsetY",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetOffsetY(v.AsInteger()); }},
-        {"Options.LineDistance",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { TextIcon(c).Options()->SetLineDistance(v.AsInteger()); }},
-    };
+    return *Icon.Options();
 }
 
-const TComponentClassRegistrar registerTextTrayIcon{
-    {"TTextTrayIcon", "TZeltaTrayIcon", [](TComponent* owner) -> TComponent* { return new TTextTrayIcon(owner); },
-     TextTrayIconProperties(), nullptr}};
+TComponentClassInfo TextTrayIconClass()
+{
+    using T = TTextTrayIcon;
+    TComponentClassInfo info = ComponentClass(
+        "TTextTrayIcon", "TZeltaTrayIcon",
+        TPropertyTable<T>()
+            // Through the published setter, which redraws: changes to the icon's contents are not watched.
+            .Custom("BackgroundIcon.Data",
+                    [](T& icon, const TPropValue& v, TReaderContext&) {
+                        TIcon picture;
+                        picture.LoadFromData(v.Bytes());
+                        icon.SetBackgroundIcon(&picture);
+                    })
+            .Property<&T::SetText>("Text")
+            .Nested("Font", FontOf, FontProperties())
+            .Property<&T::SetColor, ReadColor>("Color")
+            .Property<&T::SetBorder>("Border")
+            .Property<&T::SetBorderColor, ReadColor>("BorderColor")
+            .Nested("Options", OptionsOf,
+                    TPropertyTable<TOffsetOptions>()
+                        .Property<&TOffsetOptions::SetOffsetX>("OffsetX")
+                        .Property<&TOffsetOptions::SetOffsetY>("OffsetY")
+                        .Property<&TOffsetOptions::SetLineDistance>("LineDistance")));
+    info.Factory = MakeComponent<T>;
+    return info;
+}
+
+const TComponentClassRegistrar registerTextTrayIcon(TextTrayIconClass());
 
 } // namespace
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Menus.h>
 #include <zeltatray/platform/Text.h>
@@ -432,72 +432,48 @@ bool TZeltaTrayIcon::HideBalloon()
 
 namespace {
 
-TZeltaTrayIcon& Tray(TComponent& instance)
+TComponentClassInfo TrayIconClass()
 {
-    return static_cast<TZeltaTrayIcon&>(instance);
+    using T = TZeltaTrayIcon;
+    TComponentClassInfo info =
+        ComponentClass("TZeltaTrayIcon", "TComponent",
+                       TPropertyTable<T>()
+                           .Ignored("Left") // the designer's position of the component
+                           .Ignored("Top")
+                           .Property<&T::SetDesignPreview>("DesignPreview")
+                           .Property<&T::SetIconList>("IconList")
+                           .Property<&T::SetCycleIcons>("CycleIcons")
+                           .Property<&T::SetCycleInterval>("CycleInterval")
+                           .Property<&T::SetEnabled>("Enabled")
+                           .Property<&T::SetHint>("Hint")
+                           .Property<&T::SetShowHint>("ShowHint")
+                           // Into the component's own icon, whose change notice updates the tray.
+                           .Custom("Icon.Data", [](T& icon, const TPropValue& v, TReaderContext&) { icon.Icon()->LoadFromData(v.Bytes()); })
+                           .Property<&T::SetIconVisible>("IconVisible")
+                           .Property<&T::SetIconIndex>("IconIndex")
+                           .Property<&T::SetPopupMenu>("PopupMenu")
+                           .Property<&T::SetLeftPopup>("LeftPopup")
+                           .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
+                           .Property<&T::SetMinimizeToTray>("MinimizeToTray")
+                           .Event<&T::OnClick>("OnClick")
+                           .Event<&T::OnDblClick>("OnDblClick")
+                           .Event<&T::OnMouseDown>("OnMouseDown")
+                           .Event<&T::OnMouseUp>("OnMouseUp")
+                           .Event<&T::OnMouseMove>("OnMouseMove")
+                           .Event<&T::OnMouseEnter>("OnMouseEnter")
+                           .Event<&T::OnMouseExit>("OnMouseExit")
+                           .Event<&T::OnCycle>("OnCycle")
+                           .Event<&T::OnBalloonHintShow>("OnBalloonHintShow")
+                           .Event<&T::OnBalloonHintHide>("OnBalloonHintHide")
+                           .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
+                           .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
+                           .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
+                           .Event<&T::OnStartup>("OnStartup"));
+    info.Factory = MakeComponent<T>;
+    return info;
 }
 
-// Binds a stored handler name to a TNotifyEvent member.
-TPropertyInfo NotifyEventProperty(const char* name, TNotifyEvent TZeltaTrayIcon::*member)
-{
-    return {name, [member](TComponent& c, const TPropValue& v, TReaderContext& context) {
-                Tray(c).*member = context.Handler(v.AsIdent());
-            }};
-}
-
-// A property naming another component of the form, resolved once every component exists.
-template <class T>
-TPropertyInfo ReferenceProperty(const char* name, void (TZeltaTrayIcon::*setter)(T*))
-{
-    return {name, [name, setter](TComponent& c, const TPropValue& v, TReaderContext& context) {
-                std::string target = v.AsIdent();
-                context.DeferReference([&c, &context, name, setter, target] {
-                    auto* found = dynamic_cast<T*>(context.FindComponent(target));
-                    if (!found)
-                        throw EReadError(std::string("Invalid property value for ") + name + ": " + target);
-                    (Tray(c).*setter)(found);
-                });
-            }};
-}
-
-std::vector<TPropertyInfo> TrayIconProperties()
-{
-    auto ignored = [](TComponent&, const TPropValue&, TReaderContext&) {}; // designer position
-    return {
-        {"Left", ignored},
-        {"Top", ignored},
-        {"DesignPreview", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetDesignPreview(v.AsBool()); }},
-        ReferenceProperty<TCustomImageList>("IconList", &TZeltaTrayIcon::SetIconList),
-        {"CycleIcons", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetCycleIcons(v.AsBool()); }},
-        {"CycleInterval",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetCycleInterval(static_cast<uint32_t>(v.AsInteger())); }},
-        {"Enabled", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetEnabled(v.AsBool()); }},
-        {"Hint", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetHint(v.AsAnsi()); }},
-        {"ShowHint", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetShowHint(v.AsBool()); }},
-        // The picture is loaded into the component's own icon, whose change notice updates the tray.
-        {"Icon.Data", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).Icon()->LoadFromData(v.Bytes()); }},
-        {"IconVisible", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetIconVisible(v.AsBool()); }},
-        {"IconIndex", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetIconIndex(v.AsInteger()); }},
-        ReferenceProperty<TPopupMenu>("PopupMenu", &TZeltaTrayIcon::SetPopupMenu),
-        {"LeftPopup", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetLeftPopup(v.AsBool()); }},
-        {"WantEnterExitEvents",
-         [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetWantEnterExitEvents(v.AsBool()); }},
-        {"MinimizeToTray", [](TComponent& c, const TPropValue& v, TReaderContext&) { Tray(c).SetMinimizeToTray(v.AsBool()); }},
-        NotifyEventProperty("OnClick", &TZeltaTrayIcon::OnClick),
-        NotifyEventProperty("OnDblClick", &TZeltaTrayIcon::OnDblClick),
-        NotifyEventProperty("OnMouseEnter", &TZeltaTrayIcon::OnMouseEnter),
-        NotifyEventProperty("OnMouseExit", &TZeltaTrayIcon::OnMouseExit),
-        NotifyEventProperty("OnBalloonHintShow", &TZeltaTrayIcon::OnBalloonHintShow),
-        NotifyEventProperty("OnBalloonHintHide", &TZeltaTrayIcon::OnBalloonHintHide),
-        NotifyEventProperty("OnBalloonHintTimeout", &TZeltaTrayIcon::OnBalloonHintTimeout),
-        NotifyEventProperty("OnBalloonHintClick", &TZeltaTrayIcon::OnBalloonHintClick),
-        NotifyEventProperty("OnMinimizeToTray", &TZeltaTrayIcon::OnMinimizeToTray),
-    };
-}
-
-const TComponentClassRegistrar registerTrayIcon{
-    {"TZeltaTrayIcon", "TComponent", [](TComponent* owner) -> TComponent* { return new TZeltaTrayIcon(owner); },
-     TrayIconProperties(), nullptr}};
+const TComponentClassRegistrar registerTrayIcon(TrayIconClass());
 
 } // namespace
 
