@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,24 @@ const TComponentClassRegistrar readerFormRegistrar(ComponentClass(
     TPropertyTable<TReaderForm>().Custom("RootProbe", [](TReaderForm& f, const TPropValue&, TReaderContext&) {
         events.push_back(std::string("Root") + (f.IsLoading() ? " loading" : " not loading"));
     })));
+
+// A registration that lies: its factory makes a TProbe, its rows are a button's. The reader must
+// find out before it applies a row.
+const TComponentClassRegistrar liarRegistrar([] {
+    TComponentClassInfo info = ComponentClass<TProbe>("TLiar", "TButton");
+    info.Factory = MakeComponent<TProbe>;
+    info.IsInstance = nullptr; // claims nothing about its objects
+    return info;
+}());
+
+// A class with rows and no check of its own objects cannot be read at all.
+const TComponentClassRegistrar uncheckedRegistrar([] {
+    TComponentClassInfo info = ComponentClass("TUnchecked", "TComponent",
+                                              TPropertyTable<TProbe>().Custom("Value", [](TProbe&, const TPropValue&, TReaderContext&) {}));
+    info.Factory = MakeComponent<TProbe>;
+    info.IsInstance = nullptr;
+    return info;
+}());
 
 class FormReader : public testing::Test {
 protected:
@@ -379,6 +398,89 @@ TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
             EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
         }
         EXPECT_EQ(form_->ComponentCount() > 0, c.anyMade);
+    }
+}
+
+// The root's class comes from the text: a text naming another class for the root must be refused
+// before any of that class's rows touches the object.
+TEST_F(FormReader, ARootOrChildOfTheWrongClassIsAnErrorBeforeAnyPropertyIsApplied)
+{
+    struct Case {
+        const char* text;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"object Form1: TZeltaTrayIcon\n  Hint = 'tip'\nend\n", "TZeltaTrayIcon"},
+        {"object Form1: TZeltaTrayIcon\n  Enabled = False\nend\n", "TZeltaTrayIcon"},
+        {"object Form1: TTextTrayIcon\n  Font.Height = -20\n  Text = 'x'\nend\n", "TTextTrayIcon"},
+        {"object Form1: TMenuItem\n  Caption = 'x'\nend\n", "TMenuItem"},
+        {"object Form1: TButton\n  OnClick = Button1Click\nend\n", "TButton"},
+        {"object Form1: TProbe\n  Value = 1\nend\n", "TProbe"},
+        // No rows at all: the class is still not the root's.
+        {"object Form1: TPopupMenu\nend\n", "TPopupMenu"},
+        // A child whose factory makes another class than its rows are for.
+        {"object F: TReaderForm\n  object X: TLiar\n    Caption = 'x'\n  end\nend\n", "TButton"},
+        {"object F: TReaderForm\n  object X: TUnchecked\n    Value = 1\n  end\nend\n", "TUnchecked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TearDown();
+        SetUp();
+        const TColor colour = form_->Color();
+        const std::string fontName = form_->Font().Name();
+        try {
+            ReadComponentText(form_, c.text);
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.named), std::string::npos) << e.what();
+        }
+        // The form is unharmed and usable.
+        EXPECT_EQ(form_->Color(), colour);
+        EXPECT_EQ(form_->Font().Name(), fontName);
+        EXPECT_TRUE(IsWindow(form_->Handle()));
+    }
+}
+
+// Each level of nesting costs stack in the parser and in every later walk of the tree: the depth is
+// bounded with an error naming the line, long before the stack could run out.
+TEST_F(FormReader, NestingIsBoundedWithAnErrorNamingTheLine)
+{
+    auto nested = [](int Levels) {
+        std::string text = "object F: TReaderForm\n";
+        for (int i = 1; i < Levels; ++i)
+            text += "object P" + std::to_string(i) + ": TProbe\n";
+        for (int i = 0; i < Levels; ++i)
+            text += "end\n";
+        return text;
+    };
+    ReadComponentText(form_, nested(MaxObjectNesting));
+    EXPECT_EQ(form_->ComponentCount(), MaxObjectNesting - 1) << "the deepest allowed text reads";
+
+    for (int levels : {MaxObjectNesting + 1, 5000, 100000}) {
+        SCOPED_TRACE(levels);
+        TearDown();
+        SetUp();
+        try {
+            ReadComponentText(form_, nested(levels));
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            const std::string line = "line " + std::to_string(MaxObjectNesting + 1);
+            EXPECT_NE(std::string(e.what()).find(line), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(form_->ComponentCount(), 0);
+    }
+}
+
+// A handler is found by name and must have the event's signature.
+TEST_F(FormReader, EventsBindOnlyToHandlersOfTheirOwnSignature)
+{
+    form_->PublishHandler("Moved", std::function<void(TObject*, int)>([](TObject*, int) {}));
+    try {
+        ReadComponentText(form_, "object F: TReaderForm\n  object Probe1: TProbe\n    OnPing = Moved\n  end\nend\n");
+        ADD_FAILURE() << "no error";
+    } catch (const EReadError& e) {
+        EXPECT_NE(std::string(e.what()).find("Probe1.OnPing"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("signature"), std::string::npos) << e.what();
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
@@ -349,6 +350,31 @@ TEST_F(MainWindow, StartupFalseKeepsANormalMainFormHidden)
     SetWindowPos(Application->Handle(), nullptr, 0, 0, 0, 0, frameChanged);
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(startupAsked_, 1u);
+}
+
+// The case the start-up question is made for: the component comes from the main form's text, and
+// its OnStartup, bound there by name, answers false. The form then never shows.
+TEST_F(MainWindow, StartupFalseFromTheFormTextKeepsTheMainFormHidden)
+{
+    TTrayForm* form = MakeMainForm([&](TTrayForm& Form) {
+        Form.PublishHandler("TrayStartup", TStartupEvent([this](TObject*, bool& ShowMainForm) {
+                                ++startupAsked_;
+                                ShowMainForm = false;
+                            }));
+        ReadComponentText(&Form, "object Form1: TForm\n"
+                                 "  object Tray1: TZeltaTrayIcon\n"
+                                 "    MinimizeToTray = True\n"
+                                 "    OnStartup = TrayStartup\n"
+                                 "  end\n"
+                                 "end\n");
+    });
+    EXPECT_EQ(startupAsked_, 1u);
+    EXPECT_FALSE(Application->ShowMainForm());
+
+    Application->Terminate();
+    ASSERT_TRUE(RunWithin(5000));
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
 }
 
 // An MDI main form is asked about again at the application window's first move once it is the main

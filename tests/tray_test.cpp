@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
@@ -414,6 +416,118 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
     EXPECT_EQ(Tip(Sends()[2].Data), "stored tip");
     EXPECT_NE(Sends()[2].Data.hIcon, nullptr);
     EXPECT_FALSE(Sends()[4].Result);
+}
+
+// Every event the component publishes binds from a form text to a handler of the root with the
+// event's own signature, and the real message paths then raise it.
+TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
+{
+    std::vector<std::string> calls;
+    auto* form = new TForm(Application);
+    form->PublishHandler("TrayClick", std::function<void(TObject*)>([&](TObject*) { calls.push_back("Click"); }));
+    form->PublishHandler("TrayDown", TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int x, int y) {
+                             calls.push_back("Down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+                         }));
+    form->PublishHandler("TrayUp", TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int, int) {
+                             calls.push_back("Up " + std::to_string(b));
+                         }));
+    form->PublishHandler("TrayMove", TMouseMoveEvent([&](TObject*, TShiftState, int x, int y) {
+                             calls.push_back("Move " + std::to_string(x) + "," + std::to_string(y));
+                         }));
+    form->PublishHandler("TrayCycle", TCycleEvent([&](TObject*, int next) { calls.push_back("Cycle " + std::to_string(next)); }));
+    form->PublishHandler("TrayStartup", TStartupEvent([&](TObject*, bool& show) {
+                             calls.push_back("Startup");
+                             show = true;
+                         }));
+    ReadComponentText(form, "object F: TForm\n"
+                            "  object Tray1: TZeltaTrayIcon\n"
+                            "    OnClick = TrayClick\n"
+                            "    OnMouseDown = TrayDown\n"
+                            "    OnMouseUp = TrayUp\n"
+                            "    OnMouseMove = TrayMove\n"
+                            "    OnCycle = TrayCycle\n"
+                            "    OnStartup = TrayStartup\n"
+                            "  end\n"
+                            "end\n");
+    auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(calls, std::vector<std::string>{"Startup"}) << "asked by Loaded";
+
+    calls.clear();
+    FeedCursor(300, 400);
+    SendCallback(*tray, WM_MOUSEMOVE);
+    SendCallback(*tray, WM_LBUTTONDOWN);
+    SendCallback(*tray, WM_LBUTTONUP);
+    SendCallback(*tray, WM_RBUTTONDOWN);
+    auto list = TImageList::CreateSize(16, 16);
+    TBitmap strip;
+    strip.SetSize(32, 16);
+    list->AddMasked(strip, clNone);
+    tray->SetIconList(list.get());
+    tray->SetCycleInterval(600000);
+    tray->SetCycleIcons(true);
+    DeliverTick(tray->IconCycleTimer());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Move 300,400", "Down 0 300,400", "Click", "Up 0", "Down 1 300,400", "Cycle 1"}));
+    tray->SetIconList(nullptr);
+    delete form;
+}
+
+// A handler of another signature is an error that names the event.
+TEST_F(TrayIconTest, AHandlerOfAnotherSignatureIsAnErrorNamingTheEvent)
+{
+    for (const char* event : {"OnMouseDown", "OnMouseMove", "OnCycle", "OnStartup", "OnClick"}) {
+        SCOPED_TRACE(event);
+        auto* form = new TForm(Application);
+        form->PublishHandler("Wrong", std::function<void(TObject*, int, int)>([](TObject*, int, int) {}));
+        try {
+            ReadComponentText(form, std::string("object F: TForm\n  object Tray1: TZeltaTrayIcon\n    ") + event +
+                                        " = Wrong\n  end\nend\n");
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("Tray1.") + event), std::string::npos) << e.what();
+        }
+        delete form;
+    }
+}
+
+// CycleInterval is an unsigned 32-bit number of milliseconds: all of that range reads, and nothing
+// outside it wraps into it.
+TEST_F(TrayIconTest, CycleIntervalFromAFormTextIsAnUnsigned32BitValue)
+{
+    struct Case {
+        const char* stored;
+        bool reads;
+        uint32_t interval;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"250", true, 250},
+        {"2147483647", true, 2147483647u},
+        {"2147483648", true, 2147483648u},
+        {"$FFFFFFFF", true, 4294967295u},
+        {"4294967295", true, 4294967295u},
+        {"-1", false, 0},
+        {"-2147483648", false, 0},
+        {"4294967296", false, 0},
+        {"True", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TComponent root(nullptr);
+        const std::string text = std::string("object Root: TComponent\n  object Tray1: TZeltaTrayIcon\n    CycleIcons = True\n"
+                                             "    CycleInterval = ") +
+                                 c.stored + "\n  end\nend\n";
+        try {
+            ReadComponentText(&root, text);
+            EXPECT_TRUE(c.reads) << "read without an error";
+            auto* tray = dynamic_cast<TZeltaTrayIcon*>(root.FindComponent("Tray1"));
+            ASSERT_NE(tray, nullptr);
+            EXPECT_EQ(tray->IconCycleTimer().Period(), c.interval) << "the period the timer is given";
+        } catch (const EReadError& e) {
+            EXPECT_FALSE(c.reads) << e.what();
+            EXPECT_NE(std::string(e.what()).find("CycleInterval"), std::string::npos) << e.what();
+        }
+    }
 }
 
 } // namespace
