@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Menus.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
@@ -516,6 +519,159 @@ TEST_F(TrayMouse, UnreadableCursorUsesTheLastKnownPositionAndShowsNoMenu)
     SendCallback(icon, WM_RBUTTONDOWN);
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20", "Down R 16 10,20"}));
     EXPECT_EQ(popups, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A handler that destroys the component that raised its event
+
+// Room for one icon whose memory the test keeps: destroying the icon fills the room with a pattern,
+// so that a later read of the icon's fields finds garbage (pointers that fault) and a later write
+// shows as a changed byte.
+class TPoisonedRoom {
+public:
+    static constexpr unsigned char kPoison = 0xDD;
+
+    TPoisonedRoom() = default;
+    TPoisonedRoom(const TPoisonedRoom&) = delete;
+    TPoisonedRoom& operator=(const TPoisonedRoom&) = delete;
+    ~TPoisonedRoom()
+    {
+        if (icon_ && !destroyed_)
+            icon_->~TZeltaTrayIcon();
+    }
+
+    TZeltaTrayIcon& Make()
+    {
+        icon_ = new (storage_) TZeltaTrayIcon(nullptr);
+        return *icon_;
+    }
+    void Destroy()
+    {
+        icon_->~TZeltaTrayIcon();
+        std::memset(storage_, kPoison, sizeof storage_);
+        destroyed_ = true;
+    }
+    bool Destroyed() const { return destroyed_; }
+    // Whether nothing has written to the room since the icon was destroyed.
+    bool Untouched() const
+    {
+        return std::all_of(std::begin(storage_), std::end(storage_), [](unsigned char b) { return b == kPoison; });
+    }
+
+private:
+    alignas(TZeltaTrayIcon) unsigned char storage_[sizeof(TZeltaTrayIcon)];
+    TZeltaTrayIcon* icon_ = nullptr;
+    bool destroyed_ = false;
+};
+
+struct DestroyRow {
+    const char* name;
+    // Assigns Destroy to the event under test (and whatever else the path needs).
+    std::function<void(TZeltaTrayIcon&, TNotifyEvent Destroy)> arm;
+    // Drives the real path; its last message raises the event.
+    std::function<void(TZeltaTrayIcon&)> drive;
+};
+
+void FillTwoImages(TCustomImageList& list)
+{
+    TBitmap strip;
+    strip.SetSize(32, 16);
+    list.AddMasked(strip, clNone);
+}
+
+TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
+{
+    auto list = TImageList::CreateSize(16, 16);
+    FillTwoImages(*list);
+    const DestroyRow rows[] = {
+        {"OnMouseEnter",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.SetWantEnterExitEvents(true);
+             i.OnMouseEnter = d;
+         },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_MOUSEMOVE); }},
+        {"OnMouseMove",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnMouseMove = [d](TObject* s, TShiftState, int, int) { d(s); }; },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_MOUSEMOVE); }},
+        {"OnMouseDown, left",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.OnMouseDown = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
+         },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDOWN); }},
+        {"OnMouseDown, right",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.OnMouseDown = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
+         },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_RBUTTONDOWN); }},
+        {"OnClick at the release",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnClick = d; },
+         [](TZeltaTrayIcon& i) {
+             SendCallback(i, WM_LBUTTONDOWN);
+             SendCallback(i, WM_LBUTTONUP);
+         }},
+        {"OnClick from the click-delay tick",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.OnDblClick = [](TObject*) {};
+             i.OnClick = d;
+         },
+         [](TZeltaTrayIcon& i) {
+             SendCallback(i, WM_LBUTTONDOWN);
+             SendCallback(i, WM_LBUTTONUP);
+             DeliverTick(i.ClickDelayTimer());
+         }},
+        {"OnClick at a release after the wait",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.OnDblClick = [](TObject*) {};
+             i.OnClick = d;
+         },
+         [](TZeltaTrayIcon& i) {
+             SendCallback(i, WM_LBUTTONDOWN);
+             DeliverTick(i.ClickDelayTimer());
+             SendCallback(i, WM_LBUTTONUP);
+         }},
+        {"OnDblClick",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnDblClick = d; },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDBLCLK); }},
+        {"OnCycle",
+         [&list](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.SetIconList(list.get());
+             i.SetCycleInterval(600000);
+             i.SetCycleIcons(true);
+             i.OnCycle = [d](TObject* s, int) { d(s); };
+         },
+         [](TZeltaTrayIcon& i) { DeliverTick(i.IconCycleTimer()); }},
+        // Paths that were already sound, held here too.
+        {"OnMouseUp",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.OnMouseUp = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
+         },
+         [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONUP); }},
+        {"OnMouseExit",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) {
+             i.SetWantEnterExitEvents(true);
+             i.OnMouseExit = d;
+         },
+         [this](TZeltaTrayIcon& i) {
+             SendCallback(i, WM_MOUSEMOVE);
+             FeedCursor(kX + 50, kY);
+             DeliverTick(i.ExitPollTimer());
+         }},
+        {"OnBalloonHintShow",
+         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnBalloonHintShow = d; },
+         [](TZeltaTrayIcon& i) { SendCallback(i, NIN_BALLOONSHOW); }},
+    };
+    for (const DestroyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        FeedCursor(kX, kY);
+        TPoisonedRoom room;
+        TZeltaTrayIcon& icon = room.Make();
+        const UINT id = icon.TrayId();
+        row.arm(icon, [&room](TObject*) { room.Destroy(); });
+        row.drive(icon);
+        ASSERT_TRUE(room.Destroyed()) << "the event was raised";
+        EXPECT_TRUE(room.Untouched()) << "nothing was written to the destroyed icon";
+        EXPECT_TRUE(TrayHandler == nullptr || TrayHandler->Find(id) == nullptr);
+    }
 }
 
 } // namespace

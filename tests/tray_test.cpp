@@ -276,6 +276,27 @@ TEST_F(TrayIconTest, IdentifiersNameLiveIconsOnly)
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"newer BalloonShow"});
 }
 
+// An icon that outlives the module's shut-down step keeps its number; a newer icon on the newer
+// shared window gets another one, and the old icon's end takes nothing of the newer one's.
+TEST_F(TrayIconTest, IdentifiersAreUniqueAcrossSharedWindows)
+{
+    auto survivor = std::make_unique<TZeltaTrayIcon>(nullptr);
+    ZeltaTrayIconShutdown();
+    TZeltaTrayIcon newer(nullptr);
+    TEventLog log;
+    log.Attach(newer);
+    EXPECT_NE(newer.TrayId(), survivor->TrayId());
+    HWND window = TrayHandler->Window();
+
+    survivor.reset();
+    ASSERT_NE(TrayHandler, nullptr) << "the newer window keeps its user";
+    EXPECT_EQ(TrayHandler->Window(), window);
+    EXPECT_EQ(TrayHandler->UserCount(), 1u);
+    EXPECT_EQ(TrayHandler->Find(newer.TrayId()), &newer);
+    SendCallback(newer, NIN_BALLOONSHOW);
+    EXPECT_EQ(log.Entries(), std::vector<std::string>{"BalloonShow"});
+}
+
 TEST_F(TrayIconTest, AFailedConstructionLeavesNothingNamingTheIcon)
 {
     TZeltaTrayIcon keeper(nullptr);

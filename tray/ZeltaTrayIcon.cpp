@@ -90,13 +90,16 @@ void TTrayIconHandler::AddIconsAgain()
 
 UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
 {
-    // Identifiers count up and are skipped while still in use, so a callback left over from an
-    // icon that has gone cannot reach a newer one.
+    // Identifiers count up for the whole process, not per shared window: an icon that outlives the
+    // module's shut-down step keeps its number, and no newer icon may share it. A callback left over
+    // from an icon that has gone cannot reach a newer one either. Skipping those in use only matters
+    // after four billion icons.
+    static UINT lastId = 0;
     do {
-        ++lastId_;
-    } while (lastId_ == 0 || icons_.count(lastId_));
-    icons_[lastId_] = &Icon;
-    return lastId_;
+        ++lastId;
+    } while (lastId == 0 || icons_.count(lastId));
+    icons_[lastId] = &Icon;
+    return lastId;
 }
 
 void TTrayIconHandler::Unregister(UINT TrayId)
@@ -220,9 +223,17 @@ TZeltaTrayIcon::~TZeltaTrayIcon()
     }
     icon_.reset(); // a destructor, so it cannot throw
     Unhook();
-    if (TrayHandler)
+    // Only the shared window this icon is registered with has a use of it to give back: after the
+    // module's shut-down step, a newer window belongs to newer icons.
+    if (IsLive(trayId_, this)) {
         TrayHandler->Unregister(trayId_);
-    ReleaseTrayHandler();
+        ReleaseTrayHandler();
+    }
+}
+
+bool TZeltaTrayIcon::IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
+{
+    return TrayHandler && TrayHandler->Find(TrayId) == Icon;
 }
 
 void TZeltaTrayIcon::Unhook()
@@ -241,8 +252,8 @@ void TZeltaTrayIcon::Unhook()
 void TZeltaTrayIcon::Loaded()
 {
     TComponent::Loaded();
-    if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning())
-        StartupDecision();
+    if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning() && !StartupDecision())
+        return; // the handler destroyed this component
     UpdateTray();
     SetIconVisible(iconVisible_);
     SetCycleIcons(cycleIcons_);

@@ -44,7 +44,8 @@ public:
     std::string ClassName() const override { return "TTrayIconHandler"; }
     void HandleMessage(TMessage& Message) override;
 
-    // Gives Icon an identifier unique among the live icons and makes it findable by it.
+    // Gives Icon an identifier never handed out before in this process (also by an earlier shared
+    // window) and makes it findable by it.
     UINT Register(TZeltaTrayIcon& Icon);
     void Unregister(UINT TrayId);
     // The live icon with that identifier; nothing for an identifier that came from elsewhere.
@@ -54,7 +55,6 @@ private:
     void AddIconsAgain();
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
-    UINT lastId_ = 0;
 };
 
 // The one shared handler; empty when there is none.
@@ -180,6 +180,12 @@ protected:
     bool PrepareNotifyData();
     void IconChanged(TObject* Sender);
 
+    // Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
+    // component that raised the event; the code that raised it asks this (with the identifier read
+    // before the call) and touches nothing of the component when the answer is no. Identifiers are
+    // never handed out twice in a process, so the answer needs nothing of the possibly freed object.
+    static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
+
 private:
     friend class TTrayIconHandler;
 
@@ -211,7 +217,8 @@ private:
     void UnhookOwnerWindow();
     void OwnerWindowProc(TMessage& Message);
     bool MinimizeStep(TMessage& Message);
-    void StartupDecision();
+    // False when the OnStartup handler destroyed the component.
+    bool StartupDecision();
 
     // Cycling.
     void CycleTimerTick(TObject* Sender);

@@ -65,10 +65,11 @@ void TZeltaTrayIcon::CycleTimerTick(TObject*)
     // nothing the shell shows; a picture set from elsewhere since is replaced, as before.
     if (!listImageShown_)
         iconList_->GetIcon(iconIndex_, *icon_); // its change notice sends the picture
+    const UINT trayId = trayId_;
     Cycle();
-    // The handler may have written IconIndex, or unset the list: then there is no count to read,
-    // and the step ends here.
-    if (!iconList_)
+    // The handler may have destroyed this component, written IconIndex, or unset the list: then
+    // there is no count to read, and the step ends here.
+    if (!IsLive(trayId, this) || !iconList_)
         return;
     SetIconIndex(NextIconIndex());
 }

@@ -18,10 +18,13 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
         // start-up question is asked again here and can only hide the taskbar button.
         if (Application->MainForm()->FormStyle() == fsMDIForm) {
             bool showMainForm = true;
-            if (OnStartup)
-                OnStartup(this, showMainForm);
+            const UINT trayId = trayId_;
+            if (TStartupEvent handler = OnStartup)
+                handler(this, showMainForm);
             if (!showMainForm)
                 HideTaskbarButton();
+            if (!IsLive(trayId, this))
+                return false;
         }
     }
 
@@ -75,9 +78,12 @@ bool TZeltaTrayIcon::MinimizeStep(TMessage& Message)
 {
     if (!minimizeToTray_ || !OnMinimizeToTray)
         return false;
-    OnMinimizeToTray(this);
-    SendToTray();
     Message.Result = 1;
+    const UINT trayId = trayId_;
+    if (TNotifyEvent handler = OnMinimizeToTray)
+        handler(this);
+    if (IsLive(trayId, this))
+        SendToTray();
     return true;
 }
 
@@ -104,17 +110,25 @@ void TZeltaTrayIcon::HideTaskbarButton()
         ShowWindow(Application->Handle(), SW_HIDE);
 }
 
-void TZeltaTrayIcon::StartupDecision()
+bool TZeltaTrayIcon::StartupDecision()
 {
     if (!dynamic_cast<TWinControl*>(Owner()) || IsDesigning())
-        return;
+        return true;
     bool showMainForm = true;
-    if (OnStartup)
-        OnStartup(this, showMainForm);
+    const UINT trayId = trayId_;
+    if (TStartupEvent handler = OnStartup)
+        handler(this, showMainForm);
+    if (!IsLive(trayId, this)) {
+        // The answer still stands; only this component's own step is gone.
+        if (!showMainForm && Application)
+            Application->SetShowMainForm(false);
+        return false;
+    }
     if (!showMainForm) {
         Application->SetShowMainForm(false);
         HideMainWindow();
     }
+    return true;
 }
 
 } // namespace zelta

@@ -23,14 +23,6 @@ POINT CursorPosOr(const POINT& Fallback)
     return pos;
 }
 
-// Whether Icon is still the live icon registered under TrayId. A menu item's handler run inside the
-// popup's loop may destroy the icon; identifiers of live icons are never handed out twice, so this
-// answers without touching the (possibly freed) icon.
-bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
-{
-    return TrayHandler && TrayHandler->Find(TrayId) == Icon;
-}
-
 } // namespace
 
 TShiftState CurrentShiftState()
@@ -117,14 +109,19 @@ void TZeltaTrayIcon::HandleMouseMove()
 {
     if (!enabled_)
         return;
+    const UINT trayId = trayId_;
     if (wantEnterExitEvents_ && cursorOutside_) {
         MouseEnter();
+        if (!IsLive(trayId, this))
+            return;
         cursorOutside_ = false;
         UpdateExitPoll();
     }
     TShiftState shift = 0;
     POINT pos = ReadCursor(shift, 0);
     MouseMove(shift, pos.x, pos.y);
+    if (!IsLive(trayId, this))
+        return;
     // The exit poll compares against this: the cursor over the icon last stood here.
     lastCursorPos_ = pos;
 }
@@ -141,7 +138,10 @@ void TZeltaTrayIcon::HandleLeftButtonDown()
     }
     TShiftState shift = 0;
     POINT pos = ReadCursor(shift, ssLeft);
+    const UINT trayId = trayId_;
     MouseDown(mbLeft, shift, pos.x, pos.y);
+    if (!IsLive(trayId, this))
+        return;
     clickPending_ = true;
     if (leftPopup_)
         ShowPopupAtCursor();
@@ -160,7 +160,10 @@ void TZeltaTrayIcon::HandleLeftButtonUp()
     if (clickPending_ && !clickDelayTimer_->Active()) {
         clickPending_ = false;
         clickQueued_ = false;
+        const UINT trayId = trayId_;
         Click();
+        if (!IsLive(trayId, this))
+            return;
     }
     clickPending_ = false;
     MouseUp(mbLeft, shift, pos.x, pos.y);
@@ -173,8 +176,10 @@ void TZeltaTrayIcon::HandleLeftButtonDoubleClick()
     // The queued single click is cancelled, and so is one that the timer has not ticked for yet.
     clickQueued_ = false;
     doubleClickSeen_ = true;
+    const UINT trayId = trayId_;
     DblClick();
-    ActivateDefaultMenuItem();
+    if (IsLive(trayId, this))
+        ActivateDefaultMenuItem();
 }
 
 void TZeltaTrayIcon::HandleButton(TMouseButton Button, bool Down)
@@ -188,8 +193,9 @@ void TZeltaTrayIcon::HandleButton(TMouseButton Button, bool Down)
         MouseUp(Button, shift, pos.x, pos.y);
         return;
     }
+    const UINT trayId = trayId_;
     MouseDown(Button, shift, pos.x, pos.y);
-    if (Button == mbRight)
+    if (Button == mbRight && IsLive(trayId, this))
         ShowPopupAtCursor();
 }
 
@@ -253,11 +259,11 @@ void TZeltaTrayIcon::ClickTimerTick(TObject*)
 {
     clickDelayTimer_->SetActive(false);
     // The wait is over without a double click: the released press clicks now.
-    if (!doubleClickSeen_ && clickQueued_) {
-        clickQueued_ = false;
-        Click();
-    }
+    const bool click = !doubleClickSeen_ && clickQueued_;
+    clickQueued_ = false;
     doubleClickSeen_ = false;
+    if (click)
+        Click(); // last: the handler may destroy this component
 }
 
 void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
