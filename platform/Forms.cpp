@@ -712,8 +712,9 @@ void TApplication::WndProc(TMessage& Message)
     case WM_SIZE:
         DefaultHandler(Message);
         // The system shows the windows hidden at the minimize again when the window is restored;
-        // Wine (8.0) does not, so the application asks for it.
-        if (Message.WParam == SIZE_RESTORED)
+        // Wine (8.0) does not, so the application asks for it. Only for a real restore: any process
+        // can send this message, and a window still minimized (or hidden in the tray) shows no forms.
+        if (Message.WParam == SIZE_RESTORED && !IsIconic(handle_) && IsWindowVisible(handle_))
             ShowOwnedPopups(handle_, TRUE);
         return;
     case WM_CLOSE:

@@ -217,6 +217,35 @@ TEST_F(MainWindow, MinimizeCommandOfTheMainFormEndsInTheTray)
     }
 }
 
+// Any process can send the application window a WM_SIZE saying it was restored: while it is still
+// minimized in the tray that shows nothing, and minimizing to the tray keeps working afterwards.
+TEST_F(MainWindow, AForgedRestoredSizeShowsNoFormWhileMinimized)
+{
+    TTrayForm* form = MakeMainForm();
+    TZeltaTrayIcon* tray = AddTray(form, "tray", false);
+    form->Show();
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Application->ProcessMessages();
+    ASSERT_FALSE(IsWindowVisible(form->Handle()));
+    ASSERT_TRUE(IsIconic(Application->Handle()));
+
+    SendMessageW(Application->Handle(), WM_SIZE, SIZE_RESTORED, 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsWindowVisible(form->Handle())) << "the form stays in the tray";
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+
+    // The real way back, then to the tray again.
+    SendMessageW(Application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+    Application->ProcessMessages();
+    ASSERT_TRUE(IsWindowVisible(form->Handle()));
+    tray->SetIconVisible(false);
+    SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    EXPECT_TRUE(tray->IconVisible());
+}
+
 // Minimizing the application window hides the forms it owns (SW_PARENTCLOSING) and sends WM_SIZE:
 // both paths send the form to the tray; the second add is refused by the shell.
 TEST_F(MainWindow, MinimizingTheApplicationRunsBothPaths)
