@@ -309,4 +309,19 @@ TEST(TimerWindow, OtherMessagesGetTheDefaultAnswer)
     EXPECT_EQ(SendMessageA(window, WM_QUERYENDSESSION, 0, 0), 1) << "DefWindowProc agrees to end the session";
 }
 
+// The default answer to WM_CLOSE destroys the window, and every running timer with it. Any process
+// can send or post it: the window stays, and so do its timers.
+TEST(TimerWindow, RefusesToCloseAndItsTimersKeepTicking)
+{
+    Counter counter;
+    auto timer = TSimpleTimer::CreateWith(20, counter.Handler());
+    timer->SetActive(true);
+    HWND window = TimerHandler->Window();
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return counter.ticks >= 2; }, 5000));
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(TimerHandler->Window(), window);
+}
+
 } // namespace

@@ -6,6 +6,8 @@ TSimpleTimerHandler* TimerHandler = nullptr;
 
 void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 {
+    if (Message.Msg == WM_CLOSE)
+        return; // any process can send it; the window goes only with its last timer
     if (Message.Msg != WM_TIMER) {
         Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
         return;
