@@ -105,4 +105,28 @@ private:
     HGDIOBJ old_;
 };
 
+// Runs an action when the scope ends, also by an exception, unless it has run already: how a step
+// puts state back that must not stay changed when the step fails.
+template <class Action>
+class TScopeExit {
+public:
+    explicit TScopeExit(Action action) : action_(std::move(action)) {}
+    ~TScopeExit() { Run(); }
+    TScopeExit(const TScopeExit&) = delete;
+    TScopeExit& operator=(const TScopeExit&) = delete;
+
+    // Runs the action now (once).
+    void Run()
+    {
+        if (pending_) {
+            pending_ = false;
+            action_();
+        }
+    }
+
+private:
+    Action action_;
+    bool pending_ = true;
+};
+
 } // namespace zelta

@@ -572,6 +572,27 @@ TEST_F(TextIconTest, OptionsWriteOfNothingFailsAndChangesNothing)
     }
 }
 
+// A refused background is not kept: the next writes draw over the previous background as before.
+TEST_F(TextIconTest, ARefusedBackgroundLeavesThePreviousOneForLaterDrawing)
+{
+    TTextTrayIcon icon(nullptr);
+    icon.SetColor(clNone);
+    TIcon blue;
+    blue.LoadFromData(SolidIconFile(16, kBlue));
+    icon.SetBackgroundIcon(&blue);
+    TIcon small;
+    small.LoadFromData(SolidIconFile(8, kRed));
+    EXPECT_THROW(icon.SetBackgroundIcon(&small), EInvalidOperation);
+
+    ClearSends();
+    EXPECT_NO_THROW(icon.SetText("B"));
+    EXPECT_NO_THROW(icon.SetBorder(true));
+    EXPECT_EQ(Modifies(), 2);
+    const TIconPixels pixels = IconPixelsOf(icon);
+    ASSERT_EQ(pixels.Width, 16);
+    EXPECT_EQ(pixels.ColorAt(8, 1), kBlue) << "drawn over the previous background";
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading from a form text
 

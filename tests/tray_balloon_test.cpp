@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/Graphics.h>
 #include "support/CodePages.h"
 #include "support/TrayFixture.h"
@@ -300,6 +301,29 @@ TEST_F(TrayBalloon, TrayWindowLeavesOtherMessagesToTheDefaultProcedure)
         SCOPED_TRACE(message);
         EXPECT_EQ(SendMessageA(window, message, 0, 0), DefWindowProcA(window, message, 0, 0));
     }
+}
+
+// A send that throws (a seam of the program's own, say) leaves the record with its standing flags:
+// the next tip or picture update must not bring the balloon back.
+TEST_F(TrayBalloon, ASendThatThrowsLeavesTheStandingFlags)
+{
+    auto icon = ShownIcon();
+    const auto recorder = Shell().NotifyIcon;
+    Shell().NotifyIcon = [recorder](DWORD Message, const TNotifyIconData& Data) -> bool {
+        if (Data.uFlags & NIF_INFO)
+            throw Exception("the send failed");
+        return recorder(Message, Data);
+    };
+    EXPECT_THROW(icon->ShowBalloon("Title", "Text", bikInfo, 5), Exception);
+    EXPECT_EQ(icon->NotifyData().uFlags, kStanding);
+    EXPECT_THROW(icon->HideBalloon(), Exception);
+    EXPECT_EQ(icon->NotifyData().uFlags, kStanding);
+
+    Shell().NotifyIcon = recorder;
+    ClearSends();
+    icon->SetHint("later");
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding) << "no balloon with the tip";
 }
 
 } // namespace

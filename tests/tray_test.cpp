@@ -297,6 +297,26 @@ TEST_F(TrayIconTest, IdentifiersAreUniqueAcrossSharedWindows)
     EXPECT_EQ(log.Entries(), std::vector<std::string>{"BalloonShow"});
 }
 
+// A copy that fails leaves the icon's change notice in place: later picture changes still reach
+// the shell.
+TEST_F(TrayIconTest, AFailedIconCopyKeepsTheChangeNotice)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
+    TIcon broken;
+    broken.SetHandle(reinterpret_cast<HICON>(static_cast<uintptr_t>(0xDEAD0))); // no icon: it cannot be copied
+    EXPECT_THROW(icon.SetIcon(&broken), Exception);
+
+    ClearSends();
+    icon.Icon()->LoadFromData(SamplePicture());
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_NE(Sends()[0].Data.hIcon, nullptr);
+    icon.SetIconVisible(false);
+    broken.ReleaseHandle(); // nothing of ours to destroy
+}
+
 TEST_F(TrayIconTest, AFailedConstructionLeavesNothingNamingTheIcon)
 {
     TZeltaTrayIcon keeper(nullptr);

@@ -121,8 +121,17 @@ bool TTextTrayIcon::WantsDefaultBackground()
 
 void TTextTrayIcon::SetBackgroundIcon(const TIcon* Value)
 {
+    // A background the drawing refuses (smaller than the square) is not kept: every later redraw
+    // would fail on it too. The previous one comes back and the error goes to the caller.
+    TIcon previous;
+    previous.Assign(backgroundIcon_.get());
     backgroundIcon_->Assign(Value);
-    RebuildIcon();
+    try {
+        RebuildIcon();
+    } catch (...) {
+        backgroundIcon_->Assign(&previous);
+        throw;
+    }
 }
 
 void TTextTrayIcon::SetText(const std::string& Value)

@@ -10,6 +10,7 @@
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/Menus.h>
 #include <zeltatray/platform/Text.h>
 
@@ -288,9 +289,12 @@ void TZeltaTrayIcon::IconChanged(TObject*)
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 {
     listImageShown_ = false;
+    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
+    // the copy does: every later picture change reaches the shell through it.
     icon_->OnChange = nullptr;
+    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
     icon_->Assign(Value);
-    icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+    reattach.Run();
     UpdateTray();
 }
 
@@ -418,24 +422,24 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
                                  uint8_t Seconds)
 {
     HideBalloon();
+    // The standing flags come back also when the send throws: a flag left set would show the
+    // balloon again with every later tip or picture update.
+    TScopeExit standing([this] { notifyData_.uFlags = kStandingFlags; });
     notifyData_.uFlags |= NIF_INFO;
     CopyWholeChars(notifyData_.szInfo, Text);
     CopyWholeChars(notifyData_.szInfoTitle, Title);
     notifyData_.uTimeout = Seconds * 1000u;
     notifyData_.dwInfoFlags = kBalloonIconFlags[Kind & 3];
-    bool accepted = UpdateTray();
-    notifyData_.uFlags = kStandingFlags;
-    return accepted;
+    return UpdateTray();
 }
 
 bool TZeltaTrayIcon::HideBalloon()
 {
     // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
+    TScopeExit standing([this] { notifyData_.uFlags = kStandingFlags; });
     notifyData_.uFlags |= NIF_INFO;
     notifyData_.szInfo[0] = '\0';
-    bool accepted = UpdateTray();
-    notifyData_.uFlags = kStandingFlags;
-    return accepted;
+    return UpdateTray();
 }
 
 // ---------------------------------------------------------------------------------------------
