@@ -24,6 +24,7 @@
 #include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Shell.h>
+#include <zeltatray/platform/Text.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -73,20 +74,24 @@ std::string DemoFormText()
     return text;
 }
 
+BOOL CALLBACK CountWindow(HWND, LPARAM Count)
+{
+    ++*reinterpret_cast<int*>(Count);
+    return TRUE;
+}
+
+BOOL CALLBACK CountWindowAndChildren(HWND Wnd, LPARAM Count)
+{
+    CountWindow(Wnd, Count);
+    EnumChildWindows(Wnd, CountWindow, Count);
+    return TRUE;
+}
+
 // Windows of this thread, top-level and child.
 int LiveWindows()
 {
     int count = 0;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM param) -> BOOL {
-            auto* n = reinterpret_cast<int*>(param);
-            ++*n;
-            EnumChildWindows(
-                wnd, [](HWND, LPARAM p) -> BOOL { return ++*reinterpret_cast<int*>(p), TRUE; }, param);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
     return count;
 }
 
@@ -219,6 +224,7 @@ protected:
     void SetUp() override
     {
         InitializeApplication();
+        SetProgramCodePage(1251); // the demo's texts, as the program declares at start-up
         saved_ = Shell();
         // The reader is what this measures: the shell answers here, at once.
         Shell().NotifyIcon = [](DWORD, const TNotifyIconData&) { return true; };
@@ -226,6 +232,7 @@ protected:
     void TearDown() override
     {
         Shell() = saved_;
+        SetProgramCodePage(0);
         FinalizeApplication();
     }
 
