@@ -99,7 +99,7 @@ protected:
         FinalizeApplication();
         InitializeApplication();
         ZeltaTrayIconStartup();
-        ClearSends(); // a new shared window numbers its icons from 1 again
+        ClearSends(); // only what the test itself makes is counted
         events_.clear();
         startupAsked_ = 0;
     }
