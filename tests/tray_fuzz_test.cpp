@@ -3,9 +3,13 @@
 // timers. Seeded, so a failure repeats: set ZT_FUZZ_SEED to run another sequence.
 //
 // What is sent:
-// - TrayCallbackMessage with identifiers of the live icons, of an icon that has gone, 0, random
-//   32-bit and 64-bit values, and 64-bit values whose low half names a live icon; LPARAM one of the
-//   shell's notifications or random.
+// - TrayCallbackMessage in the classic layout: identifiers of the live icons, of an icon that has
+//   gone, 0, random 32-bit and 64-bit values, and 64-bit values whose low half names a live icon;
+//   LPARAM one of the shell's notifications or random.
+// - TrayCallbackMessage in the version-4 layout: LPARAM with one of those identifiers' low 16 bits
+//   in its high word and a notification in its low word, sometimes with its upper 32 bits set;
+//   WPARAM a random position. The icons switch between the classic, version-3 and version-4
+//   behaviours as the run goes, so each layout meets icons that speak it and icons that do not.
 // - WM_TIMER with identifiers of the icons' timers, of a gone icon's timers, and random ones.
 //   LPARAM is always 0: it is the address of a timer procedure.
 // - Other messages with random parameters: value-only system messages from kValueMessages, and random
@@ -47,6 +51,7 @@ const LPARAM kNotifications[] = {
     WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
     WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_CONTEXTMENU, NIN_SELECT,
     NIN_KEYSELECT, NIN_BALLOONSHOW, NIN_BALLOONHIDE, NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK,
+    WM_USER + 6, WM_USER + 7, // NIN_POPUPOPEN, NIN_POPUPCLOSE
 };
 
 // Every event of one icon, counted; a Sender other than the icon is counted apart.
@@ -76,6 +81,7 @@ struct EventCounter {
         Icon.OnMouseMove = [note](TObject* Sender, TShiftState, int, int) { note(Sender); };
         Icon.OnCycle = [note](TObject* Sender, int) { note(Sender); };
         Icon.OnStartup = [note](TObject* Sender, bool&) { note(Sender); };
+        Icon.OnSelect = [note](TObject* Sender, bool) { note(Sender); };
     }
 };
 
@@ -173,6 +179,12 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             return kNotifications[Below(std::size(kNotifications))];
         return static_cast<LPARAM>(Next());
     };
+    auto pickVersion4LParam = [&]() -> LPARAM {
+        auto value = static_cast<uint64_t>(MAKELPARAM(static_cast<WORD>(pickNotification()), static_cast<WORD>(pickIconId())));
+        if (Chance(10)) // not as a shell makes it
+            value |= Next() & ~uint64_t{0xFFFFFFFF};
+        return static_cast<LPARAM>(value);
+    };
     auto pickOtherMessage = [&]() -> UINT {
         for (;;) {
             UINT msg;
@@ -197,14 +209,21 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         case 5: FeedCursorFailure(); break;
         default:
             if (Chance(5)) // a shell send: rarer, it costs a round trip to the shell
-                icon.SetNotifyBehavior(static_cast<uint8_t>(Below(2)));
+                icon.SetNotifyBehavior(static_cast<uint8_t>(Below(3)));
             break;
         }
     };
-    // The icon a triple names, or -1.
+    // The icon a triple names, or -1. A callback names an icon in the layout that icon asked for: a
+    // version-4 icon by the high word of a 32-bit LPARAM, any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
+        const auto bits = static_cast<uint64_t>(t.lParam);
+        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF)
+            for (int i = 0; i < 2; ++i)
+                if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
+                    return i;
         for (int i = 0; i < 2; ++i) {
-            if (t.window == trayWindow && t.msg == TrayCallbackMessage && t.wParam == icons[i]->TrayId())
+            if (t.window == trayWindow && t.msg == TrayCallbackMessage && t.wParam == icons[i]->TrayId() &&
+                icons[i]->NotifyBehavior() != 2)
                 return i;
             if (t.window == timerWindow && t.msg == WM_TIMER)
                 for (UINT_PTR ident : timersOf(*icons[i]))
@@ -215,6 +234,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     };
 
     int violations = 0;
+    int version4Raised = 0; // triples that raised an event of a version-4 icon
     std::string firstViolation;
     int sent = 0;
     while (sent < kTriples) {
@@ -223,9 +243,12 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             continue;
         }
         Triple t{};
-        switch (Below(10)) {
+        switch (Below(12)) {
         case 0: case 1: case 2: case 3:
             t = {trayWindow, TrayCallbackMessage, pickIconId(), pickNotification()};
+            break;
+        case 10: case 11:
+            t = {trayWindow, TrayCallbackMessage, static_cast<WPARAM>(Next()), pickVersion4LParam()};
             break;
         case 4: case 5:
             t = {timerWindow, WM_TIMER, pickTimerIdent(), 0};
@@ -243,6 +266,8 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         SendMessageA(t.window, t.msg, t.wParam, t.lParam);
         ++sent;
         const int named = owner(t);
+        if (named >= 0 && icons[named]->NotifyBehavior() == 2 && counters[named].events != before[named])
+            ++version4Raised;
         for (int i = 0; i < 2; ++i) {
             if (counters[i].events != before[i] && i != named) {
                 if (violations++ == 0)
@@ -256,6 +281,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     // The run reached the handlers, not only the lookups that turn messages away.
     EXPECT_GT(counters[0].events, 1000);
     EXPECT_GT(counters[1].events, 1000);
+    EXPECT_GT(version4Raised, 1000);
     EXPECT_TRUE(IsWindow(trayWindow));
     EXPECT_TRUE(IsWindow(timerWindow));
 }

@@ -182,20 +182,24 @@ TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionAndAlwaysSends)
     TZeltaTrayIcon icon(nullptr);
     icon.SetIconVisible(true);
     icon.ShowBalloon("t", "x", bikInfo, 7); // leaves 7000 in the shared timeout/version member
+    // Version 4 and back also send a modify: the tip flag that version 4 needs comes and goes.
     struct Case {
         uint8_t behavior;
         UINT version;
-    } cases[] = {{1, 3}, {0, 0}, {2, 0}};
+        size_t sends;
+    } cases[] = {{1, 3, 1}, {0, 0, 1}, {2, 4, 2}, {1, 3, 2}};
     for (const Case& c : cases) {
         ClearSends();
         icon.SetNotifyBehavior(c.behavior);
-        ASSERT_EQ(Sends().size(), 1u);
+        ASSERT_EQ(Sends().size(), c.sends);
         EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
         EXPECT_EQ(Sends()[0].Data.uVersion, c.version) << int(c.behavior);
     }
     icon.ShowBalloon("t", "x", bikInfo, 7);
-    icon.SetNotifyBehavior(2);
-    EXPECT_EQ(Sends().back().Data.uVersion, 7000u) << "an unknown behaviour keeps the member's content";
+    ClearSends();
+    icon.SetNotifyBehavior(3);
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Data.uVersion, 7000u) << "an unknown behaviour keeps the member's content";
 }
 
 TEST(TrayModule, TaskbarCreatedIsRegisteredFrom471)

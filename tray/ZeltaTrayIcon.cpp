@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <vector>
 #include <cstring>
 
@@ -22,6 +23,17 @@ UINT TaskbarCreatedMessage = 0;
 namespace {
 
 constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
+// A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP, 0x80).
+constexpr UINT kShowTipFlag = 0x80;
+// The version each NotifyBehavior asks the shell for: classic, 3 and 4.
+constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
+// Identifiers stay below 0x10000: a version-4 callback carries the identifier in 16 bits.
+constexpr UINT kLastTrayId = 0xFFFF;
+
+bool FitsIn32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
 
 // Restores a flag on scope exit, also when an exception leaves the scope.
 class TFlagGuard {
@@ -58,9 +70,7 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
         Message.Result = 1;
         return;
     case TrayCallbackMessage:
-        // The identifier is looked up, never trusted: any process can send this message.
-        if (TZeltaTrayIcon* icon = Find(Message.WParam))
-            icon->HandleCallback(Message.LParam);
+        DispatchCallback(Message.WParam, Message.LParam);
         return;
     default:
         // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
@@ -89,16 +99,39 @@ void TTrayIconHandler::AddIconsAgain()
             icon->TaskbarCreated();
 }
 
+// The identifier is looked up, never trusted: any process can send this message. Each icon takes
+// its callbacks in the one layout it asked the shell for.
+void TTrayIconHandler::DispatchCallback(WPARAM WParam, LPARAM LParam)
+{
+    // Version 4: the notification in the low word of LPARAM, the identifier in its high word, the
+    // screen position in WPARAM (two signed 16-bit halves: a monitor left of or above the primary
+    // one has negative coordinates). The shell makes LPARAM from 32 bits.
+    const auto bits = static_cast<ULONG_PTR>(LParam);
+    if (FitsIn32Bits(bits)) {
+        if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
+            const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
+            icon->HandleVersion4Callback(LOWORD(bits), pos);
+            return;
+        }
+    }
+    // The older layouts: the identifier in WPARAM, the notification in the whole of LPARAM.
+    if (TZeltaTrayIcon* icon = Find(WParam); icon && !icon->SpeaksVersion4())
+        icon->HandleCallback(LParam);
+}
+
 UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
 {
+    if (icons_.size() >= kLastTrayId)
+        throw EInvalidOperation("Too many tray icons");
     // Identifiers count up for the whole process, not per shared window: an icon that outlives the
-    // module's shut-down step keeps its number, and no newer icon may share it. A callback left over
-    // from an icon that has gone cannot reach a newer one either. Skipping those in use only matters
-    // after four billion icons.
+    // module's shut-down step keeps its number, and no newer icon may share it. They stay within
+    // 1..kLastTrayId, since a version-4 callback carries the identifier in 16 bits: the count comes
+    // round after kLastTrayId and skips those in use, so a callback left over from an icon that has
+    // gone cannot reach a newer one before 65,535 more icons have been made.
     static UINT lastId = 0;
     do {
-        ++lastId;
-    } while (lastId == 0 || icons_.count(lastId));
+        lastId = lastId % kLastTrayId + 1;
+    } while (icons_.count(lastId));
     icons_[lastId] = &Icon;
     return lastId;
 }
@@ -164,7 +197,12 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
 {
     defaultIconWanted_ = WantsDefaultIconNow;
     AcquireTrayHandler();
-    trayId_ = TrayHandler->Register(*this);
+    try {
+        trayId_ = TrayHandler->Register(*this);
+    } catch (...) {
+        ReleaseTrayHandler();
+        throw;
+    }
     try {
         ConstructRegistered(WantsDefaultIconNow);
     } catch (...) {
@@ -338,25 +376,37 @@ void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
 void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 {
     notifyBehavior_ = Value;
-    if (Value == 0)
-        notifyData_.uVersion = 0;
-    else if (Value == 1)
-        notifyData_.uVersion = NOTIFYICON_VERSION;
+    if (Value < std::size(kVersionOfBehavior))
+        notifyData_.uVersion = kVersionOfBehavior[Value];
+    const UINT flags = StandingFlags();
+    const bool tipFlagChanged = flags != notifyData_.uFlags;
+    notifyData_.uFlags = flags;
     Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    // The shell learns whether to show the tip from an add or a modify.
+    if (tipFlagChanged && iconVisible_)
+        UpdateTray();
+}
+
+UINT TZeltaTrayIcon::StandingFlags() const
+{
+    return SpeaksVersion4() ? kStandingFlags | kShowTipFlag : kStandingFlags;
 }
 
 // The shell forgets an icon's version with the icon: an icon added again that asked for a newer
-// one than the oldest must ask again, or it would get the oldest callbacks from then on.
+// one than the oldest must ask again, or it would get the oldest callbacks from then on. The
+// version is set afresh: a balloon's timeout shares its member in the record.
 void TZeltaTrayIcon::SendVersionAgain()
 {
-    if (notifyData_.uVersion != 0)
-        Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    if (notifyBehavior_ == 0 || notifyBehavior_ >= std::size(kVersionOfBehavior))
+        return;
+    notifyData_.uVersion = kVersionOfBehavior[notifyBehavior_];
+    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
 }
 
 void TZeltaTrayIcon::TaskbarCreated()
 {
-    if (iconVisible_ && AddToTray())
-        SendVersionAgain();
+    if (iconVisible_)
+        AddToTray(); // with its version
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,7 +444,10 @@ bool TZeltaTrayIcon::AddToTray()
 {
     if (!applyingPreview_)
         iconVisible_ = true; // the intent, kept whatever the shell answers
-    return SendToShell(NIM_ADD);
+    if (!SendToShell(NIM_ADD))
+        return false;
+    SendVersionAgain();
+    return true;
 }
 
 bool TZeltaTrayIcon::RemoveFromTray()
@@ -424,7 +477,7 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
     HideBalloon();
     // The standing flags come back also when the send throws: a flag left set would show the
     // balloon again with every later tip or picture update.
-    TScopeExit standing([this] { notifyData_.uFlags = kStandingFlags; });
+    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
     notifyData_.uFlags |= NIF_INFO;
     CopyWholeChars(notifyData_.szInfo, Text);
     CopyWholeChars(notifyData_.szInfoTitle, Title);
@@ -436,7 +489,7 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
 bool TZeltaTrayIcon::HideBalloon()
 {
     // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
-    TScopeExit standing([this] { notifyData_.uFlags = kStandingFlags; });
+    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
     notifyData_.uFlags |= NIF_INFO;
     notifyData_.szInfo[0] = '\0';
     return UpdateTray();

@@ -33,6 +33,9 @@ enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikE
 
 using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
 using TStartupEvent = std::function<void(TObject* Sender, bool& ShowMainForm)>;
+// The icon was activated: by the mouse (a left click) or by the keyboard (Space or Enter on the
+// focused icon). Raised only for icons that speak version 4 (NotifyBehavior 2).
+using TSelectEvent = std::function<void(TObject* Sender, bool ByKeyboard)>;
 
 // The modifier keys held now (Shift, Ctrl, Alt).
 TShiftState CurrentShiftState();
@@ -53,6 +56,7 @@ public:
 
 private:
     void AddIconsAgain();
+    void DispatchCallback(WPARAM WParam, LPARAM LParam);
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
 };
@@ -115,6 +119,8 @@ public:
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
+    // X and Y: the screen position of the callback. With version-4 notifications it is the one the
+    // shell sent, and Shift holds the modifier keys only while the event's handler is assigned.
     TMouseEvent OnMouseDown;
     TMouseEvent OnMouseUp;
     TMouseMoveEvent OnMouseMove;
@@ -127,8 +133,12 @@ public:
     TNotifyEvent OnBalloonHintClick;
     TNotifyEvent OnMinimizeToTray;
     TStartupEvent OnStartup;
+    TSelectEvent OnSelect;
 
-    // 0: classic notifications; 1: version-3 notifications. Every write sends NIM_SETVERSION.
+    // 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
+    // callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
+    // popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
+    // write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
     uint8_t NotifyBehavior() const { return notifyBehavior_; }
     void SetNotifyBehavior(uint8_t Value);
 
@@ -176,6 +186,7 @@ protected:
     virtual void MouseMove(TShiftState Shift, int X, int Y);
     virtual void MouseEnter();
     virtual void MouseExit();
+    virtual void Select(bool ByKeyboard);
 
     bool PrepareNotifyData();
     void IconChanged(TObject* Sender);
@@ -198,19 +209,33 @@ private:
     void ApplyPreview(bool WantsDefaultIconNow);
     void Unhook();
 
+    // The flags every send carries; the balloon sends add NIF_INFO for themselves.
+    UINT StandingFlags() const;
+
+    // Where a callback happened: carried by a version-4 callback, read from the cursor for the others.
+    struct TCallbackPoint {
+        bool Carried;
+        POINT Pos;
+    };
+
     // Shell callbacks and mouse handling.
+    bool SpeaksVersion4() const { return notifyBehavior_ == 2; }
     void HandleCallback(LPARAM Notification);
-    void HandleMouseMove();
-    void HandleLeftButtonDown();
-    void HandleLeftButtonUp();
+    void HandleVersion4Callback(UINT Notification, POINT Pos);
+    void RaiseBalloonEvent(UINT Notification);
+    void HandleMouseMove(const TCallbackPoint& At);
+    void HandleLeftButtonDown(const TCallbackPoint& At);
+    void HandleLeftButtonUp(const TCallbackPoint& At);
     void HandleLeftButtonDoubleClick();
-    void HandleButton(TMouseButton Button, bool Down);
+    void HandleButton(TMouseButton Button, bool Down, const TCallbackPoint& At);
+    void HandleShellHover(bool Open);
     void ActivateDefaultMenuItem();
     void ShowPopupAtCursor();
+    void ShowPopupAt(POINT Pos);
     void ClickTimerTick(TObject* Sender);
     void ExitTimerTick(TObject* Sender);
     void UpdateExitPoll();
-    POINT ReadCursor(TShiftState& Shift, TShiftState ButtonMember);
+    POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
     // Owner form integration.
     void HookOwnerWindow();
@@ -243,6 +268,9 @@ private:
     std::unique_ptr<TSimpleTimer> exitPollTimer_;   // owned
     POINT lastCursorPos_{0, 0};
     bool cursorOutside_ = true;
+    // The shell said the cursor came over the icon (NIN_POPUPOPEN): it will say when it leaves, so
+    // the exit poll stands aside.
+    bool hoverFromShell_ = false;
     bool wantEnterExitEvents_ = false;
     uint8_t notifyBehavior_ = 0;
     bool doubleClickSeen_ = false;

@@ -1,5 +1,8 @@
 // The tray icon's mouse: the shell's callbacks turned into mouse, click and balloon events, the
-// delayed single click that a double click cancels, the popup menu, and enter/exit by polling.
+// delayed single click that a double click cancels, the popup menu, and enter/exit by polling or,
+// where the shell reports it, by the shell's word. Callbacks come in two layouts: the classic and
+// version-3 ones name a notification and leave the position to a cursor read; version-4 ones carry
+// the position and add activation (NIN_SELECT, NIN_KEYSELECT) and the menu request (WM_CONTEXTMENU).
 //
 // The popup menu's loop and Application->ProcessMessages dispatch messages, so the tray window's
 // procedure runs again inside these handlers. Everything that must survive that re-entry lives in
@@ -12,6 +15,13 @@
 namespace zelta {
 
 namespace {
+
+// The version-4 notifications by number: the library's headers may be compiled for a system older
+// than the one that named them.
+constexpr UINT kSelect = WM_USER + 0;     // NIN_SELECT: a left click activated the icon
+constexpr UINT kKeySelect = WM_USER + 1;  // NIN_KEYSELECT: Space or Enter on the focused icon
+constexpr UINT kPopupOpen = WM_USER + 6;  // NIN_POPUPOPEN: the cursor rests over the icon
+constexpr UINT kPopupClose = WM_USER + 7; // NIN_POPUPCLOSE: it has left
 
 // Reads the cursor; when the system cannot tell where it is, the last known position stands in,
 // so a failed read neither moves the icon's idea of the cursor nor counts as leaving.
@@ -41,71 +51,150 @@ TShiftState CurrentShiftState()
 // ---------------------------------------------------------------------------------------------
 // Dispatch of the shell's callback
 
+// The classic and version-3 callbacks: the whole of LPARAM is the notification.
 void TZeltaTrayIcon::HandleCallback(LPARAM Notification)
 {
+    const TCallbackPoint cursor{false, {0, 0}};
     switch (Notification) {
     case WM_MOUSEMOVE:
-        HandleMouseMove();
+        HandleMouseMove(cursor);
         break;
     case WM_LBUTTONDOWN:
-        HandleLeftButtonDown();
+        HandleLeftButtonDown(cursor);
         break;
     case WM_LBUTTONUP:
-        HandleLeftButtonUp();
+        HandleLeftButtonUp(cursor);
         break;
     case WM_LBUTTONDBLCLK:
         HandleLeftButtonDoubleClick();
         break;
     case WM_RBUTTONDOWN:
-        HandleButton(mbRight, true);
+        HandleButton(mbRight, true, cursor);
         break;
     case WM_RBUTTONUP:
         // With version-3 notifications the release arrives as WM_CONTEXTMENU instead.
         if (notifyBehavior_ == 0)
-            HandleButton(mbRight, false);
+            HandleButton(mbRight, false, cursor);
         break;
     case WM_MBUTTONDOWN:
-        HandleButton(mbMiddle, true);
+        HandleButton(mbMiddle, true, cursor);
         break;
     case WM_MBUTTONUP:
-        HandleButton(mbMiddle, false);
+        HandleButton(mbMiddle, false, cursor);
         break;
     case WM_CONTEXTMENU:
     case NIN_SELECT:
     case NIN_KEYSELECT:
         if (notifyBehavior_ == 1)
-            HandleButton(mbRight, false);
+            HandleButton(mbRight, false, cursor);
         break;
-    // Balloon notifications report what the shell did with a balloon already asked for, so they
-    // arrive whatever Enabled says.
     case NIN_BALLOONSHOW:
-        if (TNotifyEvent handler = OnBalloonHintShow)
-            handler(this);
-        break;
     case NIN_BALLOONHIDE:
-        if (TNotifyEvent handler = OnBalloonHintHide)
-            handler(this);
-        break;
     case NIN_BALLOONTIMEOUT:
-        if (TNotifyEvent handler = OnBalloonHintTimeout)
-            handler(this);
-        break;
     case NIN_BALLOONUSERCLICK:
-        if (TNotifyEvent handler = OnBalloonHintClick)
-            handler(this);
+        RaiseBalloonEvent(static_cast<UINT>(Notification));
         break;
     default:
         break;
     }
 }
 
-POINT TZeltaTrayIcon::ReadCursor(TShiftState& Shift, TShiftState ButtonMember)
+// The version-4 callbacks: the notification from the low word of LPARAM, the screen position from
+// WPARAM. Nothing here reads the cursor.
+void TZeltaTrayIcon::HandleVersion4Callback(UINT Notification, POINT Pos)
 {
-    Shift = CurrentShiftState() | ButtonMember;
-    return CursorPosOr(lastCursorPos_);
+    const TCallbackPoint at{true, Pos};
+    switch (Notification) {
+    case WM_MOUSEMOVE:
+        HandleMouseMove(at);
+        break;
+    case WM_LBUTTONDOWN:
+        HandleLeftButtonDown(at);
+        break;
+    case WM_LBUTTONUP:
+        HandleLeftButtonUp(at);
+        break;
+    case WM_LBUTTONDBLCLK:
+        HandleLeftButtonDoubleClick();
+        break;
+    case WM_RBUTTONDOWN:
+        HandleButton(mbRight, true, at);
+        break;
+    case WM_RBUTTONUP:
+        // The release arrives as itself; WM_CONTEXTMENU follows to ask for the menu.
+        HandleButton(mbRight, false, at);
+        break;
+    case WM_MBUTTONDOWN:
+        HandleButton(mbMiddle, true, at);
+        break;
+    case WM_MBUTTONUP:
+        HandleButton(mbMiddle, false, at);
+        break;
+    case WM_CONTEXTMENU:
+        // After a right release, or from the keyboard (the menu key or Shift+F10 on the focused
+        // icon): the menu opens where the shell says, which for the keyboard is the icon itself.
+        if (enabled_)
+            ShowPopupAt(Pos);
+        break;
+    case kSelect:
+    case kKeySelect:
+        if (enabled_)
+            Select(Notification == kKeySelect);
+        break;
+    case kPopupOpen:
+    case kPopupClose:
+        HandleShellHover(Notification == kPopupOpen);
+        break;
+    case NIN_BALLOONSHOW:
+    case NIN_BALLOONHIDE:
+    case NIN_BALLOONTIMEOUT:
+    case NIN_BALLOONUSERCLICK:
+        RaiseBalloonEvent(Notification);
+        break;
+    default:
+        break;
+    }
 }
 
-void TZeltaTrayIcon::HandleMouseMove()
+// Balloon notifications report what the shell did with a balloon already asked for, so they arrive
+// whatever Enabled says.
+void TZeltaTrayIcon::RaiseBalloonEvent(UINT Notification)
+{
+    TNotifyEvent handler;
+    switch (Notification) {
+    case NIN_BALLOONSHOW:
+        handler = OnBalloonHintShow;
+        break;
+    case NIN_BALLOONHIDE:
+        handler = OnBalloonHintHide;
+        break;
+    case NIN_BALLOONTIMEOUT:
+        handler = OnBalloonHintTimeout;
+        break;
+    case NIN_BALLOONUSERCLICK:
+        handler = OnBalloonHintClick;
+        break;
+    default:
+        return;
+    }
+    if (handler)
+        handler(this);
+}
+
+// The position of a callback and the modifier keys with it. A callback that carries its position
+// reads no cursor, and reads the keys only for a handler that will receive them: these reads are
+// nearly all of a callback's cost.
+POINT TZeltaTrayIcon::Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift)
+{
+    if (!At.Carried) {
+        Shift = CurrentShiftState() | ButtonMember;
+        return CursorPosOr(lastCursorPos_);
+    }
+    Shift = (KeysWanted ? CurrentShiftState() : TShiftState{0}) | ButtonMember;
+    return At.Pos;
+}
+
+void TZeltaTrayIcon::HandleMouseMove(const TCallbackPoint& At)
 {
     if (!enabled_)
         return;
@@ -118,7 +207,7 @@ void TZeltaTrayIcon::HandleMouseMove()
         UpdateExitPoll();
     }
     TShiftState shift = 0;
-    POINT pos = ReadCursor(shift, 0);
+    POINT pos = Locate(At, 0, static_cast<bool>(OnMouseMove), shift);
     MouseMove(shift, pos.x, pos.y);
     if (!IsLive(trayId, this))
         return;
@@ -126,7 +215,7 @@ void TZeltaTrayIcon::HandleMouseMove()
     lastCursorPos_ = pos;
 }
 
-void TZeltaTrayIcon::HandleLeftButtonDown()
+void TZeltaTrayIcon::HandleLeftButtonDown(const TCallbackPoint& At)
 {
     if (!enabled_)
         return;
@@ -137,22 +226,26 @@ void TZeltaTrayIcon::HandleLeftButtonDown()
         clickDelayTimer_->SetActive(true);
     }
     TShiftState shift = 0;
-    POINT pos = ReadCursor(shift, ssLeft);
+    POINT pos = Locate(At, ssLeft, static_cast<bool>(OnMouseDown), shift);
     const UINT trayId = trayId_;
     MouseDown(mbLeft, shift, pos.x, pos.y);
     if (!IsLive(trayId, this))
         return;
     clickPending_ = true;
-    if (leftPopup_)
-        ShowPopupAtCursor();
+    if (leftPopup_) {
+        if (At.Carried)
+            ShowPopupAt(pos);
+        else
+            ShowPopupAtCursor();
+    }
 }
 
-void TZeltaTrayIcon::HandleLeftButtonUp()
+void TZeltaTrayIcon::HandleLeftButtonUp(const TCallbackPoint& At)
 {
     if (!enabled_)
         return;
     TShiftState shift = 0;
-    POINT pos = ReadCursor(shift, ssLeft);
+    POINT pos = Locate(At, ssLeft, static_cast<bool>(OnMouseUp), shift);
     if (clickPending_)
         clickQueued_ = true;
     // Released after the wait is over (or with no wait at all): nothing can turn this press into a
@@ -182,21 +275,40 @@ void TZeltaTrayIcon::HandleLeftButtonDoubleClick()
         ActivateDefaultMenuItem();
 }
 
-void TZeltaTrayIcon::HandleButton(TMouseButton Button, bool Down)
+void TZeltaTrayIcon::HandleButton(TMouseButton Button, bool Down, const TCallbackPoint& At)
 {
     if (!enabled_)
         return;
     const TShiftState member = Button == mbLeft ? ssLeft : Button == mbRight ? ssRight : ssMiddle;
     TShiftState shift = 0;
-    POINT pos = ReadCursor(shift, member);
+    POINT pos = Locate(At, member, static_cast<bool>(Down ? OnMouseDown : OnMouseUp), shift);
     if (!Down) {
         MouseUp(Button, shift, pos.x, pos.y);
         return;
     }
     const UINT trayId = trayId_;
     MouseDown(Button, shift, pos.x, pos.y);
-    if (Button == mbRight && IsLive(trayId, this))
+    // The older shells leave the menu to the press; a version-4 shell asks for it with
+    // WM_CONTEXTMENU after the release.
+    if (Button == mbRight && !At.Carried && IsLive(trayId, this))
         ShowPopupAtCursor();
+}
+
+// NIN_POPUPOPEN and NIN_POPUPCLOSE: the shell itself says when the cursor comes over the icon and
+// when it leaves, so the exit poll stands aside until it has said so. The arrival is guarded as a
+// move is; the departure, like the poll's, is not.
+void TZeltaTrayIcon::HandleShellHover(bool Open)
+{
+    hoverFromShell_ = Open;
+    const bool enters = wantEnterExitEvents_ && Open && enabled_ && cursorOutside_;
+    const bool leaves = wantEnterExitEvents_ && !Open && !cursorOutside_;
+    if (enters || leaves)
+        cursorOutside_ = leaves;
+    UpdateExitPoll(); // settled before the handler, which may destroy this component
+    if (enters)
+        MouseEnter();
+    else if (leaves)
+        MouseExit();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -223,6 +335,15 @@ void TZeltaTrayIcon::ShowPopupAtCursor()
     POINT pos;
     if (!Shell().GetCursorPos(pos))
         return; // no position to show the menu at
+    ShowPopupAt(pos);
+}
+
+// Opens the popup menu with its corner at Pos (the system moves it to fit the screen) and returns
+// once it has closed.
+void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
+{
+    if (!popupMenu_ || !popupMenu_->AutoPopup())
+        return;
     const UINT trayId = trayId_;
     // A menu opened for a notification icon only closes on a click elsewhere when the program is in
     // the foreground; the waiting messages are handled first so the switch has taken effect.
@@ -241,7 +362,7 @@ void TZeltaTrayIcon::ShowPopupAtCursor()
     if (!menu)
         return;
     menu->SetPopupComponent(this);
-    menu->Popup(pos.x, pos.y); // returns once the menu has closed and its chosen item was clicked
+    menu->Popup(Pos.x, Pos.y); // returns once the menu has closed and its chosen item was clicked
     if (!IsLive(trayId, this))
         return;
     // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
@@ -274,15 +395,16 @@ void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
 
 // The shell says when the cursor comes over the icon but not when it leaves: a poll finds that.
 // It runs only between the enter and the exit, so a program whose icon the cursor is away from
-// never wakes for it.
+// never wakes for it; and not at all while a version-4 shell has said the cursor is over the icon
+// (NIN_POPUPOPEN), since it will say when it leaves.
 void TZeltaTrayIcon::UpdateExitPoll()
 {
-    exitPollTimer_->SetActive(wantEnterExitEvents_ && !cursorOutside_);
+    exitPollTimer_->SetActive(wantEnterExitEvents_ && !cursorOutside_ && !hoverFromShell_);
 }
 
 void TZeltaTrayIcon::ExitTimerTick(TObject*)
 {
-    if (cursorOutside_)
+    if (cursorOutside_ || hoverFromShell_)
         return;
     // While over the icon the cursor keeps sending moves, which update lastCursorPos_; a cursor
     // found elsewhere has left the icon.
@@ -337,6 +459,12 @@ void TZeltaTrayIcon::MouseExit()
 {
     if (TNotifyEvent handler = OnMouseExit)
         handler(this);
+}
+
+void TZeltaTrayIcon::Select(bool ByKeyboard)
+{
+    if (TSelectEvent handler = OnSelect)
+        handler(this, ByKeyboard);
 }
 
 } // namespace zelta

@@ -70,6 +70,13 @@ LRESULT SendCallback(const TZeltaTrayIcon& Icon, LPARAM Notification)
     return SendMessageA(TrayHandler->Window(), TrayCallbackMessage, Icon.TrayId(), Notification);
 }
 
+LRESULT SendVersion4Callback(const TZeltaTrayIcon& Icon, UINT Notification, int X, int Y)
+{
+    return SendMessageA(TrayHandler->Window(), TrayCallbackMessage,
+                        MAKEWPARAM(static_cast<WORD>(X), static_cast<WORD>(Y)),
+                        MAKELPARAM(static_cast<WORD>(Notification), static_cast<WORD>(Icon.TrayId())));
+}
+
 LRESULT DeliverTick(const TSimpleTimer& Timer)
 {
     return SendMessageA(TimerHandler->Window(), WM_TIMER, Timer.Ident(), 0);
@@ -167,6 +174,9 @@ void TEventLog::Attach(TZeltaTrayIcon& Icon, const std::string& Prefix)
     };
     Icon.OnMouseMove = [this, icon, Prefix](TObject* Sender, TShiftState Shift, int X, int Y) {
         Add(*icon, Sender, Prefix, MouseText("Move", nullptr, Shift, X, Y));
+    };
+    Icon.OnSelect = [this, icon, Prefix](TObject* Sender, bool ByKeyboard) {
+        Add(*icon, Sender, Prefix, ByKeyboard ? "Select keyboard" : "Select mouse");
     };
 }
 

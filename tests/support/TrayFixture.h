@@ -30,6 +30,9 @@ bool TrayShellReady();
 
 // The shell's own path: TrayCallbackMessage with the icon's identifier, sent to the shared window.
 LRESULT SendCallback(const TZeltaTrayIcon& Icon, LPARAM Notification);
+// The same in the version-4 layout: the notification and the icon's identifier in LPARAM, the
+// screen position (X, Y) in WPARAM.
+LRESULT SendVersion4Callback(const TZeltaTrayIcon& Icon, UINT Notification, int X, int Y);
 // A tick as the system delivers it: WM_TIMER with the timer's identifier, sent to the timer window.
 // The timer handler drops it unless the timer is running.
 LRESULT DeliverTick(const TSimpleTimer& Timer);
@@ -66,7 +69,7 @@ private:
 // The events of one or more icons, in the order they were raised, as short texts:
 //   "Down L 13 300,400"  button (L, R, M), Shift byte, screen position
 //   "Up R 21 300,400", "Move 5 300,400", "Click", "DblClick", "Enter", "Exit",
-//   "BalloonShow", "BalloonHide", "BalloonTimeout", "BalloonClick"
+//   "BalloonShow", "BalloonHide", "BalloonTimeout", "BalloonClick", "Select mouse", "Select keyboard"
 // An event whose Sender is not the icon it was attached to is logged with "WrongSender " in front.
 class TEventLog {
 public:

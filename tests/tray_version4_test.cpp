@@ -1,0 +1,498 @@
+// Version-4 notifications (NotifyBehavior 2): callbacks in the version-4 layout sent to the shared
+// window as the shell sends them (the notification and the icon's identifier in LPARAM, the screen
+// position in WPARAM), the layouts kept apart, the version sent with every add, and a real click
+// on the icon in Wine's notification area.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <zeltatray/platform/Forms.h>
+#include <zeltatray/platform/Menus.h>
+#include "support/MessageLoop.h"
+#include "support/TrayFixture.h"
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+using namespace zelta;
+
+namespace {
+
+using Events = std::vector<std::string>;
+
+// The version-4 notifications by number (the test's headers may be set for an older system).
+constexpr UINT kSelect = WM_USER + 0;
+constexpr UINT kKeySelect = WM_USER + 1;
+constexpr UINT kPopupOpen = WM_USER + 6;
+constexpr UINT kPopupClose = WM_USER + 7;
+
+// The fed cursor stands elsewhere than any position a callback carries: an event at the fed
+// position would show a cursor read.
+constexpr int kCursorX = 300;
+constexpr int kCursorY = 400;
+
+class Version4 : public TrayTest {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        FeedCursor(kCursorX, kCursorY);
+        FeedKeys(0);
+        FeedDoubleClickTime(60000); // the tests deliver the click timer's tick
+        // Counts the input reads, and still answers with the fed input.
+        auto cursor = Shell().GetCursorPos;
+        Shell().GetCursorPos = [this, cursor](POINT& Pos) {
+            ++cursorReads_;
+            return cursor(Pos);
+        };
+        auto keys = Shell().GetAsyncKeyState;
+        Shell().GetAsyncKeyState = [this, keys](int Key) {
+            ++keyReads_;
+            return keys(Key);
+        };
+    }
+
+    // Later Feed calls change the fed values only; these wrappers stay.
+    int cursorReads_ = 0;
+    int keyReads_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Each notification
+
+struct DispatchRow {
+    UINT notification;
+    bool enabled;
+    TShiftState keys;
+    int x, y;
+    Events expected;
+};
+
+std::string Describe(UINT Notification, const char* Flag, bool Value)
+{
+    std::ostringstream text;
+    text << "notification 0x" << std::hex << Notification << ", " << Flag << " " << Value;
+    return text.str();
+}
+
+constexpr TShiftState kAll = ssShift | ssCtrl | ssAlt;
+
+// Shift bytes: ssShift 1, ssAlt 2, ssCtrl 4, ssLeft 8, ssRight 16, ssMiddle 32.
+const DispatchRow kDispatch[] = {
+    {WM_MOUSEMOVE, true, ssShift, -5, 700, {"Enter", "Move 1 -5,700"}}, // enters as a move always did
+    {WM_MOUSEMOVE, false, ssShift, -5, 700, {}},
+    {WM_LBUTTONDOWN, true, ssCtrl | ssAlt, 1020, -40, {"Down L 14 1020,-40"}},
+    {WM_LBUTTONDOWN, false, 0, 1020, -40, {}},
+    {WM_LBUTTONUP, true, ssAlt, -32768, 32767, {"Up L 10 -32768,32767"}},
+    {WM_LBUTTONUP, false, 0, 1, 2, {}},
+    {WM_LBUTTONDBLCLK, true, kAll, 1, 2, {"DblClick"}},
+    {WM_LBUTTONDBLCLK, false, 0, 1, 2, {}},
+    {WM_RBUTTONDOWN, true, kAll, 7, 8, {"Down R 23 7,8"}},
+    {WM_RBUTTONDOWN, false, 0, 7, 8, {}},
+    {WM_RBUTTONUP, true, ssShift, 7, 8, {"Up R 17 7,8"}},
+    {WM_RBUTTONUP, false, ssShift, 7, 8, {}},
+    {WM_RBUTTONDBLCLK, true, 0, 7, 8, {}},
+    {WM_MBUTTONDOWN, true, 0, 9, 10, {"Down M 32 9,10"}},
+    {WM_MBUTTONDOWN, false, 0, 9, 10, {}},
+    {WM_MBUTTONUP, true, ssCtrl, 9, 10, {"Up M 36 9,10"}},
+    {WM_MBUTTONUP, false, 0, 9, 10, {}},
+    {WM_MBUTTONDBLCLK, true, 0, 9, 10, {}},
+    {WM_CONTEXTMENU, true, 0, 9, 10, {}}, // no menu to open; no mouse event either
+    {kSelect, true, kAll, 11, 12, {"Select mouse"}},
+    {kSelect, false, 0, 11, 12, {}},
+    {kKeySelect, true, 0, 11, 12, {"Select keyboard"}},
+    {kKeySelect, false, 0, 11, 12, {}},
+    {kPopupOpen, true, 0, 11, 12, {"Enter"}},
+    {kPopupOpen, false, 0, 11, 12, {}},
+    {kPopupClose, true, 0, 11, 12, {}}, // not inside: nothing to leave
+    {NIN_BALLOONSHOW, true, 0, 0, 0, {"BalloonShow"}},
+    {NIN_BALLOONSHOW, false, 0, 0, 0, {"BalloonShow"}},
+    {NIN_BALLOONHIDE, false, 0, 0, 0, {"BalloonHide"}},
+    {NIN_BALLOONTIMEOUT, true, 0, 0, 0, {"BalloonTimeout"}},
+    {NIN_BALLOONUSERCLICK, false, 0, 0, 0, {"BalloonClick"}},
+    {0, true, 0, 0, 0, {}},
+    {0x7FFF, true, 0, 0, 0, {}},
+};
+
+TEST_F(Version4, EachNotificationRaisesItsEventsAtTheCarriedPositionWithoutReadingTheCursor)
+{
+    for (const DispatchRow& row : kDispatch) {
+        SCOPED_TRACE(Describe(row.notification, "Enabled", row.enabled));
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        icon.SetEnabled(row.enabled);
+        icon.SetWantEnterExitEvents(true);
+        icon.SetNotifyBehavior(2);
+        FeedKeys(row.keys);
+        cursorReads_ = 0;
+        SendVersion4Callback(icon, row.notification, row.x, row.y);
+        EXPECT_EQ(log.Entries(), row.expected);
+        EXPECT_EQ(cursorReads_, 0);
+    }
+}
+
+// The modifier keys are read for a handler that receives them, and only then.
+TEST_F(Version4, KeysAreReadOnlyForAHandlerThatReceivesThem)
+{
+    struct Row {
+        UINT notification;
+        bool handlerAssigned;
+        bool keysRead;
+    } rows[] = {
+        {WM_MOUSEMOVE, false, false},   {WM_MOUSEMOVE, true, true},     {WM_LBUTTONDOWN, false, false},
+        {WM_LBUTTONDOWN, true, true},   {WM_LBUTTONUP, false, false},   {WM_LBUTTONUP, true, true},
+        {WM_RBUTTONDOWN, false, false}, {WM_RBUTTONUP, true, true},     {WM_MBUTTONUP, false, false},
+        {kSelect, true, false},         {WM_LBUTTONDBLCLK, true, false}, {WM_CONTEXTMENU, true, false},
+    };
+    FeedKeys(ssCtrl);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Describe(row.notification, "handler", row.handlerAssigned));
+        TZeltaTrayIcon icon(nullptr);
+        icon.SetNotifyBehavior(2);
+        std::vector<TShiftState> seen;
+        if (row.handlerAssigned) {
+            icon.OnMouseDown = [&seen](TObject*, TMouseButton, TShiftState Shift, int, int) { seen.push_back(Shift); };
+            icon.OnMouseUp = icon.OnMouseDown;
+            icon.OnMouseMove = [&seen](TObject*, TShiftState Shift, int, int) { seen.push_back(Shift); };
+            icon.OnSelect = [&seen](TObject*, bool) { seen.push_back(0); };
+            icon.OnDblClick = [&seen](TObject*) { seen.push_back(0); };
+        }
+        keyReads_ = 0;
+        cursorReads_ = 0;
+        SendVersion4Callback(icon, row.notification, 5, 6);
+        EXPECT_EQ(keyReads_ > 0, row.keysRead);
+        EXPECT_EQ(cursorReads_, 0);
+        if (row.keysRead) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_TRUE(seen[0] & ssCtrl) << "the held Ctrl reaches the handler";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clicks, activation and double clicks in the order the shell sends them
+
+// Steps: D press, U release, S NIN_SELECT, W double click, T the click timer's tick.
+struct ClickRow {
+    const char* name;
+    bool dblClickAssigned;
+    const char* steps;
+    Events expected;
+};
+
+const ClickRow kClicks[] = {
+    {"ClickWaitsForTheTickAfterTheSelect", true, "D U S T", {"Down", "Up", "Select", "Click"}},
+    {"WithoutDoubleClickHandlerTheReleaseClicks", false, "D U S", {"Down", "Click", "Up", "Select"}},
+    {"DoubleClickCancelsTheClickAndSelectsTwice", true, "D U S W U S T",
+     {"Down", "Up", "Select", "DblClick", "Up", "Select"}},
+};
+
+Events Names(const Events& entries)
+{
+    Events names;
+    for (const std::string& entry : entries)
+        names.push_back(entry.substr(0, entry.find(' ')));
+    return names;
+}
+
+TEST_F(Version4, ClickSequences)
+{
+    for (const ClickRow& row : kClicks) {
+        SCOPED_TRACE(row.name);
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        icon.SetNotifyBehavior(2);
+        if (!row.dblClickAssigned)
+            icon.OnDblClick = nullptr;
+        for (const char* step = row.steps; *step; ++step) {
+            switch (*step) {
+            case 'D': SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60); break;
+            case 'U': SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60); break;
+            case 'S': SendVersion4Callback(icon, kSelect, 50, 60); break;
+            case 'W': SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60); break;
+            case 'T': DeliverTick(icon.ClickDelayTimer()); break;
+            default: break;
+            }
+        }
+        EXPECT_EQ(Names(log.Entries()), row.expected);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layouts and identifiers
+
+// Three icons, one per behaviour; a message raises events only in the icon it names in that
+// icon's own layout.
+TEST_F(Version4, EachIconTakesOnlyItsOwnLayout)
+{
+    TEventLog log;
+    TZeltaTrayIcon classic(nullptr);
+    TZeltaTrayIcon version3(nullptr);
+    TZeltaTrayIcon version4(nullptr);
+    log.Attach(classic, "c ");
+    log.Attach(version3, "3 ");
+    log.Attach(version4, "4 ");
+    version3.SetNotifyBehavior(1);
+    version4.SetNotifyBehavior(2);
+    UINT goneId;
+    {
+        TZeltaTrayIcon gone(nullptr);
+        gone.SetNotifyBehavior(2);
+        goneId = gone.TrayId();
+    }
+    const HWND window = TrayHandler->Window();
+    auto send = [window](WPARAM wParam, LPARAM lParam) { SendMessageA(window, TrayCallbackMessage, wParam, lParam); };
+    auto layout4 = [](UINT notification, UINT id) { return LPARAM{MAKELPARAM(notification, id)}; };
+
+    struct Row {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+        Events expected;
+    } rows[] = {
+        {"ClassicLayoutForTheVersion4Icon", version4.TrayId(), WM_LBUTTONDOWN, {}},
+        {"ClassicBalloonForTheVersion4Icon", version4.TrayId(), NIN_BALLOONSHOW, {}},
+        {"Version4LayoutForTheClassicIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, classic.TrayId()), {}},
+        {"Version4LayoutForTheVersion3Icon", MAKEWPARAM(1, 2), layout4(kKeySelect, version3.TrayId()), {}},
+        {"Version4LayoutNamingAGoneIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, goneId), {}},
+        {"Version4LayoutNamingNoIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0), {}},
+        {"Version4LayoutNamingTheLastIdentifier", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0xFFFF), {}},
+#ifdef _WIN64
+        {"UpperHalfOfLParamSet", MAKEWPARAM(1, 2),
+         static_cast<LPARAM>(0x100000000ull | static_cast<ULONG_PTR>(layout4(WM_LBUTTONDOWN, version4.TrayId()))),
+         {}},
+#endif
+        // A classic callback for the classic icon whose WPARAM happens to look like a position.
+        {"ClassicForTheClassicIcon", classic.TrayId(), WM_LBUTTONDOWN, {"c Down L 8 300,400"}},
+        {"Version3ForTheVersion3Icon", version3.TrayId(), WM_CONTEXTMENU, {"3 Up R 16 300,400"}},
+        {"Version4ForTheVersion4Icon", MAKEWPARAM(classic.TrayId(), 0), layout4(WM_LBUTTONDOWN, version4.TrayId()),
+         {"4 Down L 8 " + std::to_string(classic.TrayId()) + ",0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.Clear();
+        send(row.wParam, row.lParam);
+        EXPECT_EQ(log.Entries(), row.expected);
+    }
+
+    // Back to classic: the version-4 layout is refused and the classic one taken.
+    version4.SetNotifyBehavior(0);
+    log.Clear();
+    SendVersion4Callback(version4, WM_LBUTTONDOWN, 1, 2);
+    SendCallback(version4, WM_LBUTTONUP);
+    EXPECT_EQ(log.Entries(), Events{"4 Up L 8 300,400"});
+}
+
+// The identifier travels in 16 bits: identifiers come round below 0x10000 and skip live ones.
+TEST_F(Version4, IdentifiersStayWithinSixteenBitsAndSkipLiveOnes)
+{
+    // No icon here goes to the shell: 70,000 refusals without the round trip.
+    Shell().NotifyIcon = [](DWORD, const TNotifyIconData&) { return false; };
+    TZeltaTrayIcon first(nullptr);
+    UINT previous = first.TrayId();
+    bool cameRound = false;
+    for (int i = 0; i < 70000; ++i) {
+        TZeltaTrayIcon next(nullptr);
+        ASSERT_GE(next.TrayId(), 1u);
+        ASSERT_LE(next.TrayId(), 0xFFFFu);
+        ASSERT_NE(next.TrayId(), first.TrayId()) << "a live icon's identifier is never handed out again";
+        cameRound = cameRound || next.TrayId() < previous;
+        previous = next.TrayId();
+    }
+    EXPECT_TRUE(cameRound);
+    // Still found by its identifier after the count came round.
+    TEventLog log;
+    log.Attach(first);
+    first.SetNotifyBehavior(2);
+    SendVersion4Callback(first, kSelect, 0, 0);
+    EXPECT_EQ(log.Entries(), Events{"Select mouse"});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The popup menu at the carried position
+
+struct MenuCloser {
+    static inline bool sawMenu = false;
+    static inline RECT menuRect{};
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND menuWindow = FindWindowA("#32768", nullptr);
+        if (menuWindow && IsWindowVisible(menuWindow)) {
+            sawMenu = true;
+            GetWindowRect(menuWindow, &menuRect);
+        }
+        EndMenu();
+    }
+};
+
+std::vector<UINT> TakePosted(HWND Wnd)
+{
+    std::vector<UINT> messages;
+    MSG msg;
+    while (PeekMessageA(&msg, Wnd, 0, 0, PM_REMOVE))
+        messages.push_back(msg.message);
+    return messages;
+}
+
+struct PopupRow {
+    const char* name;
+    UINT notification;
+    int x, y;
+    bool enabled;
+    bool leftPopup;
+    bool autoPopup;
+    bool shown;
+    Events events;
+};
+
+const PopupRow kPopups[] = {
+    {"ContextMenuAfterARightRelease", WM_CONTEXTMENU, 120, 130, true, false, true, true, {}},
+    // From the keyboard the shell sends the icon's own position.
+    {"ContextMenuFromTheKeyboard", WM_CONTEXTMENU, 200, 150, true, false, true, true, {}},
+    {"ContextMenuDisabled", WM_CONTEXTMENU, 120, 130, false, false, true, false, {}},
+    {"ContextMenuWithoutAutoPopup", WM_CONTEXTMENU, 120, 130, true, false, false, false, {}},
+    {"RightPressLeavesTheMenuToTheRequest", WM_RBUTTONDOWN, 120, 130, true, false, true, false, {"Down R 16 120,130"}},
+    {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, 140, 150, true, true, true, true, {"Down L 8 140,150"}},
+    {"KeyboardSelectOpensNoMenu", kKeySelect, 120, 130, true, true, true, false, {"Select keyboard"}},
+};
+
+TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
+{
+    for (const PopupRow& row : kPopups) {
+        SCOPED_TRACE(row.name);
+        TForm form(nullptr);
+        HWND formWindow = form.Handle();
+        TEventLog log;
+        TZeltaTrayIcon icon(&form);
+        log.Attach(icon);
+        icon.SetNotifyBehavior(2);
+        icon.SetEnabled(row.enabled);
+        TPopupMenu menu(nullptr);
+        auto* item = new TMenuItem(nullptr);
+        item->SetCaption(L"Open");
+        menu.Items()->Add(item);
+        int popups = 0;
+        menu.OnPopup = [&popups](TObject*) { ++popups; };
+        menu.SetAutoPopup(row.autoPopup);
+        icon.SetPopupMenu(&menu);
+        icon.SetLeftPopup(row.leftPopup);
+        PumpFor(20);
+        TakePosted(formWindow);
+
+        MenuCloser::sawMenu = false;
+        UINT_PTR closer = SetTimer(nullptr, 0, 100, MenuCloser::Tick);
+        cursorReads_ = 0;
+        SendVersion4Callback(icon, row.notification, row.x, row.y); // returns after the menu has closed
+        KillTimer(nullptr, closer);
+
+        EXPECT_EQ(log.Entries(), row.events);
+        EXPECT_EQ(popups, row.shown ? 1 : 0);
+        EXPECT_EQ(MenuCloser::sawMenu, row.shown);
+        EXPECT_EQ(cursorReads_, 0);
+        if (row.shown) {
+            EXPECT_EQ(MenuCloser::menuRect.left, row.x);
+            EXPECT_EQ(MenuCloser::menuRect.top, row.y);
+            EXPECT_EQ(menu.PopupComponent(), &icon);
+        }
+        const std::vector<UINT> posted = TakePosted(formWindow);
+        EXPECT_EQ(std::find(posted.begin(), posted.end(), UINT{WM_NULL}) != posted.end(), row.shown);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Enter and exit by the shell's word
+
+TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
+{
+    TEventLog log;
+    TZeltaTrayIcon icon(nullptr);
+    log.Attach(icon);
+    icon.OnMouseMove = nullptr;
+    icon.SetNotifyBehavior(2);
+    icon.SetWantEnterExitEvents(true);
+
+    SendVersion4Callback(icon, kPopupOpen, 10, 20);
+    SendVersion4Callback(icon, WM_MOUSEMOVE, 10, 20); // already inside: no second enter
+    EXPECT_FALSE(icon.ExitPollTimer().Active()) << "no poll while the shell reports the hover";
+    FeedCursor(500, 500);
+    DeliverTick(icon.ExitPollTimer()); // the cursor is elsewhere, but the shell has not said so
+    EXPECT_EQ(log.Entries(), Events{"Enter"});
+
+    SendVersion4Callback(icon, kPopupClose, 10, 20);
+    SendVersion4Callback(icon, kPopupClose, 10, 20); // already outside: one exit only
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Exit"}));
+
+    // Entered by a move, as a shell that sends no popup notifications does: the poll finds the exit.
+    log.Clear();
+    FeedCursor(10, 20);
+    SendVersion4Callback(icon, WM_MOUSEMOVE, 10, 20);
+    EXPECT_TRUE(icon.ExitPollTimer().Active());
+    FeedCursor(500, 500);
+    DeliverTick(icon.ExitPollTimer());
+    EXPECT_EQ(log.Entries(), (Events{"Enter", "Exit"}));
+    EXPECT_FALSE(icon.ExitPollTimer().Active());
+
+    // Without enter/exit events the shell's word raises nothing.
+    log.Clear();
+    icon.SetWantEnterExitEvents(false);
+    SendVersion4Callback(icon, kPopupOpen, 10, 20);
+    SendVersion4Callback(icon, kPopupClose, 10, 20);
+    EXPECT_EQ(log.Entries(), Events{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// The version on the wire
+
+UINT VersionSent(const std::vector<TShellSend>& Sends)
+{
+    for (auto it = Sends.rbegin(); it != Sends.rend(); ++it)
+        if (it->Message == NIM_SETVERSION)
+            return it->Data.uVersion;
+    return ~0u;
+}
+
+TEST_F(Version4, VersionFourIsSentWithEveryAddAndTheTipStaysShown)
+{
+    ASSERT_TRUE(TrayShellReady());
+    TZeltaTrayIcon icon(nullptr);
+    icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
+    icon.SetHint("tip");
+    ClearSends();
+    icon.SetNotifyBehavior(2); // before the icon is in the tray: the shell cannot take it yet
+    ASSERT_TRUE(icon.AddToTray());
+    ASSERT_EQ(Sends().size(), 3u);
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_EQ(Sends()[2].Message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_TRUE(Sends()[2].Result) << "the shell took version 4";
+    EXPECT_EQ(Sends()[2].Data.uVersion, 4u);
+    // A version-4 shell shows the standard tip only when asked to (NIF_SHOWTIP).
+    EXPECT_EQ(Sends()[1].Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP | 0x80));
+
+    // A balloon's timeout shares the member with the version; the taskbar made again gets version 4.
+    icon.ShowBalloon("t", "x", bikInfo, 7);
+    EXPECT_EQ(Sends().back().Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO | 0x80));
+    ASSERT_TRUE(RealShell().NotifyIcon(NIM_DELETE, icon.NotifyData())) << "removed from outside";
+    ClearSends();
+    SendMessageW(TrayHandler->Window(), TaskbarCreatedMessage, 0, 0);
+    ASSERT_EQ(Sends().size(), 2u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_EQ(VersionSent(Sends()), 4u);
+
+    // Back to classic: the tip flag goes with a modify, and a later add sends no version.
+    ClearSends();
+    icon.SetNotifyBehavior(0);
+    ASSERT_EQ(Sends().size(), 2u);
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_EQ(Sends()[1].Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+    icon.RemoveFromTray();
+    ClearSends();
+    ASSERT_TRUE(icon.AddToTray());
+    ASSERT_EQ(Sends().size(), 1u);
+}
+
+} // namespace
