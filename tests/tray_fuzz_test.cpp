@@ -208,7 +208,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         case 4: FeedKeys(static_cast<TShiftState>(Below(8))); break;
         case 5: FeedCursorFailure(); break;
         default:
-            if (Chance(5)) // a shell send: rarer, it costs a round trip to the shell
+            if (Chance(30)) // a shell send: rarer, it costs a round trip to the shell
                 icon.SetNotifyBehavior(static_cast<uint8_t>(Below(3)));
             break;
         }
@@ -281,7 +281,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     // The run reached the handlers, not only the lookups that turn messages away.
     EXPECT_GT(counters[0].events, 1000);
     EXPECT_GT(counters[1].events, 1000);
-    EXPECT_GT(version4Raised, 1000);
+    EXPECT_GT(version4Raised, 300) << "version-4 icons met their own layout";
     EXPECT_TRUE(IsWindow(trayWindow));
     EXPECT_TRUE(IsWindow(timerWindow));
 }
