@@ -495,4 +495,156 @@ TEST_F(Version4, VersionFourIsSentWithEveryAddAndTheTipStaysShown)
     ASSERT_EQ(Sends().size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Real input through Wine's notification area
+
+// A screen point on the taskbar: slot Index of the notification area, counted from its right end,
+// as the taskbar draws its icons (e2e_desktop.h measures the same slots on the program's desktop).
+POINT SlotCentre(int Index)
+{
+    constexpr int kIconSlot = 20;
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    return POINT{screen.right - Index * kIconSlot - kIconSlot / 2, screen.bottom - kIconSlot / 2};
+}
+
+void SendMouse(DWORD Flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = Flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void SendKey(WORD Key)
+{
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = Key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof inputs[0]);
+}
+
+// The cursor put on P, then a move in place as the mouse makes it, so the window under it hears.
+void MoveTo(POINT P)
+{
+    SetCursorPos(P.x, P.y);
+    SendMouse(MOUSEEVENTF_MOVE);
+}
+
+Events WithoutMoves(const Events& Entries)
+{
+    Events kept;
+    for (const std::string& entry : Entries)
+        if (entry.rfind("Move", 0) != 0 && entry != "Enter" && entry != "Exit")
+            kept.push_back(entry);
+    return kept;
+}
+
+// While a menu shows, notes its window and presses Escape once; ends the menu itself only when
+// Escape has not closed it after some ticks, so the test never hangs on a menu.
+struct EscapePresser {
+    static inline bool sawMenu = false;
+    static inline bool pressed = false;
+    static inline bool forced = false;
+    static inline int ticksSincePress = 0;
+    static inline RECT menuRect{};
+
+    static void Reset()
+    {
+        sawMenu = pressed = forced = false;
+        ticksSincePress = 0;
+    }
+
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        HWND menuWindow = FindWindowA("#32768", nullptr);
+        const bool showing = menuWindow && IsWindowVisible(menuWindow);
+        if (showing && !pressed) {
+            sawMenu = true;
+            GetWindowRect(menuWindow, &menuRect);
+            pressed = true;
+            SendKey(VK_ESCAPE);
+        } else if (showing && ++ticksSincePress > 20) {
+            forced = true;
+            EndMenu();
+        }
+    }
+};
+
+TEST_F(Version4, RealClicksOnTheIconThroughTheShell)
+{
+    ASSERT_TRUE(TrayShellReady());
+    // Real input from here on: the seam's reads are the system's own again.
+    const TShellApi real = RealShell();
+    Shell().GetCursorPos = real.GetCursorPos;
+    Shell().GetAsyncKeyState = real.GetAsyncKeyState;
+    Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+
+    TForm form(nullptr);
+    TEventLog log;
+    TZeltaTrayIcon icon(&form);
+    log.Attach(icon);
+    TPopupMenu menu(nullptr);
+    auto* item = new TMenuItem(nullptr);
+    item->SetCaption(L"Open");
+    menu.Items()->Add(item);
+    icon.SetPopupMenu(&menu);
+    icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
+    icon.SetHint("version 4");
+    icon.SetNotifyBehavior(2);
+    ASSERT_TRUE(icon.AddToTray());
+    ASSERT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_SETVERSION));
+    ASSERT_TRUE(Sends().back().Result) << "the shell took version 4";
+
+    // The icon's slot: the one where a move over it reaches the icon.
+    POINT at{};
+    bool found = false;
+    for (int slot = 0; slot < 8 && !found; ++slot) {
+        at = SlotCentre(slot);
+        log.Clear();
+        MoveTo(at);
+        found = PumpUntil([&] { return !log.Entries().empty(); }, 1000);
+    }
+    ASSERT_TRUE(found) << "no slot of the notification area answered with a move";
+    const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
+    EXPECT_TRUE(log.Contains("Move 0 " + where)) << "the move carries the cursor's screen position";
+
+    // A left click: press, release, the shell's NIN_SELECT, then the click once the double-click
+    // time has passed.
+    log.Clear();
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    SendMouse(MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 5000));
+    EXPECT_EQ(WithoutMoves(log.Entries()), (Events{"Down L 8 " + where, "Up L 8 " + where, "Select mouse", "Click"}));
+
+    // A right click: press and release, then WM_CONTEXTMENU opens the menu at the click.
+    log.Clear();
+    EscapePresser::Reset();
+    UINT_PTR presser = SetTimer(nullptr, 0, 100, EscapePresser::Tick);
+    SendMouse(MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(MOUSEEVENTF_RIGHTUP);
+    // The menu runs inside the callback; it has closed when the pump gets back here with a menu seen.
+    PumpUntil([&] { return EscapePresser::sawMenu && !FindWindowA("#32768", nullptr); }, 8000);
+    PumpUntil([&] { return EscapePresser::sawMenu && !IsWindowVisible(FindWindowA("#32768", nullptr)); }, 3000);
+    KillTimer(nullptr, presser);
+    EXPECT_EQ(WithoutMoves(log.Entries()), (Events{"Down R 16 " + where, "Up R 16 " + where}));
+    ASSERT_TRUE(EscapePresser::sawMenu) << "no menu window appeared";
+    EXPECT_FALSE(EscapePresser::forced) << "Escape did not close the menu";
+    const RECT& r = EscapePresser::menuRect;
+    // Asked for at the click, the menu's corner would be there; the system then pushes the menu
+    // back onto the screen, which in the notification area's corner moves it up and to the left.
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    const LONG width = r.right - r.left;
+    const LONG height = r.bottom - r.top;
+    EXPECT_EQ(r.left, std::min(at.x, screen.right - width));
+    EXPECT_EQ(r.top, std::min(at.y, screen.bottom - height));
+    EXPECT_TRUE(PtInRect(&r, at)) << "menu at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
+                                  << ", click at " << where;
+    EXPECT_EQ(menu.PopupComponent(), &icon);
+}
+
 } // namespace
