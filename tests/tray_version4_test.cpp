@@ -373,7 +373,7 @@ TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
         icon.SetEnabled(row.enabled);
         TPopupMenu menu(nullptr);
         auto* item = new TMenuItem(nullptr);
-        item->SetCaption(L"Open");
+        item->SetCaption("Open");
         menu.Items()->Add(item);
         int popups = 0;
         menu.OnPopup = [&popups](TObject*) { ++popups; };
@@ -589,7 +589,7 @@ TEST_F(Version4, RealClicksOnTheIconThroughTheShell)
     log.Attach(icon);
     TPopupMenu menu(nullptr);
     auto* item = new TMenuItem(nullptr);
-    item->SetCaption(L"Open");
+    item->SetCaption("Open");
     menu.Items()->Add(item);
     icon.SetPopupMenu(&menu);
     icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
