@@ -94,8 +94,7 @@ namespace {
 
 // How a kind of tray callback carries the icon and the event. Classic (and version 3) callbacks
 // carry the identifier in WPARAM and the event in LPARAM; version 4 carries the event in the low
-// word of LPARAM and the identifier in its high word: a second row of this table, with its
-// NotifyBehavior, measures it the same way.
+// word of LPARAM, the identifier in its high word and the screen position in WPARAM.
 struct TCallbackKind {
     const char* Name;
     uint8_t NotifyBehavior;
@@ -108,7 +107,34 @@ const TCallbackKind kCallbackKinds[] = {
     {"classic", 0, [](UINT id) { return static_cast<WPARAM>(id); },
      [](UINT, UINT event) { return static_cast<LPARAM>(event); },
      [](WPARAM w, LPARAM) { return static_cast<UINT>(w); }},
+    {"version 4", 2, [](UINT) { return static_cast<WPARAM>(MAKEWPARAM(1010, 760)); },
+     [](UINT id, UINT event) { return static_cast<LPARAM>(MAKELPARAM(event, id)); },
+     [](WPARAM, LPARAM l) { return static_cast<UINT>(HIWORD(l)); }},
 };
+
+// The raw side of a mouse move: the position from the cursor, or from WPARAM when the callback
+// carries it, and the three modifier keys, as a program handling the move itself would read them.
+struct TRawMouse {
+    const TCallbackKind* Kind = nullptr;
+    int Moves = 0;
+    int Checksum = 0; // keeps the reads from being optimised away
+};
+
+LRESULT RawMouseProc(void* Context, HWND, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    auto* mouse = static_cast<TRawMouse*>(Context);
+    if (Msg != TrayCallbackMessage || mouse->Kind->RawId(WParam, LParam) != 1)
+        return -1;
+    POINT pos{};
+    if (mouse->Kind->NotifyBehavior == 2)
+        pos = POINT{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
+    else
+        GetCursorPos(&pos);
+    const int keys = (GetAsyncKeyState(VK_SHIFT) < 0) + (GetAsyncKeyState(VK_CONTROL) < 0) + (GetAsyncKeyState(VK_MENU) < 0);
+    ++mouse->Moves;
+    mouse->Checksum += pos.x + pos.y + keys;
+    return 0;
+}
 
 // The raw side of a dispatch: a table from identifier to counter, looked up once per message.
 struct TRawDispatch {
@@ -166,6 +192,26 @@ std::vector<double> CallbackRow(const TCallbackKind& kind, int icons)
     return project;
 }
 
+// A mouse move with an OnMouseMove handler, which receives the position and the modifier keys:
+// the classic callback reads the cursor for them, a version-4 one carries the position.
+void MouseMoveRow(const TCallbackKind& kind)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetNotifyBehavior(kind.NotifyBehavior);
+    int moves = 0;
+    icon.OnMouseMove = [&moves](TObject*, TShiftState, int, int) { ++moves; };
+    TRawMouse raw;
+    raw.Kind = &kind;
+    TRawWindow rawWindow(RawMouseProc, &raw);
+    const UINT id = icon.TrayId();
+    const HWND trayWindow = TrayHandler->Window();
+    Add(Compare(std::string("mouse-move callback with OnMouseMove (") + kind.Name + ")", Sized(2000, 10),
+                [&] { SendMessageW(trayWindow, TrayCallbackMessage, kind.WParam(id), kind.LParam(id, WM_MOUSEMOVE)); },
+                [&] { SendMessageW(rawWindow.Handle(), TrayCallbackMessage, kind.WParam(1), kind.LParam(1, WM_MOUSEMOVE)); }));
+    if (moves == 0 || raw.Moves == 0)
+        Fail("a mouse-move callback reached no handler");
+}
+
 std::vector<double> TickRow(int timers)
 {
     std::vector<std::unique_ptr<TSimpleTimer>> live;
@@ -204,6 +250,8 @@ void DispatchFigures()
         const std::vector<double> lots = CallbackRow(kind, many);
         Add(Scaling(std::string("callback (") + kind.Name + "): " + Count(many) + " vs 1 live icons (project)", lots, one));
     }
+    for (const TCallbackKind& kind : kCallbackKinds)
+        MouseMoveRow(kind);
     const int manyTimers = Sized(1000, 20);
     const std::vector<double> one = TickRow(1);
     const std::vector<double> lots = TickRow(manyTimers);
