@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Menus.h>
 #include "support/MessageLoop.h"
@@ -442,6 +443,28 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
     SendVersion4Callback(icon, kPopupOpen, 10, 20);
     SendVersion4Callback(icon, kPopupClose, 10, 20);
     EXPECT_EQ(log.Entries(), Events{});
+}
+
+// OnSelect binds from a form text like every other event, and only to a handler of its signature.
+TEST_F(Version4, OnSelectBindsFromAFormText)
+{
+    std::vector<bool> selects;
+    auto* form = new TForm(Application);
+    form->PublishHandler("TraySelect", TSelectEvent([&selects](TObject*, bool ByKeyboard) { selects.push_back(ByKeyboard); }));
+    ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = TraySelect\n  end\nend\n");
+    auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
+    ASSERT_NE(tray, nullptr);
+    tray->SetNotifyBehavior(2);
+    SendVersion4Callback(*tray, kKeySelect, 0, 0);
+    SendVersion4Callback(*tray, kSelect, 0, 0);
+    EXPECT_EQ(selects, (std::vector<bool>{true, false}));
+    delete form;
+
+    form = new TForm(Application);
+    form->PublishHandler("Wrong", std::function<void(TObject*)>([](TObject*) {}));
+    EXPECT_THROW(ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = Wrong\n  end\nend\n"),
+                 EReadError);
+    delete form;
 }
 
 // ---------------------------------------------------------------------------------------------

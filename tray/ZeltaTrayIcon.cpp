@@ -536,7 +536,8 @@ TComponentClassInfo TrayIconClass()
                            .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
                            .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
                            .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
-                           .Event<&T::OnStartup>("OnStartup"));
+                           .Event<&T::OnStartup>("OnStartup")
+                           .Event<&T::OnSelect>("OnSelect"));
     info.Factory = MakeComponent<T>;
     return info;
 }
