@@ -4,6 +4,7 @@
 // and bitmaps come at 24x24 too; the shell shows the text icon without stretching it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,11 +29,18 @@ constexpr COLORREF kBorderColor = RGB(0x10, 0x90, 0x30);
 // The program sees the screen as the launcher set it up, or nothing below means anything.
 TEST(Screen, IsAt144DpiWithA24PixelSmallIcon)
 {
+    // Printed first, so the same executable run in a prefix at another DPI tells its sizes too.
+    TTextTrayIcon text(nullptr);
+    text.SetText("42");
+    const TIconPixels picture = ReadIconPixels(text.Icon()->Handle());
+    std::printf("screen at %u DPI: small icon %dx%d, text icon picture %dx%d\n", ScreenDpi(),
+                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), picture.Width, picture.Height);
+    EXPECT_EQ(picture.Width, kSide);
+    EXPECT_EQ(picture.Height, kSide);
     EXPECT_EQ(ScreenDpi(), 144u);
     EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), kSide);
     EXPECT_EQ(GetSystemMetrics(SM_CYSMICON), kSide);
-    EXPECT_EQ(TrayHandler == nullptr ? SmallIconMetrics(ScreenDpi()) : TrayHandler->IconMetrics(),
-              (TIconMetrics{kSide, kSide, 144}));
+    EXPECT_EQ(text.TrayIconMetrics(), (TIconMetrics{kSide, kSide, 144}));
 }
 
 // The reference: the same text drawn into a 24x24 square with nothing but the wide API, every
