@@ -241,7 +241,8 @@ void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
     std::vector<std::string> lines;
     SplitLines(lines);
     // Every line is as high as the text from the first break on (the break included).
-    const int64_t height = int64_t{LineHeight(Canvas, text_.substr(brk))} + options_->LineDistance();
+    const int64_t height =
+        int64_t{LineHeight(Canvas, text_.substr(brk))} + ScaleToDpi(options_->LineDistance(), Square.Dpi);
     const int64_t count = static_cast<int64_t>(lines.size());
     const int64_t top = CentredStart(Square.Height, count * height) + offsetY;
     for (int64_t i = 0; i < count; ++i) {
