@@ -57,9 +57,9 @@ TIconDirEntry ReadEntry(const std::vector<uint8_t>& data, int index)
     return entry;
 }
 
-// The image whose size is nearest the system's large icon size (the deepest colour among equals,
-// then the first), after checking that the directory and every image lie inside the data.
-TIconImage ChooseIconImage(const std::vector<uint8_t>& data)
+// The image whose size is nearest want (the deepest colour among equals, then the first), after
+// checking that the directory and every image lie inside the data.
+TIconImage ChooseIconImage(const std::vector<uint8_t>& data, SIZE want)
 {
     TIconDir dir;
     if (data.size() < sizeof dir)
@@ -70,8 +70,8 @@ TIconImage ChooseIconImage(const std::vector<uint8_t>& data)
     if (data.size() < sizeof dir + dir.Count * sizeof(TIconDirEntry))
         throw EReadError("Icon directory is truncated");
 
-    const int wantX = GetSystemMetrics(SM_CXICON);
-    const int wantY = GetSystemMetrics(SM_CYICON);
+    const int wantX = want.cx;
+    const int wantY = want.cy;
     TIconDirEntry best{};
     int bestDistance = -1;
     for (int i = 0; i < dir.Count; ++i) {
@@ -87,9 +87,12 @@ TIconImage ChooseIconImage(const std::vector<uint8_t>& data)
     return {data.data() + best.ImageOffset, best.BytesInRes};
 }
 
-TIconHandle CreateIconFromData(const std::vector<uint8_t>& data)
+// want 0 x 0: the system's large icon size.
+TIconHandle CreateIconFromData(const std::vector<uint8_t>& data, SIZE want)
 {
-    const TIconImage image = ChooseIconImage(data);
+    if (want.cx <= 0 || want.cy <= 0)
+        want = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
+    const TIconImage image = ChooseIconImage(data, want);
     // Size 0 x 0: the image's own size, not stretched to a system size.
     TIconHandle icon(CreateIconFromResourceEx(const_cast<PBYTE>(image.Bits), image.Size, TRUE, 0x00030000, 0, 0,
                                               LR_DEFAULTCOLOR));
@@ -120,7 +123,7 @@ SIZE IconSize(HICON icon)
 HICON TIcon::Handle() const
 {
     if (!handle_ && !data_.empty())
-        handle_ = CreateIconFromData(data_);
+        handle_ = CreateIconFromData(data_, handleSize_);
     return handle_.get();
 }
 
@@ -136,12 +139,42 @@ void TIcon::SetHandle(HICON Value)
 
 // Puts the new picture in place and tells the owner before the old handle is destroyed: whoever
 // shows the picture (the shell) gets the new handle first and never holds a dead one.
-void TIcon::Replace(std::vector<uint8_t> Data, TIconHandle Handle)
+void TIcon::Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source)
 {
     TIconHandle previous = std::move(handle_);
     data_ = std::move(Data);
     handle_ = std::move(Handle);
+    source_ = std::move(Source);
     Changed();
+}
+
+bool TIcon::SetHandleSize(int Width, int Height)
+{
+    if (Width == handleSize_.cx && Height == handleSize_.cy)
+        return false;
+    handleSize_ = {Width, Height};
+    if (!data_.empty()) {
+        TIconHandle remade;
+        try {
+            remade = CreateIconFromData(data_, handleSize_);
+        } catch (const EReadError&) {
+            // Unreadable data stays unreadable: Handle reports it, as before.
+        }
+        Replace(std::move(data_), std::move(remade));
+        return true;
+    }
+    if (source_) {
+        TLoadSource source = *source_;
+        TIconHandle reloaded;
+        try {
+            reloaded = Load(source);
+        } catch (const EReadError&) {
+            return false; // the file went away: the picture already shown is better than none
+        }
+        Replace({}, std::move(reloaded), std::move(source));
+        return true;
+    }
+    return false;
 }
 
 HICON TIcon::ReleaseHandle()
@@ -162,19 +195,6 @@ void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
 
 namespace {
 
-// LoadImage at the small-icon size; EReadError naming What, with the system's reason, on failure.
-TIconHandle LoadSmallIcon(HINSTANCE instance, LPCWSTR name, UINT flags, const std::string& what)
-{
-    TIconHandle icon(static_cast<HICON>(LoadImageW(instance, name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), flags)));
-    if (!icon) {
-        const DWORD code = GetLastError();
-        const std::string reason = SystemErrorText(code);
-        throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
-    }
-    return icon;
-}
-
 HINSTANCE ModuleOrProgram(HINSTANCE instance)
 {
     return instance ? instance : GetModuleHandleW(nullptr);
@@ -182,16 +202,39 @@ HINSTANCE ModuleOrProgram(HINSTANCE instance)
 
 } // namespace
 
+// LoadImage at HandleSize (the small-icon size while that is 0 x 0); EReadError naming the icon,
+// with the system's reason, on failure.
+TIconHandle TIcon::Load(const TLoadSource& Source) const
+{
+    const bool systemSize = handleSize_.cx <= 0 || handleSize_.cy <= 0;
+    const int width = systemSize ? GetSystemMetrics(SM_CXSMICON) : handleSize_.cx;
+    const int height = systemSize ? GetSystemMetrics(SM_CYSMICON) : handleSize_.cy;
+    const LPCWSTR name = Source.Name.empty() ? MAKEINTRESOURCEW(Source.Id) : Source.Name.c_str();
+    TIconHandle icon(static_cast<HICON>(LoadImageW(Source.Instance, name, IMAGE_ICON, width, height,
+                                                   Source.FromFile ? LR_LOADFROMFILE : LR_DEFAULTCOLOR)));
+    if (!icon) {
+        const DWORD code = GetLastError();
+        const std::string reason = SystemErrorText(code);
+        const std::string what = Source.FromFile          ? "file '" + FromWide(Source.Name) + "'"
+                                 : Source.Name.empty()    ? "resource " + std::to_string(Source.Id)
+                                                          : "resource " + FromWide(Source.Name);
+        throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
+    }
+    return icon;
+}
+
 void TIcon::LoadFromFile(const std::string& FileName)
 {
-    const std::wstring name = ToWide(FileName);
-    Replace({}, LoadSmallIcon(nullptr, name.c_str(), LR_LOADFROMFILE, "file '" + FileName + "'"));
+    TLoadSource source{true, nullptr, ToWide(FileName), 0};
+    TIconHandle icon = Load(source);
+    Replace({}, std::move(icon), std::move(source));
 }
 
 void TIcon::LoadFromResourceName(HINSTANCE Instance, const std::string& Name)
 {
-    const std::wstring name = ToWide(Name);
-    Replace({}, LoadSmallIcon(ModuleOrProgram(Instance), name.c_str(), LR_DEFAULTCOLOR, "resource " + Name));
+    TLoadSource source{false, ModuleOrProgram(Instance), ToWide(Name), 0};
+    TIconHandle icon = Load(source);
+    Replace({}, std::move(icon), std::move(source));
 }
 
 void TIcon::LoadFromResourceID(HINSTANCE Instance, int Id)
@@ -199,8 +242,9 @@ void TIcon::LoadFromResourceID(HINSTANCE Instance, int Id)
     // Resource numbers are 16 bits; anything else would be read as the address of a name.
     if (Id <= 0 || Id > 0xFFFF)
         throw EReadError("Cannot load the icon resource " + std::to_string(Id) + ": not a resource number");
-    Replace({}, LoadSmallIcon(ModuleOrProgram(Instance), MAKEINTRESOURCEW(Id), LR_DEFAULTCOLOR,
-                              "resource " + std::to_string(Id)));
+    TLoadSource source{false, ModuleOrProgram(Instance), L"", static_cast<WORD>(Id)};
+    TIconHandle icon = Load(source);
+    Replace({}, std::move(icon), std::move(source));
 }
 
 void TIcon::Clear()
@@ -238,7 +282,7 @@ void TIcon::Assign(const TPersistent* Source)
         TIconHandle copy(CopyIcon(icon->handle_.get()));
         if (!copy)
             RaiseLastOSError("Cannot copy an icon");
-        Replace({}, std::move(copy));
+        Replace({}, std::move(copy), icon->source_); // a loaded picture can still be loaded again
     } else {
         Replace({}, TIconHandle());
     }

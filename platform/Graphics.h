@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,9 +85,9 @@ public:
 
     std::string ClassName() const override { return "TIcon"; }
 
-    // The icon handle, made on first use from the stored data (the entry nearest the system's large
-    // icon size). 0 for an empty picture. Throws EReadError when the stored data cannot be read.
-    // The icon keeps ownership.
+    // The icon handle, made on first use from the stored data (the entry nearest HandleSize, or the
+    // system's large icon size while that is 0 x 0). 0 for an empty picture. Throws EReadError when
+    // the stored data cannot be read. The icon keeps ownership.
     HICON Handle() const;
     // Takes ownership of Value as the picture (pass CopyIcon of a shared or stock icon); drops
     // stored data. 0 empties the picture.
@@ -99,14 +100,25 @@ public:
     void LoadFromData(const uint8_t* Data, size_t Size);
     void LoadFromData(const std::vector<uint8_t>& Data) { LoadFromData(Data.data(), Data.size()); }
 
-    // Loads an .ico file, or an icon resource of a module (0: the program's own), as a handle at the
-    // system's small-icon size (the size of a notification-area picture): the best image in it is
-    // picked, or scaled when none has that size. FileName and Name are in the program's code page.
-    // Throws EReadError, with the system's reason, when there is no such icon; the picture is then
-    // unchanged.
+    // Loads an .ico file, or an icon resource of a module (0: the program's own), as a handle at
+    // HandleSize, or at the system's small-icon size (the size of a notification-area picture) while
+    // that is 0 x 0: the best image in it is picked, or scaled when none has that size. The picture
+    // remembers where it came from, to load again at another HandleSize. FileName and Name are in the
+    // program's code page. Throws EReadError, with the system's reason, when there is no such icon;
+    // the picture is then unchanged.
     void LoadFromFile(const std::string& FileName);
     void LoadFromResourceName(HINSTANCE Instance, const std::string& Name);
     void LoadFromResourceID(HINSTANCE Instance, int Id);
+
+    // The size the handle is made for: 0 x 0 (the default) keeps the system's sizes above. A tray
+    // icon sets the size of a notification-area picture, so high-DPI screens get a picture made for
+    // them rather than one the shell stretches.
+    SIZE HandleSize() const { return handleSize_; }
+    // A new size makes a picture from data, a file or a resource again at once (a handle that was set
+    // stays as it is) and then reports the change through OnChange, the new handle in place before
+    // the old one goes. Answers whether it did; false also when a file cannot be read again, which
+    // keeps the picture as it was.
+    bool SetHandleSize(int Width, int Height);
 
     void Clear();
     bool Empty() const { return data_.empty() && !handle_; }
@@ -125,10 +137,21 @@ private:
     void Changed();
     SIZE Size() const;
 
-    void Replace(std::vector<uint8_t> Data, TIconHandle Handle);
+    // Where a loaded picture came from: a file (Name) or a module's resource (Name, or Id when Name
+    // is empty).
+    struct TLoadSource {
+        bool FromFile = false;
+        HINSTANCE Instance = nullptr;
+        std::wstring Name;
+        WORD Id = 0;
+    };
+    TIconHandle Load(const TLoadSource& Source) const;
+    void Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source = std::nullopt);
 
     std::vector<uint8_t> data_;    // icon-file data; empty when the picture is only a handle
     mutable TIconHandle handle_;   // owned; made from data_ on demand
+    std::optional<TLoadSource> source_;   // set while the picture is one loaded from a file or resource
+    SIZE handleSize_{0, 0};
 };
 
 // A copy, owned by the caller, of a system icon (IDI_APPLICATION, IDI_WINLOGO, ...); 0 if there is none.
@@ -333,8 +356,9 @@ private:
 TIconHandle CreateIconFromBitmap(const TBitmap& Image, int Width, int Height, TColor MaskColor);
 
 // Draws Icon fitted to Width x Height at the top left of Dc, through its mask, the way an image list
-// fits and draws it: nearest pixels, colour and mask scaled apart. Throws EInvalidOperation
-// "Invalid image size" for an icon smaller than that (or empty).
+// fits and draws it: nearest pixels, colour and mask scaled apart, a smaller icon scaled up (a
+// picture drawn for 96 DPI on a larger square). Throws EInvalidOperation "Invalid image size" for
+// an empty icon.
 void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height);
 
 // ---------------------------------------------------------------------------------------------
@@ -368,6 +392,8 @@ public:
     // Gives Image a new icon of image Index with its mask; an Index naming no image empties Image.
     // Image's OnChange fires either way.
     void GetIcon(int Index, TIcon& Image) const;
+    // The same, the icon stretched to Width x Height when the list's size differs.
+    void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
     void Clear();
 
 private:

@@ -31,12 +31,12 @@ struct TFittedIcon {
     TBitmapHandle Mask;
 };
 
-// Scaled here rather than by the image list or the system, so every comctl32 fits a larger icon
-// alike: nearest pixels, colour and mask drawn apart.
+// Scaled here rather than by the image list or the system, so every comctl32 fits an icon alike:
+// nearest pixels, colour and mask drawn apart, up or down.
 TFittedIcon FitIcon(const TIcon& Image, int width, int height)
 {
     const HICON icon = Image.Handle();
-    if (!icon || Image.Width() < width || Image.Height() < height)
+    if (!icon)
         ThrowInvalidImageSize();
     TFittedIcon fitted{CreateColorBitmap(width, height), TBitmapHandle(CreateBitmap(width, height, 1, 1, nullptr))};
     if (!fitted.Mask)
@@ -186,6 +186,8 @@ int TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
 
 int TCustomImageList::AddIcon(const TIcon& Image)
 {
+    if (Image.Handle() && (Image.Width() < width_ || Image.Height() < height_))
+        ThrowInvalidImageSize();
     const TFittedIcon fitted = FitIcon(Image, width_, height_);
     return AddWithMask(fitted.Colour.get(), fitted.Mask.get());
 }
@@ -210,6 +212,21 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image) const
     if (!icon)
         RaiseLastOSError("Cannot make an icon from the image list");
     Image.SetHandle(icon.release());
+}
+
+void TCustomImageList::GetIcon(int Index, TIcon& Image, int Width, int Height) const
+{
+    if (Index < 0 || Index >= Count() || (Width == width_ && Height == height_)) {
+        GetIcon(Index, Image);
+        return;
+    }
+    const TIconHandle icon(ImageList_GetIcon(list_.get(), Index, ILD_NORMAL));
+    if (!icon)
+        RaiseLastOSError("Cannot make an icon from the image list");
+    TIconHandle scaled(static_cast<HICON>(CopyImage(icon.get(), IMAGE_ICON, Width, Height, 0)));
+    if (!scaled)
+        RaiseLastOSError("Cannot scale an icon of the image list");
+    Image.SetHandle(scaled.release());
 }
 
 void TCustomImageList::Clear() { ImageList_Remove(list_.get(), -1); }

@@ -4,6 +4,8 @@
 # - Without one: app.exe in Wine's virtual desktop (640x400, with a taskbar) on a virtual display;
 #   once its window and tray icon are up it presses "Показать", saves a screenshot of the window,
 #   the icon and the balloon to docs/screenshot.png, and closes the program.
+# scripts/run.sh --dpi 144 does the same on a screen at 144 DPI (150%), in a Wine prefix of its own
+# (build/x86_64/wineprefix-dpi144), on a desktop as much larger, and saves docs/screenshot-150.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/x86_64"
@@ -11,30 +13,44 @@ wine=/usr/lib/wine/wine64
 
 # Runs inside the virtual display's Wine session (see the end of this script).
 screenshot_session() {
+  local dpi=$1
   local app="Z:${build//\//\\}\\app.exe"
   local driver="$build/tests/e2e_driver.exe"
-  "$wine" explorer /desktop=shell,640x400 "$app" &
+  local width=$((640 * dpi / 96)) height=$((400 * dpi / 96))
+  local shot="$root/docs/screenshot.png"
+  if [ "$dpi" != 96 ]; then
+    shot="$root/docs/screenshot-$((dpi * 100 / 96)).png"
+    # The prefix at that DPI, made on first use by the tests' launcher.
+    "$build/wine-run-dpi.sh" "$dpi" cmd /c exit >/dev/null 2>&1
+    export WINEPREFIX="$build/wineprefix-dpi$dpi"
+  fi
+  "$wine" explorer /desktop=shell,${width}x${height} "$app" &
   # The driver waits (bounded) for the window and the icon, presses the button and waits for the balloon.
   "$wine" "$driver" show
   sleep 1 # let the balloon finish drawing
   mkdir -p "$root/docs"
-  # The "shell" desktop is the 640x400 window at the top left of the virtual screen, mapped last
-  # and so above any other.
-  import -window root -crop 640x400+0+0 +repage "$root/docs/screenshot.png"
-  echo "saved $root/docs/screenshot.png"
+  # The "shell" desktop is the window at the top left of the virtual screen, mapped last and so
+  # above any other.
+  import -window root -crop ${width}x${height}+0+0 +repage "$shot"
+  echo "saved $shot"
   "$wine" "$driver" close
   # The desktop's explorer ends with the Wine session, which stops right after this.
 }
 
 if [ "${1:-}" = "--screenshot-session" ]; then
-  screenshot_session
+  screenshot_session "$2"
   exit
+fi
+
+dpi=96
+if [ "${1:-}" = "--dpi" ]; then
+  dpi=${2:?"--dpi needs a number, e.g. 144"}
 fi
 
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" x86_64
 
-if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+if [ "$dpi" = 96 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   # A prefix of its own: the tests' prefix puts every program in a virtual desktop, while here the
   # program's windows belong on your desktop, under your window manager.
   export WINEPREFIX="$build/wineprefix-display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -42,4 +58,4 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
 fi
 
 echo "no usable display: running in a virtual one and saving a screenshot"
-exec "$root/scripts/with-wine.sh" "$build" "$root/scripts/run.sh" --screenshot-session
+exec "$root/scripts/with-wine.sh" "$build" "$root/scripts/run.sh" --screenshot-session "$dpi"

@@ -1,9 +1,11 @@
-// The text tray icon: drawing a short text into a 16x16 square and turning it into the tray picture.
+// The text tray icon: drawing a short text into a square of the tray's picture size (16x16 at 96 DPI)
+// and turning it into the tray picture.
 #include <zeltatray/texticon/TextTrayIcon.h>
 
 #include <algorithm>
 #include <climits>
 
+#include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>
 
 namespace zelta {
@@ -11,15 +13,15 @@ namespace zelta {
 namespace {
 
 constexpr char kLineBreak = '\r';
-constexpr int kSquare = 16;
-// Centring is done within 15 pixels, so an odd-sized line sits one pixel nearer the top left.
-constexpr int64_t kCentringSpan = 15;
+// The smallest background picture, at any size of the square: one drawn for 96 DPI.
+constexpr int kDesignSquare = 16;
 
 // Half of what is left of the centring span, rounded toward zero as integer division does for
-// negatives too: a line wider than the square starts left of it.
-int64_t CentredStart(int64_t Extent)
+// negatives too: a line wider than the square starts left of it. The span is one pixel short of
+// the square (15 of 16), so an odd-sized line sits one pixel nearer the top left.
+int64_t CentredStart(int Square, int64_t Extent)
 {
-    return (kCentringSpan - Extent) / 2;
+    return (int64_t{Square} - 1 - Extent) / 2;
 }
 
 // Offsets are any int32, so positions are worked out wide and kept within GDI's int range.
@@ -224,35 +226,38 @@ void TTextTrayIcon::SplitLines(std::vector<std::string>& Lines) const
     }
 }
 
-void TTextTrayIcon::DrawLines(TCanvas& Canvas)
+void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
 {
-    const int64_t offsetX = options_->OffsetX();
-    const int64_t offsetY = options_->OffsetY();
+    // Offsets and the line distance are pixels at 96 DPI, like the font's height.
+    const int64_t offsetX = ScaleToDpi(options_->OffsetX(), Square.Dpi);
+    const int64_t offsetY = ScaleToDpi(options_->OffsetY(), Square.Dpi);
     const size_t brk = text_.find(kLineBreak);
     if (brk == std::string::npos) {
-        const int64_t x = CentredStart(LineWidth(Canvas, text_)) + offsetX;
-        const int64_t y = CentredStart(LineHeight(Canvas, text_)) + offsetY;
+        const int64_t x = CentredStart(Square.Width, LineWidth(Canvas, text_)) + offsetX;
+        const int64_t y = CentredStart(Square.Height, LineHeight(Canvas, text_)) + offsetY;
         DrawLine(Canvas, Coordinate(x), Coordinate(y), text_);
         return;
     }
     std::vector<std::string> lines;
     SplitLines(lines);
     // Every line is as high as the text from the first break on (the break included).
-    const int64_t height = int64_t{LineHeight(Canvas, text_.substr(brk))} + options_->LineDistance();
+    const int64_t height =
+        int64_t{LineHeight(Canvas, text_.substr(brk))} + ScaleToDpi(options_->LineDistance(), Square.Dpi);
     const int64_t count = static_cast<int64_t>(lines.size());
-    const int64_t top = CentredStart(count * height) + offsetY;
+    const int64_t top = CentredStart(Square.Height, count * height) + offsetY;
     for (int64_t i = 0; i < count; ++i) {
         const std::string& line = lines[static_cast<size_t>(i)];
-        const int64_t x = CentredStart(LineWidth(Canvas, line)) + offsetX;
+        const int64_t x = CentredStart(Square.Width, LineWidth(Canvas, line)) + offsetX;
         DrawLine(Canvas, Coordinate(x), Coordinate(top + i * height), line);
     }
 }
 
 namespace {
 
-bool SameFont(const TFont& A, const TFont& B)
+// Whether the canvas font A is B drawn at Height.
+bool SameFont(const TFont& A, const TFont& B, int Height)
 {
-    return A.Name() == B.Name() && A.Height() == B.Height() && A.Style() == B.Style() && A.Color() == B.Color() &&
+    return A.Name() == B.Name() && A.Height() == Height && A.Style() == B.Style() && A.Color() == B.Color() &&
            A.Charset() == B.Charset();
 }
 
@@ -262,44 +267,68 @@ void TTextTrayIcon::PaintText()
 {
     // Drawn straight into TextBitmap through one DC. Its canvas keeps the font made from Font, and
     // copies Font again only after a change: making and choosing a font costs more than the drawing.
+    const TIconMetrics square = TrayIconMetrics();
     transparentColor_ = FillColorFor(color_);
     TCanvas& canvas = textBitmap_->Canvas();
     canvas.Brush().SetColor(transparentColor_);
-    textBitmap_->SetSize(kSquare, kSquare);
+    textBitmap_->SetSize(square.Width, square.Height);
     textBitmap_->SetTransparent(false); // as a fresh square; merging with a background sets it
     textBitmap_->SetTransparentColor(clDefault);
-    if (fontChanged_ || !SameFont(canvas.Font(), *font_)) {
+    // The font's height is pixels at 96 DPI, drawn scaled to the square's DPI.
+    const int fontHeight = static_cast<int>(
+        std::clamp<int64_t>(ScaleToDpi(font_->Height(), square.Dpi), INT_MIN / 2, INT_MAX / 2));
+    if (fontChanged_ || !SameFont(canvas.Font(), *font_, fontHeight)) {
         canvas.Font().Assign(font_.get());
+        canvas.Font().SetHeight(fontHeight);
         fontChanged_ = false;
     }
     const TBitmapPaint paint(*textBitmap_);
-    canvas.FillRect(RECT{0, 0, kSquare, kSquare});
+    canvas.FillRect(RECT{0, 0, square.Width, square.Height});
     // The brush stays the fill colour: text is drawn on it, so cells around glyphs keep the fill.
-    DrawLines(canvas);
+    DrawLines(canvas, square);
     if (border_) {
-        // After the text, so the frame covers any text reaching the edge.
+        // After the text, so the frame covers any text reaching the edge. One pixel at 96 DPI,
+        // frames nested inward at more.
         canvas.Brush().SetColor(borderColor_);
-        canvas.FrameRect(RECT{0, 0, kSquare, kSquare});
+        const int width = static_cast<int>(std::max<int64_t>(ScaleToDpi(1, square.Dpi), 1));
+        for (int i = 0; i < width; ++i)
+            canvas.FrameRect(RECT{i, i, square.Width - i, square.Height - i});
     }
 }
 
 bool TTextTrayIcon::MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color)
 {
+    // A background drawn for 96 DPI is fitted to a larger square too; a smaller one is refused at
+    // every size, as at 96 DPI.
+    if (backgroundIcon_->Width() < kDesignSquare || backgroundIcon_->Height() < kDesignSquare)
+        throw EInvalidOperation("Invalid image size");
+    const int width = Text.Width();
+    const int height = Text.Height();
     const TColor fill = FillColorFor(Color);
     TBitmap merged;
     merged.Canvas().Brush().SetColor(fill);
-    merged.SetSize(kSquare, kSquare); // the fill
+    merged.SetSize(width, height); // the fill
     {
         const TBitmapDC dc(merged.Handle());
-        DrawIconFitted(dc.get(), *backgroundIcon_, kSquare, kSquare); // a smaller icon throws
+        DrawIconFitted(dc.get(), *backgroundIcon_, width, height);
     }
     // The fill of the text square lets the background show through.
     Text.SetTransparent(true);
     Text.SetTransparentColor(transparentColor_);
     merged.Canvas().Draw(0, 0, Text);
     // Every pixel of the fill colour transparent.
-    Result.SetHandle(CreateIconFromBitmap(merged, kSquare, kSquare, fill).release());
+    Result.SetHandle(CreateIconFromBitmap(merged, width, height, fill).release());
     return true;
+}
+
+void TTextTrayIcon::TrayIconSizeChanged()
+{
+    // A text icon that has drawn nothing yet keeps it so, as one made in code does.
+    if (Icon()->Empty()) {
+        TZeltaTrayIcon::TrayIconSizeChanged();
+        return;
+    }
+    RebuildIcon(); // one update of the shell, through Icon's change notice
 }
 
 void TTextTrayIcon::RebuildIcon()

@@ -1,7 +1,20 @@
 #pragma once
-// TTextTrayIcon: a tray icon whose 16x16 picture is drawn at run time from a short text (a carriage
+// TTextTrayIcon: a tray icon whose picture is drawn at run time from a short text (a carriage
 // return starts a new line), over a fill colour or over a background icon. TOffsetOptions moves
 // the text within the square.
+//
+// Size and scaling. The square is the tray's picture size, TrayIconMetrics: the system's small-icon
+// size, 16x16 at 96 DPI (100%), 20x20 at 120, 24x24 at 144, 32x32 at 192, so the shell shows the
+// picture pixel for pixel instead of stretching a 16x16 one. Every length the properties give is in
+// pixels at 96 DPI and is scaled by DPI/96, rounded to the nearest pixel (halves away from zero):
+// the font's height (Font->Height -11 draws at -17 at 144 DPI), OffsetX, OffsetY, LineDistance and
+// the width of the border (1 pixel; 2 at 144 and 192). The layout rules keep their meaning at every
+// size: a line is centred within the square's side less one pixel ((23 - width) div 2 at 24), the
+// lines of a block are the scaled line height apart, the border frames the outermost pixels and is
+// drawn after the text, and transparency follows the fill colour as at 16x16. A background icon is
+// fitted to the square (scaled up or down); one smaller than 16x16 is refused at every size. At 96
+// DPI all of this is exactly the 16x16 drawing. When the DPI or the small-icon size changes while
+// the program runs, the picture is drawn again at the new size.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -77,7 +90,7 @@ public:
 
     // The colour of the square that counts as transparent, set by every drawing (clNone: none).
     TColor TransparentColor() const { return transparentColor_; }
-    // The square last drawn by PaintText, 16x16.
+    // The square last drawn by PaintText, at TrayIconMetrics (16x16 at 96 DPI).
     TBitmap* TextBitmap() const { return textBitmap_.get(); }
 
     bool WantsDefaultIcon() override;
@@ -86,9 +99,9 @@ public:
 
     // Draws Text over the fill colour into TextBitmap and sets TransparentColor.
     virtual void PaintText();
-    // Draws TextBitmap over the background icon into Result, every pixel of the fill colour for
-    // Color transparent. Throws EInvalidOperation "Invalid image size" for a background smaller
-    // than 16x16.
+    // Draws TextBitmap over the background icon (fitted to the square) into Result, every pixel of
+    // the fill colour for Color transparent. Throws EInvalidOperation "Invalid image size" for a
+    // background smaller than 16x16.
     bool MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color);
     // The lines of Text: k carriage returns give k + 1 lines (a line feed is no separator).
     void SplitLines(std::vector<std::string>& Lines) const;
@@ -110,10 +123,14 @@ protected:
     virtual int LineHeight(const TCanvas& Canvas, const std::string& Line) const;
     virtual void DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line);
 
+    // Draws the picture again at the new size (nothing while none has been drawn yet).
+    void TrayIconSizeChanged() override;
+
 private:
     void FontChanged(TObject* Sender);
     void OptionsChanged(TObject* Sender);
-    void DrawLines(TCanvas& Canvas);
+    // The lines of Text, laid out in a square of Square's size with the lengths scaled to its DPI.
+    void DrawLines(TCanvas& Canvas, const TIconMetrics& Square);
 
     // Fields, in the order the component declares them.
     std::unique_ptr<TFont> font_;                 // owned

@@ -79,16 +79,38 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
             return;
         }
         Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
+        if (Message.Msg == WM_DPICHANGED) {
+            // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
+            // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
+            const UINT dpi = LOWORD(Message.WParam);
+            if (PlausibleDpi(dpi))
+                ApplyIconMetrics(SmallIconMetrics(dpi));
+        } else if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE) {
+            // The small-icon size may have changed at the same DPI.
+            ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
+        }
     }
 }
 
-// The shell has been restarted and knows none of our icons. Handled here rather than on the
-// application window, so a program with its own message loop gets its icons back too, and each
-// visible icon is added exactly once per broadcast.
-void TTrayIconHandler::AddIconsAgain()
+void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
 {
-    // In the order the icons were made, so the notification area shows them as before. Each is looked
-    // up again before its turn, in case adding one made another go.
+    if (Metrics == metrics_ || Metrics.Width <= 0 || Metrics.Height <= 0)
+        return; // a settings change of another kind: the pictures stay as they are
+    metrics_ = Metrics;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made again (a background file gone, say) keeps its old one and
+        // does not stop the others.
+        try {
+            icon.TrayIconSizeChanged();
+        } catch (const std::exception& e) {
+            ReportSwallowed("drawing the picture at a new size", e);
+        }
+    });
+}
+
+template <class Action>
+void TTrayIconHandler::ForEachIcon(Action&& Act)
+{
     std::vector<UINT> ids;
     ids.reserve(icons_.size());
     for (const auto& entry : icons_)
@@ -96,7 +118,16 @@ void TTrayIconHandler::AddIconsAgain()
     std::sort(ids.begin(), ids.end());
     for (UINT id : ids)
         if (TZeltaTrayIcon* icon = Find(id))
-            icon->TaskbarCreated();
+            Act(*icon);
+}
+
+// The shell has been restarted and knows none of our icons. Handled here rather than on the
+// application window, so a program with its own message loop gets its icons back too, and each
+// visible icon is added exactly once per broadcast.
+void TTrayIconHandler::AddIconsAgain()
+{
+    // In the order the icons were made, so the notification area shows them as before.
+    ForEachIcon([](TZeltaTrayIcon& icon) { icon.TaskbarCreated(); });
 }
 
 // The identifier is looked up, never trusted: any process can send this message. Each icon takes
@@ -218,6 +249,9 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
 void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
 {
     icon_ = std::make_unique<TIcon>();
+    // Pictures from data, files and resources are made at the notification area's size.
+    const TIconMetrics metrics = TrayIconMetrics();
+    icon_->SetHandleSize(metrics.Width, metrics.Height);
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
 
     std::memset(&notifyData_, 0, sizeof notifyData_);
@@ -321,6 +355,22 @@ void TZeltaTrayIcon::IconChanged(TObject*)
     if (fetchingListImage_)
         return; // the cycling code sends the record itself, once
     listImageShown_ = false;
+    UpdateTray();
+}
+
+TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
+{
+    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(ScreenDpi());
+}
+
+void TZeltaTrayIcon::TrayIconSizeChanged()
+{
+    const TIconMetrics metrics = TrayIconMetrics();
+    // A picture from data or a file is made again, and its change notice updates the shell.
+    if (icon_->SetHandleSize(metrics.Width, metrics.Height))
+        return;
+    if (iconList_ && listImageShown_)
+        ShowListImage(); // quietly: the one update follows
     UpdateTray();
 }
 

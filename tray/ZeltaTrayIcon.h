@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include <zeltatray/platform/Component.h>
+#include <zeltatray/platform/Dpi.h>
 #include <zeltatray/platform/Events.h>
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Messages.h>
@@ -54,11 +55,23 @@ public:
     // The live icon with that identifier; nothing for an identifier that came from elsewhere.
     TZeltaTrayIcon* Find(WPARAM TrayId) const;
 
+    // The size every tray picture is made at, and the DPI it is for: the small-icon size at the
+    // screen's DPI, followed through WM_DPICHANGED, WM_SETTINGCHANGE and WM_DISPLAYCHANGE.
+    const TIconMetrics& IconMetrics() const { return metrics_; }
+
 private:
     void AddIconsAgain();
     void DispatchCallback(WPARAM WParam, LPARAM LParam);
+    // New metrics: every live icon makes its picture again at the new size, once; the same ones
+    // change nothing.
+    void ApplyIconMetrics(const TIconMetrics& Metrics);
+    // Calls Action on every live icon, in the order they were made; each is looked up again before
+    // its turn, in case an earlier one made it go.
+    template <class Action>
+    void ForEachIcon(Action&& Act);
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
+    TIconMetrics metrics_ = SmallIconMetrics(ScreenDpi());
 };
 
 // The one shared handler; empty when there is none.
@@ -161,9 +174,16 @@ public:
     void HideMainWindow();
     void HideTaskbarButton();
 
-    // Turns Bitmap into a 16x16 icon in Icon, with every pixel of exactly MaskColor transparent
-    // (none for clNone). Touches nothing of the component.
+    // Turns Bitmap into an icon in Icon at the tray's picture size (16x16 at 96 DPI), with every
+    // pixel of exactly MaskColor transparent (none for clNone): the top-left square of that size,
+    // or, from a bitmap smaller than that but at least 16x16 (one drawn for 96 DPI), its top-left
+    // 16x16 square stretched to it, pixel for pixel. Touches nothing of the component.
     bool IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor);
+
+    // The size of this icon's picture in the notification area and the DPI it is for: the system's
+    // small-icon size (16x16 at 96 DPI, 24x24 at 144). Pictures from data, files, resources and the
+    // image list are made at this size; a text icon draws at it.
+    TIconMetrics TrayIconMetrics() const;
 
     // What identifies this icon to the shell and to the callbacks.
     UINT TrayId() const { return trayId_; }
@@ -196,6 +216,11 @@ protected:
     // before the call) and touches nothing of the component when the answer is no. Identifiers are
     // never handed out twice in a process, so the answer needs nothing of the possibly freed object.
     static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
+
+    // The tray's picture size changed (a new DPI, or a new small-icon size): the picture is made
+    // again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
+    // draws it again instead.
+    virtual void TrayIconSizeChanged();
 
 private:
     friend class TTrayIconHandler;

@@ -41,13 +41,15 @@ void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
     SetCycleIcons(cycleIcons_);
 }
 
-// Puts the list's image of IconIndex into Icon without its change notice: the caller sends the
-// record once, picture and all, rather than once for the picture and again for the record.
+// Puts the list's image of IconIndex into Icon, at the tray's picture size (a list of another size
+// is stretched), without its change notice: the caller sends the record once, picture and all,
+// rather than once for the picture and again for the record.
 void TZeltaTrayIcon::ShowListImage()
 {
+    const TIconMetrics metrics = TrayIconMetrics();
     fetchingListImage_ = true;
     try {
-        iconList_->GetIcon(iconIndex_, *icon_);
+        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height);
     } catch (...) {
         fetchingListImage_ = false;
         throw;
@@ -63,8 +65,10 @@ void TZeltaTrayIcon::CycleTimerTick(TObject*)
     // The step starts from the list's image of IconIndex. It is usually showing already (the
     // previous step or write put it there), and then fetching and sending it again would change
     // nothing the shell shows; a picture set from elsewhere since is replaced, as before.
-    if (!listImageShown_)
-        iconList_->GetIcon(iconIndex_, *icon_); // its change notice sends the picture
+    if (!listImageShown_) {
+        const TIconMetrics metrics = TrayIconMetrics();
+        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height); // its change notice sends it
+    }
     const UINT trayId = trayId_;
     Cycle();
     // The handler may have destroyed this component, written IconIndex, or unset the list: then
@@ -89,7 +93,25 @@ int TZeltaTrayIcon::NextIconIndex() const
 
 bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
 {
-    Icon.SetHandle(CreateIconFromBitmap(Bitmap, 16, 16, MaskColor).release());
+    constexpr int kDesignSquare = 16;
+    const TIconMetrics metrics = TrayIconMetrics();
+    const bool drawnForDesignDpi = Bitmap.Width() < metrics.Width || Bitmap.Height() < metrics.Height;
+    if (drawnForDesignDpi && Bitmap.Width() >= kDesignSquare && Bitmap.Height() >= kDesignSquare) {
+        // Stretched by whole pixels, so the mask colour stays exactly itself.
+        TBitmap stretched;
+        stretched.SetSize(metrics.Width, metrics.Height);
+        {
+            const TBitmapDC target(stretched.Handle());
+            const TBitmapDC source(Bitmap.Handle());
+            SetStretchBltMode(target.get(), COLORONCOLOR);
+            StretchBlt(target.get(), 0, 0, metrics.Width, metrics.Height, source.get(), 0, 0, kDesignSquare,
+                       kDesignSquare, SRCCOPY);
+        }
+        Icon.SetHandle(CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor).release());
+        return true;
+    }
+    // Smaller than 16x16: "Invalid image size".
+    Icon.SetHandle(CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor).release());
     return true;
 }
 
