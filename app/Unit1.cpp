@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/PropertyTable.h>
 
 using namespace zelta;

@@ -11,6 +11,7 @@
 #include <zeltatray/platform/Component.h>
 #include <zeltatray/platform/Events.h>
 #include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/FormRoot.h>
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/WinControl.h>
 
@@ -20,7 +21,7 @@ enum TFormStyle { fsNormal, fsMDIForm };
 
 // A top-level window owned (Win32 owner, not parent) by the application window, so minimizing the
 // application hides it. Shows the executable's MAINICON, when it has one, in its caption.
-class TForm : public TWinControl {
+class TForm : public TWinControl, public IFormRoot {
 public:
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
@@ -57,7 +58,7 @@ public:
 
     // Called with the form as Sender by the form reader once the form's text has been read.
     TNotifyEvent OnCreate;
-    void DoCreate();
+    void DoCreate() override;
 
     // Published members, for the form reader: the field is set when a component of that name is read
     // (and emptied when that component goes away); a handler is bound by name to an event property
@@ -80,9 +81,11 @@ public:
     }
     // Sets the published field of that name; false when there is none. Throws EReadError when the
     // field cannot hold Component.
-    bool SetPublishedField(const std::string& Name, TComponent* Component);
+    bool SetPublishedField(const std::string& Name, TComponent* Component) override;
     // The published handler of that name (a std::function of its own signature); null when there is none.
-    const std::any* PublishedHandler(const std::string& Name) const;
+    const std::any* PublishedHandler(const std::string& Name) const override;
+    // A program's form class is read with the properties of TForm.
+    std::string RootClassName() const override { return "TForm"; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/FormReader.h>
+#include <zeltatray/platform/ComponentClasses.h>
 #include <zeltatray/platform/Graphics.h>
 
 namespace zelta {

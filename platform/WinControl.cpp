@@ -409,15 +409,28 @@ void TWinControl::Loaded()
 
 namespace {
 
-const TComponentClassRegistrar winControlRegistrar(ComponentClass("TWinControl", "TComponent",
-                                                                  TPropertyTable<TWinControl>()
-                                                                      .Property<&TWinControl::SetLeft>("Left")
-                                                                      .Property<&TWinControl::SetTop>("Top")
-                                                                      .Property<&TWinControl::SetWidth>("Width")
-                                                                      .Property<&TWinControl::SetHeight>("Height")
-                                                                      .Property<&TWinControl::SetCaption>("Caption")
-                                                                      .Property<&TWinControl::SetVisible>("Visible")
-                                                                      .Property<&TWinControl::SetTabOrder>("TabOrder")));
+TComponentClassInfo WinControlClass()
+{
+    TComponentClassInfo info = ComponentClass("TWinControl", "TComponent",
+                                              TPropertyTable<TWinControl>()
+                                                  .Property<&TWinControl::SetLeft>("Left")
+                                                  .Property<&TWinControl::SetTop>("Top")
+                                                  .Property<&TWinControl::SetWidth>("Width")
+                                                  .Property<&TWinControl::SetHeight>("Height")
+                                                  .Property<&TWinControl::SetCaption>("Caption")
+                                                  .Property<&TWinControl::SetVisible>("Visible")
+                                                  .Property<&TWinControl::SetTabOrder>("TabOrder"));
+    // A control stored inside another control is its child window.
+    info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
+        auto* control = dynamic_cast<TWinControl*>(&Instance);
+        auto* parent = dynamic_cast<TWinControl*>(&Enclosing);
+        if (control && parent)
+            control->SetParent(parent);
+    };
+    return info;
+}
+
+const TComponentClassRegistrar winControlRegistrar(WinControlClass());
 
 } // namespace
 
