@@ -1,9 +1,9 @@
 #include <zeltatray/platform/WinControl.h>
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
+#include <zeltatray/platform/ControlClasses.h>
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Text.h>
@@ -21,57 +21,6 @@ HINSTANCE ProgramInstance()
 std::wstring WidenAscii(const std::string& Text)
 {
     return std::wstring(Text.begin(), Text.end());
-}
-
-// The procedure each of our window classes builds on, by class name: the system class's own for a
-// control built on one (BUTTON), DefWindowProcW for a plain window. It also records which classes
-// are registered. The system's class table is process-wide too; this is its complement, for the
-// messages a window gets without an object (before WM_NCCREATE, after the object has detached).
-std::map<std::wstring, WNDPROC>& BaseProcedures()
-{
-    static std::map<std::wstring, WNDPROC> procedures;
-    return procedures;
-}
-
-WNDPROC BaseProcedureOf(HWND Wnd)
-{
-    wchar_t name[256] = {};
-    GetClassNameW(Wnd, name, 256);
-    const auto& procedures = BaseProcedures();
-    auto it = procedures.find(name);
-    return it != procedures.end() ? it->second : DefWindowProcW;
-}
-
-// Registers the window class Name (once) with Procedure as its window procedure, built on
-// Params.BaseClass when it names one. Answers the procedure the class builds on.
-WNDPROC RegisterControlClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure)
-{
-    auto& procedures = BaseProcedures();
-    if (auto it = procedures.find(Name); it != procedures.end())
-        return it->second;
-
-    WNDCLASSEXW cls{};
-    cls.cbSize = sizeof cls;
-    WNDPROC base = DefWindowProcW;
-    if (Params.BaseClass) {
-        if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            RaiseLastOSError("Cannot find the system window class of " + std::string(Name.begin(), Name.end()));
-        base = cls.lpfnWndProc;
-        cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
-    } else {
-        cls.style = Params.ClassStyle;
-        cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        cls.hIcon = Params.ClassIcon;
-    }
-    cls.cbSize = sizeof cls;
-    cls.lpfnWndProc = Procedure;
-    cls.hInstance = ProgramInstance();
-    cls.lpszClassName = Name.c_str();
-    cls.lpszMenuName = nullptr;
-    if (!RegisterClassExW(&cls))
-        RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
-    procedures[Name] = base;
-    return base;
 }
 
 } // namespace
