@@ -8,7 +8,7 @@
 
 namespace zelta {
 
-TApplication* Application = nullptr;
+std::unique_ptr<TApplication> Application;
 
 namespace {
 
@@ -41,64 +41,31 @@ const wchar_t kApplicationClass[] = L"TApplication";
 
 } // namespace
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner), title_(ProgramTitle())
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), title_(ProgramTitle()), window_([this](TMessage& Message) { WndProc(Message); })
 {
-    WNDCLASSEXW cls{};
-    cls.cbSize = sizeof cls;
-    if (!GetClassInfoExW(ProgramInstance(), kApplicationClass, &cls)) {
-        cls = WNDCLASSEXW{};
-        cls.cbSize = sizeof cls;
-        cls.lpfnWndProc = WindowProcedure;
-        cls.hInstance = ProgramInstance();
-        cls.hIcon = ProgramIcon(); // the taskbar button's icon
-        cls.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-        cls.lpszClassName = kApplicationClass;
-        if (!RegisterClassExW(&cls))
-            RaiseLastOSError("Cannot register the application window class");
-    }
     // Zero-sized at the screen's centre, so it is never seen; visible (from when the main form shows)
     // so that it has the taskbar button. A popup with a caption: no default size is imposed on it.
-    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
-    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    HWND wnd = CreateWindowExW(0, kApplicationClass, title_.c_str(),
-                               WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y, 0, 0, nullptr,
-                               nullptr, ProgramInstance(), this);
-    if (!wnd)
-        RaiseLastOSError("Cannot create the application window");
+    TCreateParams params;
+    params.Caption = title_;
+    params.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS;
+    params.X = GetSystemMetrics(SM_CXSCREEN) / 2;
+    params.Y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    params.ClassIcon = ProgramIcon(); // the taskbar button's icon
+    window_.Create(kApplicationClass, params, "the application window");
 }
 
 TApplication::~TApplication()
 {
     DestroyComponents();
     hooks_.Clear();
-    HWND wnd = std::exchange(handle_, nullptr);
-    SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
-    DestroyWindow(wnd);
+    window_.Destroy();
 }
 
 void TApplication::DestroyComponents()
 {
     mainForm_ = nullptr;
     TComponent::DestroyComponents();
-}
-
-LRESULT CALLBACK TApplication::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
-{
-    if (Msg == WM_NCCREATE) {
-        auto* creating = static_cast<TApplication*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
-        SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-        creating->handle_ = Wnd;
-    }
-    auto* self = reinterpret_cast<TApplication*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
-    if (!self)
-        return DefWindowProcW(Wnd, Msg, WParam, LParam);
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
-        return DefWindowProcW(Wnd, Msg, WParam, LParam);
-    }
-    TMessage message{Msg, WParam, LParam, 0};
-    return DispatchToMethod([self](TMessage& m) { self->WndProc(m); }, message);
 }
 
 void TApplication::WndProc(TMessage& Message)
@@ -108,7 +75,7 @@ void TApplication::WndProc(TMessage& Message)
     // ahead of the hooks, which then find the forms as the system would leave them. Where the system
     // has done it already there is nothing left to hide.
     if (Message.Msg == WM_SIZE && Message.WParam == SIZE_MINIMIZED)
-        ShowOwnedPopups(handle_, FALSE);
+        ShowOwnedPopups(window_.Handle(), FALSE);
     if (RunHooks(Message))
         return;
     Message.Result = 0;
@@ -128,8 +95,8 @@ void TApplication::WndProc(TMessage& Message)
         // The system shows the windows hidden at the minimize again when the window is restored;
         // Wine (8.0) does not, so the application asks for it. Only for a real restore: any process
         // can send this message, and a window still minimized (or hidden in the tray) shows no forms.
-        if (Message.WParam == SIZE_RESTORED && !IsIconic(handle_) && IsWindowVisible(handle_))
-            ShowOwnedPopups(handle_, TRUE);
+        if (Message.WParam == SIZE_RESTORED && !IsIconic(window_.Handle()) && IsWindowVisible(window_.Handle()))
+            ShowOwnedPopups(window_.Handle(), TRUE);
         return;
     case WM_CLOSE:
         // From the taskbar button: the program closes as its main form does. Never the default,
@@ -150,7 +117,7 @@ bool TApplication::RunHooks(TMessage& Message)
 
 void TApplication::DefaultHandler(TMessage& Message)
 {
-    Message.Result = DefWindowProcW(handle_, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = window_.CallBase(Message);
 }
 
 void TApplication::HookMainWindow(const void* Key, TWindowHook Hook)
@@ -171,7 +138,7 @@ std::string TApplication::Title() const
 void TApplication::SetTitle(const std::string& Value)
 {
     title_ = ToWide(Value);
-    SetWindowTextW(handle_, title_.c_str());
+    SetWindowTextW(window_.Handle(), title_.c_str());
 }
 
 void TApplication::FormCreated(TComponent* Instance)
@@ -193,8 +160,8 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation)
 
 void TApplication::ShowApplicationWindow()
 {
-    if (!IsWindowVisible(handle_))
-        ShowWindow(handle_, SW_SHOWNOACTIVATE);
+    if (!IsWindowVisible(window_.Handle()))
+        ShowWindow(window_.Handle(), SW_SHOWNOACTIVATE);
 }
 
 void TApplication::Run()
@@ -258,13 +225,13 @@ bool TApplication::IsDialogMessageOfForm(MSG& Msg)
 
 void TApplication::Minimize()
 {
-    ShowWindow(handle_, SW_MINIMIZE);
+    ShowWindow(window_.Handle(), SW_MINIMIZE);
 }
 
 void TApplication::Restore()
 {
-    if (IsIconic(handle_))
-        ShowWindow(handle_, SW_RESTORE);
+    if (IsIconic(window_.Handle()))
+        ShowWindow(window_.Handle(), SW_RESTORE);
     if (mainForm_ && mainForm_->Visible()) {
         HWND form = mainForm_->Handle();
         ShowWindow(form, SW_SHOW);
@@ -278,14 +245,16 @@ void TApplication::Restore()
 void InitializeApplication()
 {
     if (!Application)
-        Application = new TApplication(nullptr);
+        Application = std::make_unique<TApplication>(nullptr);
 }
 
 void FinalizeApplication()
 {
-    // Application stays set while it is destroyed: the forms' destructors may ask it.
-    delete Application;
-    Application = nullptr;
+    if (!Application)
+        return;
+    // The components (forms) go while Application is still set: their destructors may ask it.
+    Application->DestroyComponents();
+    Application.reset();
 }
 
 void DestroyApplicationComponents()

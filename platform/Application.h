@@ -2,12 +2,14 @@
 // The program's application object: the hidden application window, the forms and the message loop.
 #include <windows.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <type_traits>
 
 #include <zeltatray/platform/Component.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/OwnedWindow.h>
 #include <zeltatray/platform/WindowHooks.h>
 
 namespace zelta {
@@ -26,7 +28,7 @@ public:
 
     // The application window: top-level, zero-sized, hidden until the main form shows; its taskbar
     // button stands for the program and it owns every form.
-    HWND Handle() const { return handle_; }
+    HWND Handle() const { return window_.Handle(); }
     // The application window's title, in the program's code page; the executable's name without
     // extension at first.
     std::string Title() const;
@@ -76,7 +78,6 @@ public:
 
 private:
     friend class TForm;
-    static LRESULT CALLBACK WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void WndProc(TMessage& Message);
     bool RunHooks(TMessage& Message);
     void DefaultHandler(TMessage& Message);
@@ -85,12 +86,12 @@ private:
     void ShowApplicationWindow();
     void FormCreated(TComponent* Instance);
 
-    HWND handle_ = nullptr;      // owned
     std::wstring title_;     // kept in UTF-16, as the window holds it
     TForm* mainForm_ = nullptr;  // owned as one of the components
     bool showMainForm_ = true;
     bool terminated_ = false;
     TWindowHookChain hooks_;
+    TOwnedWindow window_;    // last: made when everything it may ask is ready
 };
 
 template <class T>
@@ -113,7 +114,7 @@ void TApplication::CreateForm(T*& Reference)
 }
 
 // The program's application object; exists between InitializeApplication and FinalizeApplication.
-extern TApplication* Application;
+extern std::unique_ptr<TApplication> Application;
 
 // Called by the program's start-up and shut-down (tests call them in a fixture).
 void InitializeApplication();

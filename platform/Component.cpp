@@ -1,6 +1,7 @@
 #include <zeltatray/platform/Component.h>
 
 #include <algorithm>
+#include <cassert>
 
 #include <zeltatray/platform/Exceptions.h>
 
@@ -76,6 +77,8 @@ void TComponent::InsertComponent(TComponent* AComponent)
 
 void TComponent::RemoveComponent(TComponent* AComponent)
 {
+    if (!AComponent || AComponent->owner_ != this)
+        return; // another owner's component stays in that owner's list
     Remove(AComponent);
     // A copy: a component may react to the notice by removing another one.
     for (TComponent* child : std::vector<TComponent*>(components_))
@@ -85,12 +88,14 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 
 void TComponent::Insert(TComponent* AComponent)
 {
+    assert(AComponent && AComponent != this && !AComponent->owner_ && "a component has one owner, never itself");
     components_.push_back(AComponent);
     AComponent->owner_ = this;
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
+    assert(AComponent->owner_ == this && "only an owned component is removed");
     auto it = std::find(components_.begin(), components_.end(), AComponent);
     if (it != components_.end())
         components_.erase(it);

@@ -67,6 +67,7 @@ public:
     // Takes AComponent into this owner's list (removing it from its previous owner first).
     void InsertComponent(TComponent* AComponent);
     // Detaches AComponent; every remaining component and this owner get Notification(opRemove).
+    // Nothing for a component this one does not own.
     void RemoveComponent(TComponent* AComponent);
 
     // Called once after a form reader applied all stored values of the form; clears csLoading.

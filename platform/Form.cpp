@@ -101,7 +101,7 @@ void TForm::HandleCreated()
 
 void TForm::HandleDestroying()
 {
-    clientHandle_ = nullptr; // goes with the form's window
+    clientHandle_.reset();
 }
 
 void TForm::CreateClient()
@@ -109,17 +109,16 @@ void TForm::CreateClient()
     RECT client;
     GetClientRect(Handle(), &client);
     CLIENTCREATESTRUCT create{nullptr, 0xFF00};
-    clientHandle_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                    WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0, client.right,
-                                    client.bottom, Handle(), nullptr, ProgramInstance(), &create);
+    clientHandle_.reset(CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
+                                        WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE, 0, 0,
+                                        client.right, client.bottom, Handle(), nullptr, ProgramInstance(), &create));
     if (!clientHandle_)
         RaiseLastOSError("Cannot create the MDI client window of '" + Name() + "'");
 }
 
 void TForm::DestroyClient()
 {
-    if (HWND client = std::exchange(clientHandle_, nullptr))
-        DestroyWindow(client);
+    clientHandle_.reset();
 }
 
 void TForm::WndProc(TMessage& Message)
@@ -147,7 +146,7 @@ void TForm::WndProc(TMessage& Message)
 void TForm::DefaultHandler(TMessage& Message)
 {
     if (clientHandle_)
-        Message.Result = DefFrameProcW(Handle(), clientHandle_, Message.Msg, Message.WParam, Message.LParam);
+        Message.Result = DefFrameProcW(Handle(), clientHandle_.get(), Message.Msg, Message.WParam, Message.LParam);
     else
         TWinControl::DefaultHandler(Message);
 }

@@ -32,7 +32,7 @@ public:
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle Value);
     // The MDI client window; 0 unless fsMDIForm with a window.
-    HWND ClientHandle() const { return clientHandle_; }
+    HWND ClientHandle() const { return clientHandle_.get(); }
 
     // The background colour (default clBtnFace).
     TColor Color() const { return brush_.Color(); }
@@ -110,7 +110,7 @@ private:
     void EraseBackground(HDC Dc);
 
     TFormStyle formStyle_ = fsNormal;
-    HWND clientHandle_ = nullptr;   // child window; destroyed with the form's window
+    TWindowHandle clientHandle_;    // a system class's child window: destroyed just before the form's
     TBrush brush_;                  // background colour and its brush
     TFont font_;
     int pixelsPerInch_ = 96;

@@ -133,20 +133,25 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
 
 // ---- TPopupMenu ----
 
-TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(nullptr)) {}
+TPopupMenu::TPopupMenu(TComponent* AOwner)
+    : TComponent(AOwner),
+      items_(std::make_unique<TMenuItem>(nullptr)),
+      window_([this](TMessage& Message) { WndProc(Message); })
+{
+}
 
 TPopupMenu::~TPopupMenu()
 {
-    delete items_;
-    if (!destroyedFlag_) {
-        DeallocateHWnd(wnd_);
+    *alive_ = false;
+    items_.reset();
+    if (!showing_) {
+        window_.Destroy();
         return;
     }
-    // Destroyed from inside its own Popup (a window procedure nested in the menu loop): tell that
-    // Popup not to touch this object again, and end the menu, whose owner window goes now.
-    *destroyedFlag_ = true;
+    // Destroyed from inside its own Popup (a window procedure nested in the menu loop), which sees
+    // alive_ cleared and touches nothing of this object again: end the menu, whose owner window goes now.
     EndMenu();
-    DeallocateHWnd(wnd_);
+    window_.Destroy();
     // Wine's menu loop waits for the next message before it looks at EndMenu's request, and the
     // request it posted died with the menu window (owned by the window just destroyed): a thread
     // message wakes the loop, which then ends.
@@ -155,14 +160,14 @@ TPopupMenu::~TPopupMenu()
 
 HWND TPopupMenu::WindowHandle()
 {
-    if (!wnd_)
-        wnd_ = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
-    return wnd_;
+    if (!window_)
+        window_.CreateHidden();
+    return window_.Handle();
 }
 
 void TPopupMenu::WndProc(TMessage& Message)
 {
-    Message.Result = DefWindowProcA(wnd_, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = window_.CallBase(Message);
 }
 
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
@@ -178,30 +183,22 @@ void TPopupMenu::Popup(int X, int Y)
         return; // already open: this call comes from a window procedure inside the menu's loop
 
     // While Popup runs, the menu may be destroyed by code it calls (OnPopup, or a window procedure
-    // inside the menu loop); the destructor then sets this flag and nothing here touches the menu again.
-    bool destroyed = false;
-    struct TShowingScope {
-        TPopupMenu* menu;
-        bool& destroyed;
-        ~TShowingScope()
-        {
-            if (!destroyed) {
-                menu->showing_ = false;
-                menu->destroyedFlag_ = nullptr;
-            }
-        }
-    };
+    // inside the menu loop); the destructor then clears alive_ and nothing here touches the menu again.
+    const std::shared_ptr<const bool> alive = alive_;
+    const auto destroyed = [&alive] { return !*alive; };
     showing_ = true;
-    destroyedFlag_ = &destroyed;
     TMenuItem* chosen = nullptr;
     {
-        TShowingScope scope{this, destroyed};
+        const TScopeExit endShowing([this, destroyed] {
+            if (!destroyed())
+                showing_ = false;
+        });
         if (OnPopup)
             OnPopup(this);
-        if (destroyed)
+        if (destroyed())
             return;
         chosen = ShowAndChoose(X, Y);
-        if (destroyed)
+        if (destroyed())
             return;
     }
     // Clicked after the menu has closed and Popup's own state is settled, so the handler may open
@@ -215,14 +212,14 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
     TCommandTable commands;
     TMenuHandle menu = BuildPopupMenu(*items_, commands);
     HWND owner = WindowHandle();
-    bool& destroyed = *destroyedFlag_;
+    const std::shared_ptr<const bool> alive = alive_;
 
     // A menu opened for a tray icon closes on a click elsewhere only if its owner is the foreground
     // window; the owner is a hidden top-level window, so SetForegroundWindow may activate it.
     SetForegroundWindow(owner);
     UINT command = static_cast<UINT>(
         TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, X, Y, 0, owner, nullptr));
-    if (destroyed)
+    if (!*alive)
         return nullptr;
     // Lets the owner's thread switch away properly, so the next Popup shows on the first click.
     PostMessageW(owner, WM_NULL, 0, 0);

@@ -3,11 +3,13 @@
 // The HMENU is built for each Popup and destroyed when it returns, so no menu handle outlives the call.
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <zeltatray/platform/Component.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/OwnedWindow.h>
 
 namespace zelta {
 
@@ -76,7 +78,7 @@ public:
     std::string ClassName() const override { return "TPopupMenu"; }
 
     // The root item; its sub-items are the menu's top-level items. Owned by the menu.
-    TMenuItem* Items() const { return items_; }
+    TMenuItem* Items() const { return items_.get(); }
     // Whether the component that uses the menu opens it by itself on a right click.
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool Value) { autoPopup_ = Value; }
@@ -101,12 +103,13 @@ private:
     void WndProc(TMessage& Message);
     TMenuItem* ShowAndChoose(int X, int Y);
 
-    TMenuItem* items_;                      // owned (a sub-item tree root with no component owner)
-    HWND wnd_ = nullptr;                    // owned, through AllocateHWnd/DeallocateHWnd
+    std::unique_ptr<TMenuItem> items_;      // a sub-item tree root with no component owner
+    TOwnedWindow window_;                   // hidden; made on first use
     bool autoPopup_ = true;
     TComponent* popupComponent_ = nullptr;  // borrowed
     bool showing_ = false;                  // a Popup is running
-    bool* destroyedFlag_ = nullptr;         // borrowed from the running Popup: set when the menu dies inside it
+    // Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zelta

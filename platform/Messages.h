@@ -1,10 +1,9 @@
 #pragma once
-// Window messages delivered to methods: hidden windows whose every message goes to a bound method,
-// and per-object window procedures installed on existing windows.
+// Window messages delivered to methods: the message as a method sees it, the guard that keeps
+// exceptions inside the method, and per-object window procedures installed on existing windows.
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 
 namespace zelta {
 
@@ -19,14 +18,6 @@ struct TMessage {
 };
 
 using TWndMethod = std::function<void(TMessage& Message)>;
-
-// Creates a hidden top-level WS_POPUP window whose every message goes to Method.
-// Top-level rather than message-only: a message-only window misses the shell's broadcasts
-// ("TaskbarCreated"). Throws EOutOfResources when the window cannot be made.
-HWND AllocateHWnd(TWndMethod Method);
-// Detaches the method, then destroys the window (with its system timers); late messages fall
-// to DefWindowProc. Does nothing for a null or already destroyed window.
-void DeallocateHWnd(HWND Wnd);
 
 // A window procedure that calls a method of an object, installed on an existing window through the
 // system's subclassing support. The subclass installed last sees messages first; removing one in any

@@ -4,20 +4,21 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 
 #include <zeltatray/platform/Component.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/OwnedWindow.h>
 
 namespace zelta {
 
 class TSharedWindow : public TObject {
 public:
-    ~TSharedWindow() override { DeallocateHWnd(window_); }
     TSharedWindow(const TSharedWindow&) = delete;
     TSharedWindow& operator=(const TSharedWindow&) = delete;
 
     uint32_t UserCount() const { return userCount_; }
-    HWND Window() const { return window_; }
+    HWND Window() const { return window_.Handle(); }
     void AddUser() { ++userCount_; }
     // Never goes below 0.
     void RemoveUser()
@@ -29,35 +30,35 @@ public:
     virtual void HandleMessage(TMessage& Message) = 0;
 
 protected:
-    // The window's messages reach HandleMessage from the first one after construction on.
-    TSharedWindow() : window_(AllocateHWnd([this](TMessage& message) { HandleMessage(message); })) {}
+    // The window's messages reach HandleMessage from the first one after creation on.
+    TSharedWindow() { window_.CreateHidden(); }
+    // What the window's class does with Message.
+    void DefaultHandler(TMessage& Message) const { Message.Result = window_.CallBase(Message); }
 
 private:
     uint32_t userCount_ = 0;
-    HWND window_; // owned: AllocateHWnd / DeallocateHWnd
+    TOwnedWindow window_{[this](TMessage& message) { HandleMessage(message); }};
 };
 
 // Takes one use of the shared object in Shared, making it first when there is none.
 template <class T>
-void AcquireSharedWindow(T*& Shared)
+void AcquireSharedWindow(std::unique_ptr<T>& Shared)
 {
     if (!Shared)
-        Shared = new T;
+        Shared = std::make_unique<T>();
     Shared->AddUser();
 }
 
 // Gives one use back; the last one destroys the object. Nothing when there is none (after the
 // module's shut-down step, say).
 template <class T>
-void ReleaseSharedWindow(T*& Shared)
+void ReleaseSharedWindow(std::unique_ptr<T>& Shared)
 {
     if (!Shared)
         return;
     Shared->RemoveUser();
-    if (Shared->UserCount() == 0) {
-        delete Shared;
-        Shared = nullptr;
-    }
+    if (Shared->UserCount() == 0)
+        Shared.reset();
 }
 
 } // namespace zelta

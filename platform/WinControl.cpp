@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <zeltatray/platform/ControlClasses.h>
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Text.h>
@@ -11,11 +10,6 @@
 namespace zelta {
 
 namespace {
-
-HINSTANCE ProgramInstance()
-{
-    return GetModuleHandleW(nullptr);
-}
 
 // Class names are ASCII ("TForm1", "TButton").
 std::wstring WidenAscii(const std::string& Text)
@@ -27,7 +21,10 @@ std::wstring WidenAscii(const std::string& Text)
 
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true) {}
 
-TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible) : TComponent(AOwner), visible_(InitiallyVisible) {}
+TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible)
+    : TComponent(AOwner), window_([this](TMessage& Message) { WndProc(Message); }), visible_(InitiallyVisible)
+{
+}
 
 TWinControl::~TWinControl()
 {
@@ -49,9 +46,9 @@ void TWinControl::DestroyChildControls()
 
 HWND TWinControl::Handle()
 {
-    if (!handle_)
+    if (!window_)
         CreateHandle();
-    return handle_;
+    return window_.Handle();
 }
 
 void TWinControl::CreateHandle()
@@ -59,61 +56,35 @@ void TWinControl::CreateHandle()
     if (!IsTopLevel()) {
         if (!parent_)
             throw EInvalidOperation("Control '" + Name() + "' has no parent window");
-        if (!parent_->handle_) {
+        if (!parent_->window_) {
             parent_->CreateHandle(); // makes the windows of its child controls, this one's too
-            if (handle_)
+            if (window_)
                 return;
         }
     }
     TCreateParams params;
     CreateParams(params);
-    const std::wstring className = WidenAscii(ClassName());
-    baseProcedure_ = RegisterControlClass(className, params, WindowProcedure);
-    // handle_ is set at WM_NCCREATE, so messages sent during creation reach the object.
-    HWND wnd = CreateWindowExW(params.ExStyle, className.c_str(), params.Caption.c_str(), params.Style, params.X,
-                               params.Y, params.Width, params.Height, params.WndParent, nullptr, ProgramInstance(), this);
-    if (!wnd)
-        RaiseLastOSError("Cannot create the window of " + ClassName() + " '" + Name() + "'");
+    // Handle() is set from WM_NCCREATE on, so messages sent during creation reach the object.
+    window_.Create(WidenAscii(ClassName()), params, "the window of " + ClassName() + " '" + Name() + "'");
+    const HWND wnd = window_.Handle();
     if (parent_)
         if (HFONT font = ControlFont())
             SendMessageW(wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     HandleCreated();
     for (TWinControl* child : std::vector<TWinControl*>(controls_))
-        if (!child->handle_)
+        if (!child->window_)
             child->CreateHandle();
     ApplyZOrder();
 }
 
 void TWinControl::DestroyHandle()
 {
-    if (!handle_)
+    if (!window_)
         return;
     HandleDestroying();
-    // Detach first: the messages of the destruction go to the class's own procedure. The windows of
-    // child controls go with this one; their objects are still attached and see their WM_NCDESTROY.
-    HWND wnd = std::exchange(handle_, nullptr);
-    SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
-    DestroyWindow(wnd);
-}
-
-LRESULT CALLBACK TWinControl::WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
-{
-    if (Msg == WM_NCCREATE) {
-        auto* creating = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
-        SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating));
-        if (creating)
-            creating->handle_ = Wnd;
-    }
-    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
-    if (!self)
-        return CallWindowProcW(BaseProcedureOf(Wnd), Wnd, Msg, WParam, LParam);
-    if (Msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(Wnd, GWLP_USERDATA, 0);
-        self->handle_ = nullptr;
-        return CallWindowProcW(BaseProcedureOf(Wnd), Wnd, Msg, WParam, LParam);
-    }
-    TMessage message{Msg, WParam, LParam, 0};
-    return DispatchToMethod([self](TMessage& m) { self->WndProc(m); }, message);
+    // The windows of child controls go with this one; their objects are still attached and see
+    // their WM_NCDESTROY.
+    window_.Destroy();
 }
 
 void TWinControl::CreateParams(TCreateParams& Params) const
@@ -126,7 +97,7 @@ void TWinControl::CreateParams(TCreateParams& Params) const
     Params.Style = WS_CHILD | WS_CLIPSIBLINGS;
     if (visible_)
         Params.Style |= WS_VISIBLE;
-    Params.WndParent = parent_ ? parent_->handle_ : nullptr;
+    Params.WndParent = parent_ ? parent_->window_.Handle() : nullptr;
 }
 
 void TWinControl::WndProc(TMessage& Message)
@@ -150,7 +121,7 @@ void TWinControl::WndProc(TMessage& Message)
 
 void TWinControl::DefaultHandler(TMessage& Message)
 {
-    Message.Result = CallWindowProcW(baseProcedure_, handle_, Message.Msg, Message.WParam, Message.LParam);
+    Message.Result = window_.CallBase(Message);
 }
 
 TWinControl* TWinControl::FindChildControl(HWND Wnd) const
@@ -158,7 +129,7 @@ TWinControl* TWinControl::FindChildControl(HWND Wnd) const
     if (!Wnd)
         return nullptr;
     for (TWinControl* child : controls_)
-        if (child->handle_ == Wnd)
+        if (child->window_.Handle() == Wnd)
             return child;
     return nullptr;
 }
@@ -171,8 +142,8 @@ HFONT TWinControl::ControlFont() const
 void TWinControl::UpdateChildFonts()
 {
     for (TWinControl* child : controls_) {
-        if (child->handle_)
-            SendMessageW(child->handle_, WM_SETFONT, reinterpret_cast<WPARAM>(child->ControlFont()), TRUE);
+        if (child->window_)
+            SendMessageW(child->window_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(child->ControlFont()), TRUE);
         child->UpdateChildFonts();
     }
 }
@@ -183,18 +154,18 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
-    if (handle_)
-        SetWindowPos(handle_, nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (window_)
+        SetWindowPos(window_.Handle(), nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TWinControl::UpdateBoundsFromWindow()
 {
-    if (!handle_ || IsIconic(handle_))
+    if (!window_ || IsIconic(window_.Handle()))
         return;
     RECT rect;
-    GetWindowRect(handle_, &rect);
-    if (GetWindowLongW(handle_, GWL_STYLE) & WS_CHILD)
-        MapWindowPoints(HWND_DESKTOP, GetParent(handle_), reinterpret_cast<POINT*>(&rect), 2);
+    GetWindowRect(window_.Handle(), &rect);
+    if (GetWindowLongW(window_.Handle(), GWL_STYLE) & WS_CHILD)
+        MapWindowPoints(HWND_DESKTOP, GetParent(window_.Handle()), reinterpret_cast<POINT*>(&rect), 2);
     left_ = rect.left;
     top_ = rect.top;
     width_ = rect.right - rect.left;
@@ -203,11 +174,11 @@ void TWinControl::UpdateBoundsFromWindow()
 
 SIZE TWinControl::FrameSize() const
 {
-    if (handle_) {
+    if (window_) {
         RECT outer;
         RECT client;
-        GetWindowRect(handle_, &outer);
-        GetClientRect(handle_, &client);
+        GetWindowRect(window_.Handle(), &outer);
+        GetClientRect(window_.Handle(), &client);
         return SIZE{(outer.right - outer.left) - client.right, (outer.bottom - outer.top) - client.bottom};
     }
     TCreateParams params;
@@ -247,10 +218,10 @@ void TWinControl::SetVisible(bool Value)
 void TWinControl::UpdateShowing()
 {
     if (visible_) {
-        if (IsTopLevel() || (parent_ && parent_->handle_))
+        if (IsTopLevel() || (parent_ && parent_->window_))
             ShowWindow(Handle(), SW_SHOW);
-    } else if (handle_) {
-        ShowWindow(handle_, SW_HIDE);
+    } else if (window_) {
+        ShowWindow(window_.Handle(), SW_HIDE);
     }
 }
 
@@ -268,17 +239,17 @@ void TWinControl::SetParent(TWinControl* Value)
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     parent_ = Value;
-    if (!parent_ || !parent_->handle_) {
+    if (!parent_ || !parent_->window_) {
         DestroyHandle(); // a new window is made when the parent has one
         if (parent_)
             parent_->controls_.push_back(this);
         return;
     }
     parent_->controls_.push_back(this);
-    if (handle_) {
-        ::SetParent(handle_, parent_->handle_);
-        SetWindowPos(handle_, nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
+    if (window_) {
+        ::SetParent(window_.Handle(), parent_->window_.Handle());
+        SetWindowPos(window_.Handle(), nullptr, left_, top_, width_, height_, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(window_.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
     } else {
         CreateHandle();
     }
@@ -287,11 +258,11 @@ void TWinControl::SetParent(TWinControl* Value)
 
 std::string TWinControl::Caption() const
 {
-    if (!handle_)
+    if (!window_)
         return FromWide(caption_);
-    const int length = GetWindowTextLengthW(handle_);
+    const int length = GetWindowTextLengthW(window_.Handle());
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(handle_, text.data(), length + 1);
+    const int copied = GetWindowTextW(window_.Handle(), text.data(), length + 1);
     text.resize(static_cast<size_t>(std::max(copied, 0)));
     return FromWide(text);
 }
@@ -299,8 +270,8 @@ std::string TWinControl::Caption() const
 void TWinControl::SetCaption(const std::string& Value)
 {
     caption_ = ToWide(Value);
-    if (handle_)
-        SetWindowTextW(handle_, caption_.c_str());
+    if (window_)
+        SetWindowTextW(window_.Handle(), caption_.c_str());
 }
 
 int TWinControl::TabOrder() const
@@ -336,10 +307,10 @@ void TWinControl::ApplyZOrder()
     // The dialog manager moves the focus along the z-order: first in tab order on top.
     HWND after = HWND_TOP;
     for (TWinControl* child : controls_) {
-        if (!child->handle_)
+        if (!child->window_)
             continue;
-        SetWindowPos(child->handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-        after = child->handle_;
+        SetWindowPos(child->window_.Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        after = child->window_.Handle();
     }
 }
 

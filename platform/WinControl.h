@@ -8,6 +8,7 @@
 
 #include <zeltatray/platform/Component.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/OwnedWindow.h>
 
 namespace zelta {
 
@@ -16,25 +17,9 @@ namespace zelta {
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
-// What a control asks for when its window is made.
-struct TCreateParams {
-    std::wstring Caption;                 // already in UTF-16: what the window is made with
-    DWORD Style = 0;
-    DWORD ExStyle = 0;
-    int X = 0;
-    int Y = 0;
-    int Width = 0;
-    int Height = 0;
-    HWND WndParent = nullptr;             // the parent of a child window, the owner of a top-level one
-    const wchar_t* BaseClass = nullptr;   // a system class to build on ("BUTTON"); null: a plain window
-    UINT ClassStyle = 0;                  // for a plain window
-    HICON ClassIcon = nullptr;            // for a plain window; shared, never destroyed
-};
-
 // A control with a window of its own. The window is made on first use of Handle(); its window class
-// is named after ClassName() ("TForm1", "TButton"). The static window procedure finds the object
-// through GWLP_USERDATA (stored at WM_NCCREATE, cleared at WM_NCDESTROY); the object detaches before
-// it destroys its window, so late messages go to the class's default procedure.
+// is named after ClassName() ("TForm1", "TButton"). The window is owned through TOwnedWindow, so
+// late messages go to the class's default procedure, never to a destroyed control.
 class TWinControl : public TComponent {
 public:
     explicit TWinControl(TComponent* AOwner);
@@ -48,7 +33,7 @@ public:
     // Throws EInvalidOperation for a child control without a parent, EOutOfResources when the
     // window cannot be made.
     HWND Handle();
-    bool HandleAllocated() const { return handle_ != nullptr; }
+    bool HandleAllocated() const { return static_cast<bool>(window_); }
 
     // Outer bounds: screen coordinates for a top-level window, the parent's client coordinates for a
     // child. They follow the window when it moves (except while it is minimized).
@@ -115,7 +100,6 @@ protected:
     void DestroyHandle();
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
     void CreateHandle();
     void UpdateShowing();
     void UpdateTabOrder(int Value);
@@ -125,8 +109,7 @@ private:
     TWinControl* FindChildControl(HWND Wnd) const;
     void DestroyChildControls();
 
-    HWND handle_ = nullptr;                // owned: destroyed by DestroyHandle / the destructor
-    WNDPROC baseProcedure_ = DefWindowProcW;   // the window class's own procedure
+    TOwnedWindow window_;                  // destroyed by DestroyHandle / the destructor
     TWinControl* parent_ = nullptr;        // borrowed
     std::vector<TWinControl*> controls_;   // borrowed: child controls, in tab order (destroyed with this one)
     std::wstring caption_;   // kept in UTF-16, as the window holds it

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <zeltatray/platform/Handles.h>
+
 namespace zelta {
 
 TWindowHookChain::TEntry& TWindowHookChain::At(size_t Index)
@@ -132,17 +134,11 @@ bool TWindowHookChain::Run(TMessage& Message)
 {
     if (entries_.empty())
         return false;
-    struct TRunScope {
-        TWindowHookChain& Chain;
-        explicit TRunScope(TWindowHookChain& c) : Chain(c) { ++Chain.runs_; }
-        ~TRunScope()
-        {
-            if (--Chain.runs_ == 0 && (!Chain.pending_.empty() || !Chain.retired_.empty()))
-                Chain.Settle();
-        }
-        TRunScope(const TRunScope&) = delete;
-        TRunScope& operator=(const TRunScope&) = delete;
-    } scope(*this);
+    ++runs_;
+    const TScopeExit endRun([this] {
+        if (--runs_ == 0 && (!pending_.empty() || !retired_.empty()))
+            Settle();
+    });
     // entries_ neither grows nor moves while a run is in progress.
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {

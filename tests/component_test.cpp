@@ -53,6 +53,21 @@ TEST(Component, DestroyingOneWhileTheOwnerLivesTellsTheOthers)
     delete a;
 }
 
+TEST(Component, RemovingAnotherOwnersComponentLeavesItWithThatOwner)
+{
+    journal.clear();
+    TComponent form(nullptr), stranger(nullptr);
+    new TProbe(&stranger, "s");
+    auto* a = new TProbe(&form, "a");
+    stranger.RemoveComponent(a);
+    EXPECT_EQ(a->Owner(), &form);
+    EXPECT_EQ(form.ComponentCount(), 1);
+    EXPECT_TRUE(journal.empty()) << "no removal notice for a component that was not removed";
+    // Its own owner still lists it, so destroying it takes it out there: no dangling entry.
+    delete a;
+    EXPECT_EQ(form.ComponentCount(), 0);
+}
+
 TEST(Component, DesigningReachesOwnedComponentsAndNewOnes)
 {
     TComponent form(nullptr);

@@ -245,7 +245,7 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     ASSERT_FALSE(base.empty()) << "the demo's form text is linked into this test";
     {
         // The undamaged text reads whole: the mutations start from a text that works.
-        auto* form = new TFuzzForm(Application);
+        auto* form = new TFuzzForm(Application.get());
         ReadComponentText(form, base);
         EXPECT_NE(form->TextTrayIcon1, nullptr);
         delete form;
@@ -266,7 +266,7 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     int slowestIndex = -1;
     for (int i = 0; i < kMutations; ++i) {
         mutator.Mutate(base, text);
-        auto* form = new TFuzzForm(Application);
+        auto* form = new TFuzzForm(Application.get());
         const auto start = std::chrono::steady_clock::now();
         try {
             ReadComponentText(form, text);

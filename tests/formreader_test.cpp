@@ -124,7 +124,7 @@ protected:
     {
         InitializeApplication();
         events.clear();
-        form_ = new TReaderForm(Application);
+        form_ = new TReaderForm(Application.get());
     }
     void TearDown() override
     {

@@ -170,7 +170,7 @@ TEST_F(Forms, CreateFormSetsTheReferenceBeforeTheConstructorAndMakesTheFirstForm
     EXPECT_EQ(TProbeForm::mainFormDuringConstruction, nullptr) << "not main before its constructor finished";
     EXPECT_EQ(Application->MainForm(), first);
     EXPECT_TRUE(first->HandleAllocated()) << "the main form's window is made when it becomes main";
-    EXPECT_EQ(first->Owner(), Application);
+    EXPECT_EQ(first->Owner(), Application.get());
 
     TProbeForm* second = nullptr;
     TProbeForm::reference = &second;

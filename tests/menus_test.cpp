@@ -11,6 +11,7 @@
 #include <zeltatray/platform/Handles.h>
 #include <zeltatray/platform/Menus.h>
 #include <zeltatray/platform/Messages.h>
+#include <zeltatray/platform/OwnedWindow.h>
 #include "support/CodePages.h"
 
 using namespace zelta;
@@ -42,10 +43,9 @@ public:
     TMenuDriver(TPopupMenu& Menu, TAct Act) : act_(std::move(Act))
     {
         subclass_ = std::make_unique<TWindowSubclass>(Menu.WindowHandle(), [this](TMessage& M) { Handle(M); });
-        timeoutWnd_ = AllocateHWnd([this](TMessage& M) { OnTimeout(M); });
-        SetTimer(timeoutWnd_, kTimeoutTimer, kMenuTimeoutMs, nullptr);
+        timeoutWnd_.CreateHidden();
+        SetTimer(timeoutWnd_.Handle(), kTimeoutTimer, kMenuTimeoutMs, nullptr);
     }
-    ~TMenuDriver() { DeallocateHWnd(timeoutWnd_); }
 
     bool TimedOut = false;
     int MenusShown = 0;       // WM_INITMENUPOPUP count, submenus included
@@ -79,7 +79,7 @@ private:
 
     TAct act_;
     std::unique_ptr<TWindowSubclass> subclass_;
-    HWND timeoutWnd_ = nullptr; // owned, through AllocateHWnd/DeallocateHWnd
+    TOwnedWindow timeoutWnd_{[this](TMessage& M) { OnTimeout(M); }};
     HMENU topMenu_ = nullptr;
     bool acted_ = false;
 };

@@ -14,6 +14,7 @@
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Menus.h>
+#include <zeltatray/platform/OwnedWindow.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
@@ -382,13 +383,14 @@ TEST_F(TrayMouse, MenuTakenAwayWhileWaitingMessagesRunIsNotShown)
     TakePosted(formWindow);
 
     // Waiting in the queue: handled by the ProcessMessages that comes before the menu.
-    HWND unsetter = AllocateHWnd([&icon](TMessage& Message) {
+    TOwnedWindow unsetter([&icon](TMessage& Message) {
         if (Message.Msg == WM_APP)
             icon.SetPopupMenu(nullptr);
     });
-    PostMessageA(unsetter, WM_APP, 0, 0);
+    unsetter.CreateHidden();
+    PostMessageA(unsetter.Handle(), WM_APP, 0, 0);
     SendCallback(icon, WM_RBUTTONDOWN);
-    DeallocateHWnd(unsetter);
+    unsetter.Destroy();
 
     EXPECT_EQ(log.Entries(), Events{"Down R 16 300,400"});
     EXPECT_EQ(popups, 0);

@@ -468,7 +468,7 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
 TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
 {
     std::vector<std::string> calls;
-    auto* form = new TForm(Application);
+    auto* form = new TForm(Application.get());
     form->PublishHandler("TrayClick", std::function<void(TObject*)>([&](TObject*) { calls.push_back("Click"); }));
     form->PublishHandler("TrayDown", TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int x, int y) {
                              calls.push_back("Down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
@@ -522,7 +522,7 @@ TEST_F(TrayIconTest, AHandlerOfAnotherSignatureIsAnErrorNamingTheEvent)
 {
     for (const char* event : {"OnMouseDown", "OnMouseMove", "OnCycle", "OnStartup", "OnClick"}) {
         SCOPED_TRACE(event);
-        auto* form = new TForm(Application);
+        auto* form = new TForm(Application.get());
         form->PublishHandler("Wrong", std::function<void(TObject*, int, int)>([](TObject*, int, int) {}));
         try {
             ReadComponentText(form, std::string("object F: TForm\n  object Tray1: TZeltaTrayIcon\n    ") + event +

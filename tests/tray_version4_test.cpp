@@ -449,7 +449,7 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
 TEST_F(Version4, OnSelectBindsFromAFormText)
 {
     std::vector<bool> selects;
-    auto* form = new TForm(Application);
+    auto* form = new TForm(Application.get());
     form->PublishHandler("TraySelect", TSelectEvent([&selects](TObject*, bool ByKeyboard) { selects.push_back(ByKeyboard); }));
     ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = TraySelect\n  end\nend\n");
     auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
@@ -460,7 +460,7 @@ TEST_F(Version4, OnSelectBindsFromAFormText)
     EXPECT_EQ(selects, (std::vector<bool>{true, false}));
     delete form;
 
-    form = new TForm(Application);
+    form = new TForm(Application.get());
     form->PublishHandler("Wrong", std::function<void(TObject*)>([](TObject*) {}));
     EXPECT_THROW(ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = Wrong\n  end\nend\n"),
                  EReadError);

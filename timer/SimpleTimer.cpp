@@ -1,15 +1,17 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
+#include <cassert>
+
 namespace zelta {
 
-TSimpleTimerHandler* TimerHandler = nullptr;
+std::unique_ptr<TSimpleTimerHandler> TimerHandler;
 
 void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 {
     if (Message.Msg == WM_CLOSE)
         return; // any process can send it; the window goes only with its last timer
     if (Message.Msg != WM_TIMER) {
-        Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
+        DefaultHandler(Message);
         return;
     }
     // A tick that names no running timer (forged, or queued before its timer stopped) is dropped.
@@ -19,6 +21,7 @@ void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 
 bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 {
+    assert((!running_.count(Timer.Ident()) || running_.at(Timer.Ident()) == &Timer) && "identifiers are unique");
     if (!SetTimer(Window(), Timer.Ident(), Timer.Period(), nullptr))
         return false;
     running_[Timer.Ident()] = &Timer;
@@ -53,8 +56,7 @@ void ReleaseTimerHandler()
 void SimpleTimerShutdown()
 {
     // Destroying the window ends every system timer still set on it.
-    delete TimerHandler;
-    TimerHandler = nullptr;
+    TimerHandler.reset();
 }
 
 UINT_PTR TSimpleTimer::NextIdent()

@@ -32,7 +32,7 @@ private:
 };
 
 // The one shared handler; empty when there is none.
-extern TSimpleTimerHandler* TimerHandler;
+extern std::unique_ptr<TSimpleTimerHandler> TimerHandler;
 
 void AcquireTimerHandler();
 void ReleaseTimerHandler();

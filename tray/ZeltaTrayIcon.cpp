@@ -8,6 +8,7 @@
 #include <vector>
 #include <cstring>
 
+#include <zeltatray/platform/Diagnostics.h>
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>
 #include <zeltatray/platform/Forms.h>
@@ -17,7 +18,7 @@
 
 namespace zelta {
 
-TTrayIconHandler* TrayHandler = nullptr;
+std::unique_ptr<TTrayIconHandler> TrayHandler;
 UINT TaskbarCreatedMessage = 0;
 
 namespace {
@@ -35,21 +36,11 @@ bool FitsIn32Bits(uint64_t Value)
     return Value <= 0xFFFFFFFFu;
 }
 
-// Restores a flag on scope exit, also when an exception leaves the scope.
-class TFlagGuard {
-public:
-    TFlagGuard(bool& flag, bool during) : flag_(flag) { flag_ = during; }
-    ~TFlagGuard() { flag_ = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& flag_;
-};
-
 void ReportSwallowed(const char* where, const std::exception& e)
 {
-    std::fprintf(stderr, "TZeltaTrayIcon: %s: %s\n", where, e.what());
+    char line[128];
+    std::snprintf(line, sizeof line, "TZeltaTrayIcon: %s", where);
+    ReportDiagnostic(line, e.what());
 }
 
 } // namespace
@@ -66,7 +57,8 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
     case WM_QUIT:
     case WM_ENDSESSION:
     case WM_NCDESTROY:
-        // The window goes away only through DeallocateHWnd; a close or a session end leaves it be.
+        // The window goes away only with its last icon; a close, a session end or a forged
+        // destruction notice leaves it be.
         Message.Result = 1;
         return;
     case TrayCallbackMessage:
@@ -78,7 +70,7 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
             AddIconsAgain();
             return;
         }
-        Message.Result = DefWindowProcA(Window(), Message.Msg, Message.WParam, Message.LParam);
+        DefaultHandler(Message);
         if (Message.Msg == WM_DPICHANGED) {
             // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
             // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
@@ -207,8 +199,7 @@ void ZeltaTrayIconStartup()
 
 void ZeltaTrayIconShutdown()
 {
-    delete TrayHandler;
-    TrayHandler = nullptr;
+    TrayHandler.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +406,8 @@ void TZeltaTrayIcon::SetDesignPreview(bool Value)
 // In design mode the preview icon enters or leaves the tray without changing IconVisible.
 void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
 {
-    TFlagGuard applying(applyingPreview_, true);
+    const TScopeExit restore([this, was = applyingPreview_] { applyingPreview_ = was; });
+    applyingPreview_ = true;
     if (!IsDesigning())
         return;
     if (icon_->Handle() == nullptr && WantsDefaultIconNow)

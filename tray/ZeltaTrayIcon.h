@@ -75,7 +75,7 @@ private:
 };
 
 // The one shared handler; empty when there is none.
-extern TTrayIconHandler* TrayHandler;
+extern std::unique_ptr<TTrayIconHandler> TrayHandler;
 
 void AcquireTrayHandler();
 void ReleaseTrayHandler();

@@ -1,6 +1,8 @@
 // Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
+#include <zeltatray/platform/Handles.h>
+
 namespace zelta {
 
 void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
@@ -48,13 +50,10 @@ void TZeltaTrayIcon::ShowListImage()
 {
     const TIconMetrics metrics = TrayIconMetrics();
     fetchingListImage_ = true;
-    try {
+    {
+        const TScopeExit fetched([this] { fetchingListImage_ = false; });
         iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height);
-    } catch (...) {
-        fetchingListImage_ = false;
-        throw;
     }
-    fetchingListImage_ = false;
     listImageShown_ = true;
 }
 

@@ -1,4 +1,4 @@
-#include <zeltatray/platform/ControlClasses.h>
+#include <zeltatray/platform/WindowClasses.h>
 
 #include <map>
 
@@ -9,9 +9,9 @@ namespace zelta {
 namespace {
 
 // The procedure each of our window classes builds on, by class name: the system class's own for a
-// control built on one (BUTTON), DefWindowProcW for a plain window. It also records which classes
-// are registered. The system's class table is process-wide too; this is its complement, for the
-// messages a window gets without an object (before WM_NCCREATE, after the object has detached).
+// control built on one (BUTTON), DefWindowProcW for a plain window (a form, the application's,
+// a hidden one). It also records which classes are registered. The system's class table is
+// process-wide too; this is its complement, for the messages a window gets without an object (before WM_NCCREATE, after the object has detached).
 std::map<std::wstring, WNDPROC>& BaseProcedures()
 {
     static std::map<std::wstring, WNDPROC> procedures;
@@ -29,7 +29,7 @@ WNDPROC BaseProcedureOf(HWND Wnd)
     return it != procedures.end() ? it->second : DefWindowProcW;
 }
 
-WNDPROC RegisterControlClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure)
+WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure)
 {
     auto& procedures = BaseProcedures();
     if (auto it = procedures.find(Name); it != procedures.end())

@@ -1,18 +1,17 @@
 #pragma once
-// The window classes of the windowed controls, one per control class (named after it), each
-// remembered with the procedure it builds on.
+// The library's window classes, each registered once and remembered with the procedure it builds on.
 #include <windows.h>
 
 #include <string>
 
-#include <zeltatray/platform/WinControl.h>
+#include <zeltatray/platform/OwnedWindow.h>
 
 namespace zelta {
 
 // Registers the window class Name (once) with Procedure as its window procedure, built on
 // Params.BaseClass when it names one. Answers the procedure the class builds on. Throws EOSError
 // with the system's reason when the class cannot be registered.
-WNDPROC RegisterControlClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure);
+WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure);
 
 // The procedure the class of Wnd builds on (DefWindowProcW for a class not registered here).
 WNDPROC BaseProcedureOf(HWND Wnd);

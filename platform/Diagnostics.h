@@ -1,0 +1,11 @@
+#pragma once
+// Where the library reports a failure that it may not throw and no caller is there to receive: an
+// exception stopped at a window procedure's edge, an error swallowed on a path that must go on.
+
+namespace zelta {
+
+// Writes the line "Where: What" to the debugger's output and to stderr, where a developer sees it.
+// Allocates nothing and never throws, so it may report running out of memory.
+void ReportDiagnostic(const char* Where, const char* What) noexcept;
+
+} // namespace zelta

@@ -1,0 +1,181 @@
+// The one owner of the library's windows: what its method hears, when it stops hearing, and that
+// every window it made goes away exactly once, whoever destroys it.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/platform/OwnedWindow.h>
+
+using namespace zelta;
+
+namespace {
+
+// Records the messages a window's method hears, and the handle its owner shows at each.
+class TListener {
+public:
+    TOwnedWindow Window{[this](TMessage& M) { Hear(M); }};
+    std::vector<UINT> Heard;
+    std::vector<HWND> HandleWhenHeard;
+    UINT Throws = 0; // a message whose handling throws after setting its answer
+
+    bool HeardMessage(UINT Msg) const
+    {
+        for (UINT m : Heard)
+            if (m == Msg)
+                return true;
+        return false;
+    }
+
+private:
+    void Hear(TMessage& M)
+    {
+        Heard.push_back(M.Msg);
+        HandleWhenHeard.push_back(Window.Handle());
+        if (M.Msg == Throws && Throws != 0) {
+            M.Result = 42;
+            throw std::runtime_error("thrown by a method");
+        }
+        M.Result = Window.CallBase(M);
+    }
+};
+
+TCreateParams PlainWindow(HWND Parent = nullptr)
+{
+    TCreateParams params;
+    params.Style = Parent ? WS_CHILD : WS_POPUP;
+    params.WndParent = Parent;
+    params.Width = 10;
+    params.Height = 10;
+    return params;
+}
+
+const wchar_t kClass[] = L"ZtOwnedWindowTest";
+
+TEST(OwnedWindow, TheMethodHearsCreationWithTheHandleSetAndNothingOfAnOwnersDestroy)
+{
+    const long liveBefore = TWindowHandle::Live();
+    TListener listener;
+    listener.Window.Create(kClass, PlainWindow(), "a test window");
+    const HWND wnd = listener.Window.Handle();
+    ASSERT_TRUE(IsWindow(wnd));
+    EXPECT_EQ(TWindowHandle::Live(), liveBefore + 1);
+
+    ASSERT_FALSE(listener.Heard.empty());
+    EXPECT_TRUE(listener.HeardMessage(WM_NCCREATE));
+    EXPECT_TRUE(listener.HeardMessage(WM_CREATE));
+    for (HWND seen : listener.HandleWhenHeard)
+        EXPECT_EQ(seen, wnd) << "Handle() is set from the first message the method hears";
+
+    listener.Heard.clear();
+    listener.Window.Destroy();
+    EXPECT_FALSE(IsWindow(wnd));
+    EXPECT_FALSE(listener.Window);
+    EXPECT_TRUE(listener.Heard.empty()) << "detached before the window is destroyed";
+    EXPECT_EQ(TWindowHandle::Live(), liveBefore);
+    listener.Window.Destroy(); // nothing left to destroy
+}
+
+TEST(OwnedWindow, AHiddenWindowsMethodHearsOnlyWhatComesAfterItsCreation)
+{
+    TListener listener;
+    listener.Window.CreateHidden();
+    ASSERT_TRUE(listener.Window);
+    EXPECT_TRUE(listener.Heard.empty());
+    EXPECT_FALSE(IsWindowVisible(listener.Window.Handle()));
+    EXPECT_EQ(GetParent(listener.Window.Handle()), nullptr) << "top-level, so it hears the shell's broadcasts";
+    SendMessageW(listener.Window.Handle(), WM_APP, 0, 0);
+    EXPECT_EQ(listener.Heard, std::vector<UINT>{WM_APP});
+}
+
+TEST(OwnedWindow, AWindowTheSystemDestroysWithItsParentIsLetGoOnce)
+{
+    const long liveBefore = TWindowHandle::Live();
+    TListener parent, child;
+    parent.Window.Create(kClass, PlainWindow(), "a parent");
+    child.Window.Create(kClass, PlainWindow(parent.Window.Handle()), "a child");
+    const HWND childWnd = child.Window.Handle();
+    child.Heard.clear();
+
+    parent.Window.Destroy();
+    EXPECT_FALSE(IsWindow(childWnd));
+    EXPECT_FALSE(child.Window) << "the child's owner let go at WM_NCDESTROY";
+    EXPECT_TRUE(child.HeardMessage(WM_DESTROY)) << "a window destroyed by the system is still heard going";
+    EXPECT_FALSE(child.HeardMessage(WM_NCDESTROY)) << "the last message goes to the class, not the method";
+    EXPECT_EQ(TWindowHandle::Live(), liveBefore);
+
+    // The owner can make a new window afterwards.
+    child.Window.Create(kClass, PlainWindow(), "a new window");
+    EXPECT_TRUE(IsWindow(child.Window.Handle()));
+}
+
+// Sends Msg to Wnd from another thread, as another process would, pumping this thread meanwhile.
+void SendFromAnotherThread(HWND Wnd, UINT Msg)
+{
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        SendMessageW(Wnd, Msg, 0, 0);
+        done = true;
+    });
+    while (!done) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    sender.join();
+}
+
+TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
+{
+    TListener control, hidden;
+    control.Window.Create(kClass, PlainWindow(), "a control's window");
+    hidden.Window.CreateHidden();
+    const HWND controlWnd = control.Window.Handle();
+    const HWND hiddenWnd = hidden.Window.Handle();
+
+    SendFromAnotherThread(controlWnd, WM_NCDESTROY);
+    SendMessageW(hiddenWnd, WM_NCDESTROY, 0, 0); // a hidden window only goes through its owner
+    EXPECT_EQ(control.Window.Handle(), controlWnd);
+    EXPECT_EQ(hidden.Window.Handle(), hiddenWnd);
+    control.Heard.clear();
+    hidden.Heard.clear();
+    SendMessageW(controlWnd, WM_APP, 0, 0);
+    SendMessageW(hiddenWnd, WM_APP, 0, 0);
+    EXPECT_EQ(control.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+    EXPECT_EQ(hidden.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+}
+
+TEST(OwnedWindow, AnExceptionStopsAtTheWindowProcedureWithTheAnswerSoFar)
+{
+    TListener listener;
+    listener.Window.CreateHidden();
+    listener.Throws = WM_APP + 1;
+    EXPECT_EQ(SendMessageW(listener.Window.Handle(), WM_APP + 1, 0, 0), 42);
+    // The window goes on working.
+    EXPECT_EQ(SendMessageW(listener.Window.Handle(), WM_NCHITTEST, 0, 0),
+              DefWindowProcW(listener.Window.Handle(), WM_NCHITTEST, 0, 0));
+}
+
+TEST(OwnedWindow, AWindowThatCannotBeMadeIsAnErrorWithTheSystemsReason)
+{
+    const long liveBefore = TWindowHandle::Live();
+    TListener listener;
+    // A child window needs a parent that exists.
+    TCreateParams params = PlainWindow(reinterpret_cast<HWND>(static_cast<INT_PTR>(0x7FFF0)));
+    try {
+        listener.Window.Create(kClass, params, "a child of nothing");
+        FAIL() << "expected EOSError";
+    } catch (const EOSError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create a child of nothing: ", 0), 0u) << e.what();
+        EXPECT_NE(e.ErrorCode(), 0u);
+    }
+    EXPECT_FALSE(listener.Window);
+    EXPECT_EQ(TWindowHandle::Live(), liveBefore);
+}
+
+} // namespace
