@@ -57,8 +57,9 @@ LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
 LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
 {
     auto* self = reinterpret_cast<TWindowSubclass*>(refData);
-    if (msg == WM_NCDESTROY) {
-        // The window is going away: leave the chain so nothing calls us afterwards.
+    if (msg == WM_NCDESTROY && !InSendMessage()) {
+        // The window is going away: leave the chain so nothing calls us afterwards. The system
+        // destroys a window on its own thread; the notice sent from another one is forged.
         RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
         self->installed_ = false;
         return DefSubclassProc(wnd, msg, wParam, lParam);

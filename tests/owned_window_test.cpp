@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -137,6 +138,12 @@ TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
     hidden.Window.CreateHidden();
     const HWND controlWnd = control.Window.Handle();
     const HWND hiddenWnd = hidden.Window.Handle();
+    std::vector<UINT> subclassHeard;
+    std::unique_ptr<TWindowSubclass> subclass;
+    subclass = std::make_unique<TWindowSubclass>(controlWnd, [&](TMessage& M) {
+        subclassHeard.push_back(M.Msg);
+        M.Result = subclass->CallPrevious(M);
+    });
 
     SendFromAnotherThread(controlWnd, WM_NCDESTROY);
     SendMessageW(hiddenWnd, WM_NCDESTROY, 0, 0); // a hidden window only goes through its owner
@@ -147,6 +154,7 @@ TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
     SendMessageW(controlWnd, WM_APP, 0, 0);
     SendMessageW(hiddenWnd, WM_APP, 0, 0);
     EXPECT_EQ(control.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+    EXPECT_EQ(subclassHeard.back(), static_cast<UINT>(WM_APP)) << "a subclass stays in the chain too";
     EXPECT_EQ(hidden.Heard, std::vector<UINT>{WM_APP}) << "still attached";
 }
 
