@@ -3,7 +3,8 @@
 # tests/consumer the three ways a user's project takes the library (add_subdirectory, FetchContent,
 # find_package after cmake --install of LIBRARY_BUILD into a prefix), runs each program under Wine
 # (it adds a text icon to the notification area and answers 0), and checks that the public headers
-# define no macros and that the libraries define nothing outside namespace zelta.
+# define no macros, that the libraries define nothing outside namespace zelta, and that the README's
+# example program compiles.
 set -euo pipefail
 source=$1 work=$2 wine_run=$3 library_build=$4
 toolchain="$source/cmake/toolchain-x86_64.cmake"
@@ -20,6 +21,12 @@ outside=$(for lib in "$work"/prefix/lib/libzeltatray_*.a; do
   x86_64-w64-mingw32-nm -C --defined-only "$lib" | grep -E ' [TDBR] ' | grep -v -E 'zelta::|std::|__gnu|typeinfo|vtable|guard variable| \.' || true
 done)
 [ -z "$outside" ] || fail "library symbols outside namespace zelta:"$'\n'"$outside"
+
+# The README's example program compiles, as it stands, against the installed headers.
+awk '/^```cpp$/ { inside = 1; next } /^```$/ && inside { exit } inside' "$source/README.md" >"$work/readme_example.cpp"
+grep -q WinMain "$work/readme_example.cpp" || fail "no example program found in the README"
+x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -I"$work/prefix/include" "$work/readme_example.cpp" \
+  || fail "the README's example does not compile"
 
 run_route() {
   local route=$1 unicode=$2 build="$work/$1"
