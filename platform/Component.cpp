@@ -41,9 +41,9 @@ TComponent::~TComponent()
 void TComponent::DestroyComponents()
 {
     while (!components_.empty()) {
-        TComponent* last = components_.back();
-        Remove(last);
-        delete last;
+        std::unique_ptr<TComponent> last = std::move(components_.back());
+        components_.pop_back();
+        last->owner_ = nullptr;
     }
 }
 
@@ -53,15 +53,15 @@ void TComponent::SetDesigning(bool Value)
         state_ |= csDesigning;
     else
         state_ &= ~static_cast<unsigned>(csDesigning);
-    for (TComponent* child : components_)
+    for (const auto& child : components_)
         child->SetDesigning(Value);
 }
 
 TComponent* TComponent::FindComponent(const std::string& AName) const
 {
-    for (TComponent* child : components_)
+    for (const auto& child : components_)
         if (!AName.empty() && child->Name() == AName)
-            return child;
+            return child.get();
     return nullptr;
 }
 
@@ -70,7 +70,7 @@ void TComponent::InsertComponent(TComponent* AComponent)
     if (AComponent->owner_)
         AComponent->owner_->RemoveComponent(AComponent);
     Insert(AComponent);
-    for (TComponent* child : std::vector<TComponent*>(components_))
+    for (TComponent* child : ComponentList())
         child->Notification(AComponent, opInsert);
     Notification(AComponent, opInsert);
 }
@@ -80,8 +80,7 @@ void TComponent::RemoveComponent(TComponent* AComponent)
     if (!AComponent || AComponent->owner_ != this)
         return; // another owner's component stays in that owner's list
     Remove(AComponent);
-    // A copy: a component may react to the notice by removing another one.
-    for (TComponent* child : std::vector<TComponent*>(components_))
+    for (TComponent* child : ComponentList())
         child->Notification(AComponent, opRemove);
     Notification(AComponent, opRemove);
 }
@@ -89,17 +88,29 @@ void TComponent::RemoveComponent(TComponent* AComponent)
 void TComponent::Insert(TComponent* AComponent)
 {
     assert(AComponent && AComponent != this && !AComponent->owner_ && "a component has one owner, never itself");
-    components_.push_back(AComponent);
+    components_.emplace_back(AComponent);
     AComponent->owner_ = this;
 }
 
 void TComponent::Remove(TComponent* AComponent)
 {
     assert(AComponent->owner_ == this && "only an owned component is removed");
-    auto it = std::find(components_.begin(), components_.end(), AComponent);
-    if (it != components_.end())
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [AComponent](const auto& owned) { return owned.get() == AComponent; });
+    if (it != components_.end()) {
+        it->release(); // no longer ours to destroy
         components_.erase(it);
+    }
     AComponent->owner_ = nullptr;
+}
+
+std::vector<TComponent*> TComponent::ComponentList() const
+{
+    std::vector<TComponent*> list;
+    list.reserve(components_.size());
+    for (const auto& owned : components_)
+        list.push_back(owned.get());
+    return list;
 }
 
 void TComponent::Loaded()

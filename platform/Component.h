@@ -2,6 +2,7 @@
 // The component model: objects with owners, names, a loading/designing state, and removal notices.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
     void BeginLoading() { state_ |= csLoading; }
 
     int ComponentCount() const { return static_cast<int>(components_.size()); }
-    TComponent* Components(int Index) const { return components_.at(static_cast<size_t>(Index)); }
+    TComponent* Components(int Index) const { return components_.at(static_cast<size_t>(Index)).get(); }
     TComponent* FindComponent(const std::string& AName) const;
 
     // Takes AComponent into this owner's list (removing it from its previous owner first).
@@ -82,9 +83,11 @@ protected:
 private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
+    // A copy of the list: a component may react to a notice by adding or removing another one.
+    std::vector<TComponent*> ComponentList() const;
 
     TComponent* owner_ = nullptr;            // borrowed; empty once detached
-    std::vector<TComponent*> components_;    // owned, in insertion order
+    std::vector<std::unique_ptr<TComponent>> components_;   // in insertion order
     std::string name_;
     int tag_ = 0;
     TComponentState state_ = 0;

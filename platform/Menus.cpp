@@ -16,9 +16,13 @@ TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
 
 TMenuItem::~TMenuItem()
 {
-    // Each sub-item takes itself out of items_ as it is destroyed.
-    while (!items_.empty())
-        delete items_.back();
+    // Last to first, each out of the list and without its parent before it goes, so that its
+    // destructor finds nothing to take itself out of.
+    while (!items_.empty()) {
+        std::unique_ptr<TMenuItem> last = std::move(items_.back());
+        items_.pop_back();
+        last->parent_ = nullptr;
+    }
     if (parent_)
         parent_->Remove(this);
 }
@@ -35,24 +39,25 @@ void TMenuItem::Add(TMenuItem* Item)
         throw EInvalidOperation("A menu item cannot be its own sub-item");
     if (Item->parent_)
         Item->parent_->Remove(Item);
-    items_.push_back(Item);
+    items_.emplace_back(Item);
     Item->parent_ = this;
 }
 
 void TMenuItem::Remove(TMenuItem* Item)
 {
-    auto it = std::find(items_.begin(), items_.end(), Item);
+    auto it = std::find_if(items_.begin(), items_.end(), [Item](const auto& item) { return item.get() == Item; });
     if (it == items_.end())
         return;
+    it->release(); // the caller's now
     items_.erase(it);
     Item->parent_ = nullptr;
 }
 
 TMenuItem* TMenuItem::DefaultItem() const
 {
-    for (TMenuItem* item : items_)
+    for (const auto& item : items_)
         if (item->visible_ && item->default_)
-            return item;
+            return item.get();
     return nullptr;
 }
 
@@ -60,7 +65,7 @@ bool TMenuItem::Contains(const TMenuItem* Item) const
 {
     if (Item == this)
         return true;
-    return std::any_of(items_.begin(), items_.end(), [Item](const TMenuItem* child) { return child->Contains(Item); });
+    return std::any_of(items_.begin(), items_.end(), [Item](const auto& child) { return child->Contains(Item); });
 }
 
 // ---- Building the HMENU ----

@@ -47,7 +47,7 @@ public:
     virtual void Click();
 
     int Count() const { return static_cast<int>(items_.size()); }
-    TMenuItem* Items(int Index) const { return items_.at(static_cast<size_t>(Index)); }
+    TMenuItem* Items(int Index) const { return items_.at(static_cast<size_t>(Index)).get(); }
     // Appends Item as the last sub-item and takes ownership of it (taking it from a previous parent).
     // Throws EInvalidOperation for this item itself or one of its ancestors.
     void Add(TMenuItem* Item);
@@ -66,7 +66,7 @@ private:
     bool checked_ = false;
     bool visible_ = true;
     TMenuItem* parent_ = nullptr;     // borrowed; the item whose sub-item this is
-    std::vector<TMenuItem*> items_;   // owned, in menu order
+    std::vector<std::unique_ptr<TMenuItem>> items_;   // in menu order
 };
 
 // A menu shown at a screen point, typically by a tray icon on a right click.
