@@ -1,12 +1,8 @@
-// Image lists and the common-controls version (declared in Graphics.h).
-#include <windows.h>
+#include <zeltatray/platform/ImageList.h>
+
 #include <shlwapi.h>
 
-#include <cstring>
-#include <vector>
-
 #include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Graphics.h>
 
 namespace zelta {
 
@@ -56,76 +52,7 @@ TFittedIcon FitIcon(const TIcon& Image, int width, int height)
     return fitted;
 }
 
-// The start of row y (0 at the top) of a bottom-up DIB section.
-uint8_t* DibRow(const DIBSECTION& dib, int y)
-{
-    const int stride = static_cast<int>(dib.dsBm.bmWidthBytes);
-    return static_cast<uint8_t*>(dib.dsBm.bmBits) + static_cast<ptrdiff_t>(dib.dsBm.bmHeight - 1 - y) * stride;
-}
-
-DIBSECTION ReadDibSection(HBITMAP bitmap)
-{
-    DIBSECTION dib{};
-    if (GetObjectW(bitmap, sizeof dib, &dib) != sizeof dib || !dib.dsBm.bmBits || dib.dsBm.bmBitsPixel != 24 ||
-        dib.dsBmih.biHeight <= 0)
-        throw EInvalidOperation("Not a bottom-up 24-bit bitmap");
-    return dib;
-}
-
 } // namespace
-
-TIconHandle CreateIconFromBitmap(const TBitmap& Image, int Width, int Height, TColor MaskColor)
-{
-    if (Image.Empty() || Image.Width() < Width || Image.Height() < Height || Width <= 0 || Height <= 0)
-        ThrowInvalidImageSize();
-    // Straight from the pixels: the colour half is the image with the masked pixels made black, the
-    // mask has a bit set for each of them. What an image list does with AddMasked and GetIcon, with
-    // no list and no DCs.
-    GdiFlush(); // drawing into the DIB sections may still be queued
-    const DIBSECTION source = ReadDibSection(Image.Handle());
-    const TBitmapHandle colour = CreateColorBitmap(Width, Height);
-    const DIBSECTION target = ReadDibSection(colour.get());
-    const bool masked = MaskColor != clNone;
-    const COLORREF key = masked ? ColorToRGB(MaskColor) : 0;
-    const uint8_t keyB = GetBValue(key), keyG = GetGValue(key), keyR = GetRValue(key);
-    // A monochrome bitmap's rows are word-aligned; 1 bits are transparent.
-    const int maskStride = (Width + 15) / 16 * 2;
-    uint8_t maskBitsOnStack[64 * 8];
-    std::vector<uint8_t> maskBitsOnHeap;
-    uint8_t* maskBits = maskBitsOnStack;
-    const size_t maskSize = static_cast<size_t>(maskStride) * static_cast<size_t>(Height);
-    if (maskSize > sizeof maskBitsOnStack) {
-        maskBitsOnHeap.resize(maskSize);
-        maskBits = maskBitsOnHeap.data();
-    }
-    std::memset(maskBits, 0, maskSize);
-    for (int y = 0; y < Height; ++y) {
-        const uint8_t* in = DibRow(source, y);
-        uint8_t* out = DibRow(target, y);
-        uint8_t* maskRow = maskBits + static_cast<ptrdiff_t>(y) * maskStride;
-        for (int x = 0; x < Width; ++x, in += 3, out += 3) {
-            if (masked && in[0] == keyB && in[1] == keyG && in[2] == keyR) {
-                out[0] = out[1] = out[2] = 0;
-                maskRow[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            } else {
-                out[0] = in[0];
-                out[1] = in[1];
-                out[2] = in[2];
-            }
-        }
-    }
-    const TBitmapHandle mask(CreateBitmap(Width, Height, 1, 1, maskBits));
-    if (!mask)
-        RaiseLastOSError("Cannot create a mask bitmap");
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmColor = colour.get();
-    info.hbmMask = mask.get();
-    TIconHandle icon(CreateIconIndirect(&info)); // the system keeps copies of both halves
-    if (!icon)
-        RaiseLastOSError("Cannot make an icon from a bitmap");
-    return icon;
-}
 
 void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height)
 {
