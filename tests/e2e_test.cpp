@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e_desktop.h"
+#include "e2e_fixture.h"
 
 
 #ifndef ZT_APP_EXE
@@ -33,23 +34,11 @@ bool ExactlyOneIconSettles()
 }
 
 // One run of the program per test, on the one virtual desktop that this thread joins once.
-class ProgramOnVirtualDesktop : public testing::Test {
+class ProgramOnVirtualDesktop : public TOnVirtualDesktop<> {
 protected:
-    static void SetUpTestSuite() { job_ = new TJob; }
-    static void TearDownTestSuite()
-    {
-        delete job_;
-        job_ = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
-                                WinePath(ZT_APP_EXE)))
-            << "cannot start Wine's explorer";
-        if (!desktop_)
-            desktop_ = JoinDesktop(20000);
-        ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
+        ASSERT_NO_FATAL_FAILURE(StartOnDesktop(ZT_APP_EXE));
         form_ = WaitForForm(15000);
         ASSERT_NE(form_, nullptr) << "no visible Form1";
         DWORD pid = 0;
@@ -79,16 +68,11 @@ protected:
 
     void Press(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
 
-    static TJob* job_;
-    static HDESK desktop_; // joined once, by the first test; this thread stays there
     HWND form_ = nullptr;
     HWND show_ = nullptr;
     HWND hide_ = nullptr;
     HANDLE process_ = nullptr;
 };
-
-TJob* ProgramOnVirtualDesktop::job_ = nullptr;
-HDESK ProgramOnVirtualDesktop::desktop_ = nullptr;
 
 TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_desktop.h"
+#include "e2e_fixture.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -67,22 +68,11 @@ std::wstring BalloonText()
     return balloon ? WindowText(balloon) : L"";
 }
 
-class ExampleOnVirtualDesktop : public testing::TestWithParam<Example> {
+class ExampleOnVirtualDesktop : public TOnVirtualDesktop<testing::TestWithParam<Example>> {
 protected:
-    static void SetUpTestSuite() { job_ = new TJob; }
-    static void TearDownTestSuite()
-    {
-        delete job_;
-        job_ = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
-                                WinePath(GetParam().Path)));
-        if (!desktop_)
-            desktop_ = JoinDesktop(20000);
-        ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
+        ASSERT_NO_FATAL_FAILURE(StartOnDesktop(GetParam().Path));
         ASSERT_TRUE(WaitUntil([] { return HiddenWindows().size() >= 2; }, 15000)) << "the program did not start";
         DWORD pid = 0;
         GetWindowThreadProcessId(HiddenWindows().front(), &pid);
@@ -122,13 +112,8 @@ protected:
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
-    static TJob* job_;
-    static HDESK desktop_; // joined once, by the first test; this thread stays there
     HANDLE process_ = nullptr;
 };
-
-TJob* ExampleOnVirtualDesktop::job_ = nullptr;
-HDESK ExampleOnVirtualDesktop::desktop_ = nullptr;
 
 TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 {

@@ -86,6 +86,21 @@ void RecordNextIndexes(TZeltaTrayIcon& icon, std::vector<int>& nexts)
     };
 }
 
+// Three images stepped by hand, the NextIndex of every step recorded.
+struct HandSteppedThree {
+    HandSteppedThree()
+    {
+        FillImages(list, 3);
+        RecordNextIndexes(icon, nexts);
+        icon.SetIconList(&list);
+        StartManualCycling(icon);
+    }
+
+    TImageList list{nullptr};
+    TZeltaTrayIcon icon{nullptr}; // destroyed before the list it borrows
+    std::vector<int> nexts;
+};
+
 class CycleTest : public TrayTest {
 protected:
     void SetUp() override
@@ -198,13 +213,9 @@ TEST_F(CycleTest, StepsFollowTheListAndTheIndex)
 
 TEST_F(CycleTest, EachStepAndEachIndexWriteSendsOneModifyWithItsPicture)
 {
-    TImageList list(nullptr);
-    FillImages(list, 3);
-    TZeltaTrayIcon icon(nullptr);
-    std::vector<int> nexts;
-    RecordNextIndexes(icon, nexts);
-    icon.SetIconList(&list);
-    StartManualCycling(icon);
+    HandSteppedThree cycling;
+    TZeltaTrayIcon& icon = cycling.icon;
+    std::vector<int>& nexts = cycling.nexts;
 
     std::vector<int> indexes;
     std::vector<int> modifiesPerStep;
@@ -260,13 +271,9 @@ TEST_F(CycleTest, WithoutAListTheTimerRunsButStepsDoNothing)
 
 TEST_F(CycleTest, IntervalAndSwitchRestartAtImageZero)
 {
-    TImageList list(nullptr);
-    FillImages(list, 3);
-    TZeltaTrayIcon icon(nullptr);
-    std::vector<int> nexts;
-    RecordNextIndexes(icon, nexts);
-    icon.SetIconList(&list);
-    StartManualCycling(icon);
+    HandSteppedThree cycling;
+    TZeltaTrayIcon& icon = cycling.icon;
+    std::vector<int>& nexts = cycling.nexts;
     Step(icon);
     Step(icon);
     ASSERT_EQ(ShownImage(icon), 2);

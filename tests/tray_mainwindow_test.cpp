@@ -154,6 +154,18 @@ protected:
         };
     }
 
+    // Asked once at start-up and answered false: Run, told to end, shows neither the form nor the
+    // taskbar button.
+    void ExpectRunKeepsHidden(TTrayForm& Form)
+    {
+        EXPECT_EQ(startupAsked_, 1u);
+        EXPECT_FALSE(Application->ShowMainForm());
+        Application->Terminate();
+        ASSERT_TRUE(RunWithin(5000));
+        EXPECT_FALSE(IsWindowVisible(Form.Handle()));
+        EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    }
+
     static std::string Shown(HWND Wnd) { return Wnd && IsWindowVisible(Wnd) ? "shown" : "hidden"; }
 
     // The NIM_ADD requests of Tray so far (only those the shell accepted, with AcceptedOnly).
@@ -361,13 +373,7 @@ TEST_F(MainWindow, StartupFalseKeepsANormalMainFormHidden)
         AnswerStartup(*tray, {false});
         tray->Loaded(); // as the form reader does, before the form is the main form
     });
-    EXPECT_EQ(startupAsked_, 1u);
-    EXPECT_FALSE(Application->ShowMainForm());
-
-    Application->Terminate();
-    ASSERT_TRUE(RunWithin(5000));
-    EXPECT_FALSE(IsWindowVisible(form->Handle()));
-    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    ASSERT_NO_FATAL_FAILURE(ExpectRunKeepsHidden(*form));
 
     int moves = 0;
     TAppHook countMoves([&](const TMessage& Message) { moves += Message.Msg == WM_WINDOWPOSCHANGED; });
@@ -397,13 +403,7 @@ TEST_F(MainWindow, StartupFalseFromTheFormTextKeepsTheMainFormHidden)
                                  "  end\n"
                                  "end\n");
     });
-    EXPECT_EQ(startupAsked_, 1u);
-    EXPECT_FALSE(Application->ShowMainForm());
-
-    Application->Terminate();
-    ASSERT_TRUE(RunWithin(5000));
-    EXPECT_FALSE(IsWindowVisible(form->Handle()));
-    EXPECT_FALSE(IsWindowVisible(Application->Handle()));
+    ASSERT_NO_FATAL_FAILURE(ExpectRunKeepsHidden(*form));
 }
 
 // An MDI main form is asked about again at the application window's first move once it is the main

@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Menus.h>
 #include <zeltatray/platform/OwnedWindow.h>
+#include "support/ClickScript.h"
 #include "support/MessageLoop.h"
+#include "support/PopupScene.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -25,19 +26,15 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-constexpr int kX = 300;
-constexpr int kY = 400;
-
-class TrayMouse : public TrayTest {
+class TrayMouse : public TrayMouseTest {
 protected:
-    void SetUp() override
+    // Enter and exit events on, and a move over Icon with the cursor at (X, Y): Icon counts the
+    // cursor as over it.
+    void EnterAt(TZeltaTrayIcon& Icon, int X, int Y)
     {
-        TrayTest::SetUp();
-        FeedCursor(kX, kY);
-        FeedKeys(0);
-        // Long enough that the click timer never elapses by itself while a test pumps messages;
-        // the tests deliver its tick.
-        FeedDoubleClickTime(60000);
+        Icon.SetWantEnterExitEvents(true);
+        FeedCursor(X, Y);
+        SendCallback(Icon, WM_MOUSEMOVE);
     }
 };
 
@@ -144,14 +141,7 @@ TEST_F(TrayMouse, AnIdentifierOfNoLiveIconRaisesNothing)
 
 // Steps: D press, U release, W double click (the system's second press), T the click timer's
 // tick (dropped by the timer window unless the timer runs), E disable, e enable.
-struct ClickRow {
-    const char* name;
-    bool dblClickAssigned;
-    const char* steps;
-    Events expected;
-};
-
-const ClickRow kClicks[] = {
+const std::vector<TClickScript> kClicks = {
     {"ReleasedWithinTheWaitClicksAtTheTick", true, "D U T", {"Down", "Up", "Click"}},
     {"HeldPastTheWaitClicksBeforeUp", true, "D T U", {"Down", "Click", "Up"}},
     {"DoubleClickBeforeTheTickCancelsTheClick", true, "D U W U T", {"Down", "Up", "DblClick", "Up"}},
@@ -163,37 +153,20 @@ const ClickRow kClicks[] = {
      {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Up", "Click"}},
 };
 
-// The event names only: the click tests are about order.
-Events Names(const Events& entries)
-{
-    Events names;
-    for (const std::string& entry : entries)
-        names.push_back(entry.substr(0, entry.find(' ')));
-    return names;
-}
-
 TEST_F(TrayMouse, ClickSequences)
 {
-    for (const ClickRow& row : kClicks) {
-        SCOPED_TRACE(row.name);
-        TEventLog log;
-        TZeltaTrayIcon icon(nullptr);
-        log.Attach(icon);
-        if (!row.dblClickAssigned)
-            icon.OnDblClick = nullptr;
-        for (const char* step = row.steps; *step; ++step) {
-            switch (*step) {
-            case 'D': SendCallback(icon, WM_LBUTTONDOWN); break;
-            case 'U': SendCallback(icon, WM_LBUTTONUP); break;
-            case 'W': SendCallback(icon, WM_LBUTTONDBLCLK); break;
-            case 'T': DeliverTick(icon.ClickDelayTimer()); break;
-            case 'E': icon.SetEnabled(false); break;
-            case 'e': icon.SetEnabled(true); break;
-            default: break;
-            }
+    const auto play = [](TZeltaTrayIcon& icon, char step) {
+        switch (step) {
+        case 'D': SendCallback(icon, WM_LBUTTONDOWN); break;
+        case 'U': SendCallback(icon, WM_LBUTTONUP); break;
+        case 'W': SendCallback(icon, WM_LBUTTONDBLCLK); break;
+        case 'T': DeliverTick(icon.ClickDelayTimer()); break;
+        case 'E': icon.SetEnabled(false); break;
+        case 'e': icon.SetEnabled(true); break;
+        default: break;
         }
-        EXPECT_EQ(Names(log.Entries()), row.expected);
-    }
+    };
+    PlayClickScripts(kClicks, [](TZeltaTrayIcon&) {}, play);
 }
 
 TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
@@ -204,10 +177,10 @@ TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
     log.Attach(icon);
     SendCallback(icon, WM_LBUTTONDOWN);
     SendCallback(icon, WM_LBUTTONUP);
-    EXPECT_EQ(Names(log.Entries()), (Events{"Down", "Up"})) << "no click before the double-click time";
+    EXPECT_EQ(log.Names(), (Events{"Down", "Up"})) << "no click before the double-click time";
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 3000));
     PumpFor(150); // several more periods: the timer stopped at its tick
-    EXPECT_EQ(Names(log.Entries()), (Events{"Down", "Up", "Click"}));
+    EXPECT_EQ(log.Names(), (Events{"Down", "Up", "Click"}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -281,37 +254,6 @@ TEST_F(TrayMouse, DoubleClickClicksTheDefaultMenuItem)
 // ---------------------------------------------------------------------------------------------
 // Showing the popup menu
 
-// Closes whatever menu is open from inside the menu's own loop, and notes the menu window it saw.
-struct MenuCloser {
-    static inline bool sawMenu = false;
-    static inline RECT menuRect{};
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND menuWindow = FindWindowA("#32768", nullptr);
-        if (menuWindow && IsWindowVisible(menuWindow)) {
-            sawMenu = true;
-            GetWindowRect(menuWindow, &menuRect);
-        }
-        EndMenu();
-    }
-};
-
-// The messages waiting for Wnd, taken from the queue.
-std::vector<UINT> TakePosted(HWND Wnd)
-{
-    std::vector<UINT> messages;
-    MSG msg;
-    while (PeekMessageA(&msg, Wnd, 0, 0, PM_REMOVE))
-        messages.push_back(msg.message);
-    return messages;
-}
-
-bool Has(const std::vector<UINT>& messages, UINT message)
-{
-    return std::find(messages.begin(), messages.end(), message) != messages.end();
-}
-
 struct PopupRow {
     const char* name;
     LPARAM notification;
@@ -332,69 +274,35 @@ TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
 {
     for (const PopupRow& row : kPopups) {
         SCOPED_TRACE(row.name);
-        TForm form(nullptr);
-        HWND formWindow = form.Handle();
-        TEventLog log;
-        TZeltaTrayIcon icon(&form);
-        log.Attach(icon);
-        TPopupMenu menu(nullptr);
-        auto* item = new TMenuItem(nullptr);
-        item->SetCaption("Open");
-        menu.Items()->Add(item);
-        int popups = 0;
-        menu.OnPopup = [&popups](TObject*) { ++popups; };
-        menu.SetAutoPopup(row.autoPopup);
-        icon.SetPopupMenu(&menu);
-        icon.SetLeftPopup(row.leftPopup);
+        TPopupScene scene;
+        scene.Menu.SetAutoPopup(row.autoPopup);
+        scene.Icon.SetLeftPopup(row.leftPopup);
         FeedCursor(120, 130);
-        PumpFor(20);
-        TakePosted(formWindow);
+        scene.Open([&] { SendCallback(scene.Icon, row.notification); });
 
-        MenuCloser::sawMenu = false;
-        UINT_PTR closer = SetTimer(nullptr, 0, 100, MenuCloser::Tick);
-        SendCallback(icon, row.notification); // returns after the menu has closed
-        KillTimer(nullptr, closer);
-
-        EXPECT_EQ(log.Entries(), row.events);
-        EXPECT_EQ(popups, row.shown ? 1 : 0);
-        EXPECT_EQ(MenuCloser::sawMenu, row.shown);
-        if (row.shown) {
-            EXPECT_EQ(MenuCloser::menuRect.left, 120);
-            EXPECT_EQ(MenuCloser::menuRect.top, 130);
-            EXPECT_EQ(menu.PopupComponent(), &icon);
-        }
-        EXPECT_EQ(Has(TakePosted(formWindow), WM_NULL), row.shown);
+        EXPECT_EQ(scene.Log.Entries(), row.events);
+        scene.ExpectMenu(row.shown, POINT{120, 130});
     }
 }
 
 TEST_F(TrayMouse, MenuTakenAwayWhileWaitingMessagesRunIsNotShown)
 {
-    TForm form(nullptr);
-    HWND formWindow = form.Handle();
-    TEventLog log;
-    TZeltaTrayIcon icon(&form);
-    log.Attach(icon);
-    TPopupMenu menu(nullptr);
-    menu.Items()->Add(new TMenuItem(nullptr));
-    int popups = 0;
-    menu.OnPopup = [&popups](TObject*) { ++popups; };
-    icon.SetPopupMenu(&menu);
-    PumpFor(20);
-    TakePosted(formWindow);
-
+    TPopupScene scene;
+    TZeltaTrayIcon& icon = scene.Icon;
     // Waiting in the queue: handled by the ProcessMessages that comes before the menu.
     TOwnedWindow unsetter([&icon](TMessage& Message) {
         if (Message.Msg == WM_APP)
             icon.SetPopupMenu(nullptr);
     });
     unsetter.CreateHidden();
-    PostMessageA(unsetter.Handle(), WM_APP, 0, 0);
-    SendCallback(icon, WM_RBUTTONDOWN);
+    scene.Open([&] {
+        PostMessageA(unsetter.Handle(), WM_APP, 0, 0);
+        SendCallback(icon, WM_RBUTTONDOWN);
+    });
     unsetter.Destroy();
 
-    EXPECT_EQ(log.Entries(), Events{"Down R 16 300,400"});
-    EXPECT_EQ(popups, 0);
-    EXPECT_FALSE(Has(TakePosted(formWindow), WM_NULL));
+    EXPECT_EQ(scene.Log.Entries(), Events{"Down R 16 300,400"});
+    scene.ExpectMenu(false, POINT{});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -405,10 +313,8 @@ TEST_F(TrayMouse, EnterBeforeTheFirstMoveAndExitWhenThePollFindsTheCursorElsewhe
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
-    icon.SetWantEnterExitEvents(true);
 
-    FeedCursor(10, 20);
-    SendCallback(icon, WM_MOUSEMOVE);
+    EnterAt(icon, 10, 20);
     SendCallback(icon, WM_MOUSEMOVE);
     DeliverTick(icon.ExitPollTimer()); // the cursor rests where the last move left it
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20"}));
@@ -458,9 +364,7 @@ TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
-    icon.SetWantEnterExitEvents(true);
-    FeedCursor(10, 20);
-    SendCallback(icon, WM_MOUSEMOVE);
+    EnterAt(icon, 10, 20);
     PumpFor(100);
     EXPECT_FALSE(log.Contains("Exit")) << "no exit while the cursor rests";
     FeedCursor(40, 50);
@@ -472,9 +376,7 @@ TEST_F(TrayMouse, WithoutEnterExitEventsMovesStillTrackTheCursor)
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
-    icon.SetWantEnterExitEvents(true);
-    FeedCursor(10, 20);
-    SendCallback(icon, WM_MOUSEMOVE); // entered at (10,20)
+    EnterAt(icon, 10, 20);
 
     icon.SetWantEnterExitEvents(false);
     FeedCursor(70, 80);
@@ -511,9 +413,7 @@ TEST_F(TrayMouse, UnreadableCursorUsesTheLastKnownPositionAndShowsNoMenu)
     int popups = 0;
     menu.OnPopup = [&popups](TObject*) { ++popups; };
     icon.SetPopupMenu(&menu);
-    icon.SetWantEnterExitEvents(true);
-    FeedCursor(10, 20);
-    SendCallback(icon, WM_MOUSEMOVE);
+    EnterAt(icon, 10, 20);
 
     FeedCursorFailure();
     DeliverTick(icon.ExitPollTimer()); // no reading is no evidence of leaving
@@ -585,6 +485,14 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
 {
     auto list = TImageList::CreateSize(16, 16);
     FillTwoImages(*list);
+    const auto armMouseDown = [](TZeltaTrayIcon& i, TNotifyEvent d) {
+        i.OnMouseDown = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
+    };
+    // With a double-click handler the click waits for the click timer.
+    const auto armWaitingClick = [](TZeltaTrayIcon& i, TNotifyEvent d) {
+        i.OnDblClick = [](TObject*) {};
+        i.OnClick = d;
+    };
     const DestroyRow rows[] = {
         {"OnMouseEnter",
          [](TZeltaTrayIcon& i, TNotifyEvent d) {
@@ -596,14 +504,10 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
          [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnMouseMove = [d](TObject* s, TShiftState, int, int) { d(s); }; },
          [](TZeltaTrayIcon& i) { SendCallback(i, WM_MOUSEMOVE); }},
         {"OnMouseDown, left",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) {
-             i.OnMouseDown = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
-         },
+         armMouseDown,
          [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDOWN); }},
         {"OnMouseDown, right",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) {
-             i.OnMouseDown = [d](TObject* s, TMouseButton, TShiftState, int, int) { d(s); };
-         },
+         armMouseDown,
          [](TZeltaTrayIcon& i) { SendCallback(i, WM_RBUTTONDOWN); }},
         {"OnClick at the release",
          [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnClick = d; },
@@ -612,20 +516,14 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
              SendCallback(i, WM_LBUTTONUP);
          }},
         {"OnClick from the click-delay tick",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) {
-             i.OnDblClick = [](TObject*) {};
-             i.OnClick = d;
-         },
+         armWaitingClick,
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              SendCallback(i, WM_LBUTTONUP);
              DeliverTick(i.ClickDelayTimer());
          }},
         {"OnClick at a release after the wait",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) {
-             i.OnDblClick = [](TObject*) {};
-             i.OnClick = d;
-         },
+         armWaitingClick,
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              DeliverTick(i.ClickDelayTimer());
@@ -655,7 +553,7 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
          },
          [this](TZeltaTrayIcon& i) {
              SendCallback(i, WM_MOUSEMOVE);
-             FeedCursor(kX + 50, kY);
+             FeedCursor(kCursorX + 50, kCursorY);
              DeliverTick(i.ExitPollTimer());
          }},
         {"OnBalloonHintShow",
@@ -664,7 +562,7 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
     };
     for (const DestroyRow& row : rows) {
         SCOPED_TRACE(row.name);
-        FeedCursor(kX, kY);
+        FeedCursor(kCursorX, kCursorY);
         TPoisonedRoom room;
         TZeltaTrayIcon& icon = room.Make();
         const UINT id = icon.TrayId();

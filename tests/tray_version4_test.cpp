@@ -12,7 +12,9 @@
 #include <zeltatray/platform/FormReader.h>
 #include <zeltatray/platform/Forms.h>
 #include <zeltatray/platform/Menus.h>
+#include "support/ClickScript.h"
 #include "support/MessageLoop.h"
+#include "support/PopupScene.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -30,17 +32,11 @@ constexpr UINT kPopupClose = WM_USER + 7;
 
 // The fed cursor stands elsewhere than any position a callback carries: an event at the fed
 // position would show a cursor read.
-constexpr int kCursorX = 300;
-constexpr int kCursorY = 400;
-
-class Version4 : public TrayTest {
+class Version4 : public TrayMouseTest {
 protected:
     void SetUp() override
     {
-        TrayTest::SetUp();
-        FeedCursor(kCursorX, kCursorY);
-        FeedKeys(0);
-        FeedDoubleClickTime(60000); // the tests deliver the click timer's tick
+        TrayMouseTest::SetUp();
         // Counts the input reads, and still answers with the fed input.
         auto cursor = Shell().GetCursorPos;
         Shell().GetCursorPos = [this, cursor](POINT& Pos) {
@@ -176,50 +172,26 @@ TEST_F(Version4, KeysAreReadOnlyForAHandlerThatReceivesThem)
 // Clicks, activation and double clicks in the order the shell sends them
 
 // Steps: D press, U release, S NIN_SELECT, W double click, T the click timer's tick.
-struct ClickRow {
-    const char* name;
-    bool dblClickAssigned;
-    const char* steps;
-    Events expected;
-};
-
-const ClickRow kClicks[] = {
+const std::vector<TClickScript> kClicks = {
     {"ClickWaitsForTheTickAfterTheSelect", true, "D U S T", {"Down", "Up", "Select", "Click"}},
     {"WithoutDoubleClickHandlerTheReleaseClicks", false, "D U S", {"Down", "Click", "Up", "Select"}},
     {"DoubleClickCancelsTheClickAndSelectsTwice", true, "D U S W U S T",
      {"Down", "Up", "Select", "DblClick", "Up", "Select"}},
 };
 
-Events Names(const Events& entries)
-{
-    Events names;
-    for (const std::string& entry : entries)
-        names.push_back(entry.substr(0, entry.find(' ')));
-    return names;
-}
-
 TEST_F(Version4, ClickSequences)
 {
-    for (const ClickRow& row : kClicks) {
-        SCOPED_TRACE(row.name);
-        TEventLog log;
-        TZeltaTrayIcon icon(nullptr);
-        log.Attach(icon);
-        icon.SetNotifyBehavior(2);
-        if (!row.dblClickAssigned)
-            icon.OnDblClick = nullptr;
-        for (const char* step = row.steps; *step; ++step) {
-            switch (*step) {
-            case 'D': SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60); break;
-            case 'U': SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60); break;
-            case 'S': SendVersion4Callback(icon, kSelect, 50, 60); break;
-            case 'W': SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60); break;
-            case 'T': DeliverTick(icon.ClickDelayTimer()); break;
-            default: break;
-            }
+    const auto play = [](TZeltaTrayIcon& icon, char step) {
+        switch (step) {
+        case 'D': SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60); break;
+        case 'U': SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60); break;
+        case 'S': SendVersion4Callback(icon, kSelect, 50, 60); break;
+        case 'W': SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60); break;
+        case 'T': DeliverTick(icon.ClickDelayTimer()); break;
+        default: break;
         }
-        EXPECT_EQ(Names(log.Entries()), row.expected);
-    }
+    };
+    PlayClickScripts(kClicks, [](TZeltaTrayIcon& icon) { icon.SetNotifyBehavior(2); }, play);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,30 +287,6 @@ TEST_F(Version4, IdentifiersStayWithinSixteenBitsAndSkipLiveOnes)
 // ---------------------------------------------------------------------------------------------
 // The popup menu at the carried position
 
-struct MenuCloser {
-    static inline bool sawMenu = false;
-    static inline RECT menuRect{};
-
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        HWND menuWindow = FindWindowA("#32768", nullptr);
-        if (menuWindow && IsWindowVisible(menuWindow)) {
-            sawMenu = true;
-            GetWindowRect(menuWindow, &menuRect);
-        }
-        EndMenu();
-    }
-};
-
-std::vector<UINT> TakePosted(HWND Wnd)
-{
-    std::vector<UINT> messages;
-    MSG msg;
-    while (PeekMessageA(&msg, Wnd, 0, 0, PM_REMOVE))
-        messages.push_back(msg.message);
-    return messages;
-}
-
 struct PopupRow {
     const char* name;
     UINT notification;
@@ -365,42 +313,19 @@ TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
 {
     for (const PopupRow& row : kPopups) {
         SCOPED_TRACE(row.name);
-        TForm form(nullptr);
-        HWND formWindow = form.Handle();
-        TEventLog log;
-        TZeltaTrayIcon icon(&form);
-        log.Attach(icon);
-        icon.SetNotifyBehavior(2);
-        icon.SetEnabled(row.enabled);
-        TPopupMenu menu(nullptr);
-        auto* item = new TMenuItem(nullptr);
-        item->SetCaption("Open");
-        menu.Items()->Add(item);
-        int popups = 0;
-        menu.OnPopup = [&popups](TObject*) { ++popups; };
-        menu.SetAutoPopup(row.autoPopup);
-        icon.SetPopupMenu(&menu);
-        icon.SetLeftPopup(row.leftPopup);
-        PumpFor(20);
-        TakePosted(formWindow);
+        TPopupScene scene;
+        scene.Icon.SetNotifyBehavior(2);
+        scene.Icon.SetEnabled(row.enabled);
+        scene.Menu.SetAutoPopup(row.autoPopup);
+        scene.Icon.SetLeftPopup(row.leftPopup);
+        scene.Open([&] {
+            cursorReads_ = 0;
+            SendVersion4Callback(scene.Icon, row.notification, row.x, row.y);
+        });
 
-        MenuCloser::sawMenu = false;
-        UINT_PTR closer = SetTimer(nullptr, 0, 100, MenuCloser::Tick);
-        cursorReads_ = 0;
-        SendVersion4Callback(icon, row.notification, row.x, row.y); // returns after the menu has closed
-        KillTimer(nullptr, closer);
-
-        EXPECT_EQ(log.Entries(), row.events);
-        EXPECT_EQ(popups, row.shown ? 1 : 0);
-        EXPECT_EQ(MenuCloser::sawMenu, row.shown);
+        EXPECT_EQ(scene.Log.Entries(), row.events);
         EXPECT_EQ(cursorReads_, 0);
-        if (row.shown) {
-            EXPECT_EQ(MenuCloser::menuRect.left, row.x);
-            EXPECT_EQ(MenuCloser::menuRect.top, row.y);
-            EXPECT_EQ(menu.PopupComponent(), &icon);
-        }
-        const std::vector<UINT> posted = TakePosted(formWindow);
-        EXPECT_EQ(std::find(posted.begin(), posted.end(), UINT{WM_NULL}) != posted.end(), row.shown);
+        scene.ExpectMenu(row.shown, POINT{row.x, row.y});
     }
 }
 

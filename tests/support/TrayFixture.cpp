@@ -145,6 +145,17 @@ void TrayTest::FeedDoubleClickTime(UINT Ms)
 }
 
 // ---------------------------------------------------------------------------------------------
+// TrayMouseTest
+
+void TrayMouseTest::SetUp()
+{
+    TrayTest::SetUp();
+    FeedCursor(kCursorX, kCursorY);
+    FeedKeys(0);
+    FeedDoubleClickTime(60000);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TEventLog
 
 void TEventLog::Add(const TZeltaTrayIcon& Icon, TObject* Sender, const std::string& Prefix, const std::string& Text)
@@ -183,4 +194,12 @@ void TEventLog::Attach(TZeltaTrayIcon& Icon, const std::string& Prefix)
 bool TEventLog::Contains(const std::string& Entry) const
 {
     return std::find(entries_.begin(), entries_.end(), Entry) != entries_.end();
+}
+
+std::vector<std::string> TEventLog::Names() const
+{
+    std::vector<std::string> names;
+    for (const std::string& entry : entries_)
+        names.push_back(entry.substr(0, entry.find(' ')));
+    return names;
 }

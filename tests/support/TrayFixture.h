@@ -66,6 +66,17 @@ private:
     bool fed_ = false;
 };
 
+// The mouse tests' set-up on top: the cursor fed at (kCursorX, kCursorY), no key held, and a
+// double-click time long enough that the click timer never elapses by itself while a test pumps
+// messages (the tests deliver its tick).
+class TrayMouseTest : public TrayTest {
+protected:
+    static constexpr int kCursorX = 300;
+    static constexpr int kCursorY = 400;
+
+    void SetUp() override;
+};
+
 // The events of one or more icons, in the order they were raised, as short texts:
 //   "Down L 13 300,400"  button (L, R, M), Shift byte, screen position
 //   "Up R 21 300,400", "Move 5 300,400", "Click", "DblClick", "Enter", "Exit",
@@ -79,6 +90,8 @@ public:
     const std::vector<std::string>& Entries() const { return entries_; }
     void Clear() { entries_.clear(); }
     bool Contains(const std::string& Entry) const;
+    // The entries' event names only ("Down", "Click"), for the tests about order.
+    std::vector<std::string> Names() const;
 
 private:
     void Add(const TZeltaTrayIcon& Icon, TObject* Sender, const std::string& Prefix, const std::string& Text);

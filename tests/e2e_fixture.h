@@ -1,0 +1,42 @@
+#pragma once
+// The end-to-end tests' fixture: a program started by Wine's explorer in the virtual desktop
+// (`explorer /desktop=shell,640x400 <program>`), its processes in one job for the whole suite that
+// kills them when the suite ends, however it ends; the test thread joins the desktop at the first
+// start and stays there (e2e_desktop.h says why).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "e2e_desktop.h"
+
+namespace e2e {
+
+template <class Base = testing::Test>
+class TOnVirtualDesktop : public Base {
+protected:
+    static void SetUpTestSuite() { job_ = new TJob; }
+    static void TearDownTestSuite()
+    {
+        delete job_;
+        job_ = nullptr;
+    }
+
+    // Starts the program at UnixPath on the virtual desktop and joins it; a fatal failure when
+    // either cannot be done.
+    static void StartOnDesktop(const char* UnixPath)
+    {
+        ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
+                                WinePath(UnixPath)))
+            << "cannot start Wine's explorer";
+        if (!desktop_)
+            desktop_ = JoinDesktop(20000);
+        ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
+    }
+
+private:
+    static inline TJob* job_ = nullptr;
+    static inline HDESK desktop_ = nullptr; // joined once, by the first test; this thread stays there
+};
+
+} // namespace e2e
