@@ -77,6 +77,16 @@ public:
     }
 };
 
+// A hook that writes Mark into Calls for each Probe message and lets the message go on.
+TApplication::TWindowHook Recorder(std::string& Calls, UINT Probe, const char* Mark)
+{
+    return [&Calls, Probe, Mark](TMessage& Message) {
+        if (Message.Msg == Probe)
+            Calls += Mark;
+        return false;
+    };
+}
+
 class Forms : public testing::Test {
 protected:
     void SetUp() override
@@ -247,16 +257,8 @@ TEST_F(Forms, AHookMayRemoveHooksWhileTheHooksRun)
         }
         return false;
     });
-    Application->HookMainWindow(&removed, [&](TMessage& Message) {
-        if (Message.Msg == probe)
-            calls += "X";
-        return false;
-    });
-    Application->HookMainWindow(&last, [&](TMessage& Message) {
-        if (Message.Msg == probe)
-            calls += "L";
-        return false;
-    });
+    Application->HookMainWindow(&removed, Recorder(calls, probe, "X"));
+    Application->HookMainWindow(&last, Recorder(calls, probe, "L"));
     SendMessageW(app, probe, 0, 0);
     SendMessageW(app, probe, 0, 0);
     EXPECT_EQ(calls, "RLL");
@@ -271,28 +273,16 @@ TEST_F(Forms, HooksInstalledOrReplacedWhileTheHooksRunWaitForTheNextMessage)
     int added = 0;
     int replaced = 0;
     bool installedOnce = false;
-    Application->HookMainWindow(&replaced, [&](TMessage& Message) {
-        if (Message.Msg == probe)
-            calls += "a";
-        return false;
-    });
+    Application->HookMainWindow(&replaced, Recorder(calls, probe, "a"));
     Application->HookMainWindow(&installer, [&](TMessage& Message) {
         if (Message.Msg != probe || installedOnce)
             return false;
         installedOnce = true;
         calls += "I";
-        Application->HookMainWindow(&added, [&](TMessage& M) {
-            if (M.Msg == probe)
-                calls += "N";
-            return false;
-        });
+        Application->HookMainWindow(&added, Recorder(calls, probe, "N"));
         // Replaces the first hook in its place (before this one): the old function is gone, the new
         // one is first called for the next message.
-        Application->HookMainWindow(&replaced, [&](TMessage& M) {
-            if (M.Msg == probe)
-                calls += "b";
-            return false;
-        });
+        Application->HookMainWindow(&replaced, Recorder(calls, probe, "b"));
         return false;
     });
     SendMessageW(app, probe, 0, 0);
