@@ -84,17 +84,21 @@ TRow Compare(const std::string& Figure, int Calls, const std::function<void()>& 
             allocs += Allocations() - before;
             row.Project.push_back(perCall);
         };
-        auto baseline = [&] { row.Baseline.push_back(time(Baseline)); };
-        if (r % 2 == 0) {
-            project();
-            baseline();
-        } else {
-            baseline();
-            project();
-        }
+        Alternate(r, project, [&] { row.Baseline.push_back(time(Baseline)); });
     }
     row.AllocsPerCall = static_cast<double>(allocs) / (static_cast<double>(Calls) * Repeats());
     return row;
+}
+
+void Alternate(int Repeat, const std::function<void()>& Project, const std::function<void()>& Baseline)
+{
+    if (Repeat % 2 == 0) {
+        Project();
+        Baseline();
+    } else {
+        Baseline();
+        Project();
+    }
 }
 
 TRow Scaling(const std::string& Figure, const std::vector<double>& Larger, const std::vector<double>& Smaller)
@@ -143,15 +147,20 @@ void Fail(const std::string& What)
 
 int ExitCode() { return failures ? 1 : 0; }
 
+void DispatchWaiting()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 void Pump(int Ms)
 {
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(Ms);
-    MSG msg;
     for (;;) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DispatchWaiting();
         const ULONGLONG now = GetTickCount64();
         if (now >= end)
             return;

@@ -35,6 +35,9 @@ struct TRow {
 // Times Calls calls of each side per repeat; counts the project's allocations.
 TRow Compare(const std::string& Figure, int Calls, const std::function<void()>& Project,
              const std::function<void()>& Baseline);
+// One repeat of a figure: both sides, the project first on even repeats, so neither side always
+// runs on what the other left warm.
+void Alternate(int Repeat, const std::function<void()>& Project, const std::function<void()>& Baseline);
 // A row whose two sides are two earlier measurements (of the project at two sizes, say), paired by
 // repeat.
 TRow Scaling(const std::string& Figure, const std::vector<double>& Larger, const std::vector<double>& Smaller);
@@ -47,6 +50,8 @@ void PrintTable();
 void Fail(const std::string& What);
 int ExitCode();
 
+// Handles every message waiting in this thread's queue, without waiting for more.
+void DispatchWaiting();
 // Pumps this thread's messages for about Ms milliseconds.
 void Pump(int Ms);
 

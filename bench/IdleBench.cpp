@@ -27,11 +27,7 @@ double WakeUpsPerSecond(int Ms)
         if (MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT) != WAIT_OBJECT_0)
             continue;
         ++wakeUps;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        DispatchWaiting();
     }
     return wakeUps * 1000.0 / Ms;
 }
@@ -52,13 +48,7 @@ TRow IdleRow(const char* Figure, bool EnterExit)
             TRawWindow window(nullptr, nullptr);
             row.Baseline.push_back(WakeUpsPerSecond(ms));
         };
-        if (r % 2 == 0) {
-            project();
-            baseline();
-        } else {
-            baseline();
-            project();
-        }
+        Alternate(r, project, baseline);
     }
     return row;
 }

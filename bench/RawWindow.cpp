@@ -1,7 +1,5 @@
 #include "RawWindow.h"
 
-#include <cstring>
-
 namespace bench {
 
 TRawWindow::TRawWindow(TRawProc Proc, void* Context) : proc_(Proc), context_(Context)
@@ -36,19 +34,6 @@ LRESULT CALLBACK TRawWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM
             return result;
     }
     return DefWindowProcW(Wnd, Msg, WParam, LParam);
-}
-
-NOTIFYICONDATAA RawNotifyData(HWND Wnd, HICON Icon, const char* Tip)
-{
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    data.hWnd = Wnd;
-    data.uID = 1;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_APP + 1;
-    data.hIcon = Icon;
-    std::strncpy(data.szTip, Tip, sizeof data.szTip - 1);
-    return data;
 }
 
 } // namespace bench

@@ -2,7 +2,8 @@
 // What the baselines stand on: a plain window whose procedure is a function and a context, and a
 // plain notification icon on it, made the way a program without the library makes them.
 #include <windows.h>
-#include <shellapi.h>
+
+#include "RawNotifyData.h"
 
 namespace bench {
 
@@ -23,8 +24,5 @@ private:
     void* context_;
     HWND wnd_ = nullptr;
 };
-
-// The version-2 ANSI record, as the library sends it, on a raw window with uID 1.
-NOTIFYICONDATAA RawNotifyData(HWND Wnd, HICON Icon, const char* Tip);
 
 } // namespace bench

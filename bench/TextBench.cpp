@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <zeltatray/platform/Graphics.h>
 #include <zeltatray/platform/Shell.h>
@@ -13,6 +12,7 @@
 
 #include "BenchCore.h"
 #include "Figures.h"
+#include "support/IconPixels.h"
 
 using namespace zelta;
 
@@ -95,34 +95,6 @@ private:
     HICON icon_ = nullptr;
 };
 
-// Colour (as 32-bit pixels) and mask of an icon, top row first.
-std::vector<DWORD> IconBits(HICON icon)
-{
-    std::vector<DWORD> out;
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info))
-        return out;
-    HDC screen = GetDC(nullptr);
-    for (HBITMAP half : {info.hbmColor, info.hbmMask}) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        bi.bmiHeader.biWidth = kSquare;
-        bi.bmiHeader.biHeight = -kSquare;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        std::vector<DWORD> pixels(kSquare * kSquare);
-        if (half)
-            GetDIBits(screen, half, 0, kSquare, pixels.data(), &bi, DIB_RGB_COLORS);
-        for (DWORD& p : pixels)
-            p &= 0xFFFFFF;
-        out.insert(out.end(), pixels.begin(), pixels.end());
-    }
-    ReleaseDC(nullptr, screen);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
-    return out;
-}
-
 } // namespace
 
 void TextFigures()
@@ -143,8 +115,8 @@ void TextFigures()
         for (const char* text : {"42", "8", "MW"}) {
             icon.SetText(text);
             raw.Draw(text);
-            const std::vector<DWORD> a = IconBits(icon.Icon()->Handle());
-            if (a.empty() || a != IconBits(raw.Icon()))
+            const TIconPixels drawn = ReadIconPixels(icon.Icon()->Handle());
+            if (drawn.Color.empty() || drawn != ReadIconPixels(raw.Icon()))
                 Fail(std::string("the text icon's pixels differ from the raw routine's for ") + text);
         }
         row.Note = "identical pixels checked";

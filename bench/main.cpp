@@ -18,6 +18,21 @@ using namespace zelta;
 
 namespace {
 
+struct TGroup {
+    const char* Name;
+    void (*Figures)();
+};
+
+// The groups measured while the library's modules are started; "startup" starts programs of its own.
+constexpr TGroup kInProcessGroups[] = {
+    {"send", bench::SendFigures},
+    {"dispatch", bench::DispatchFigures},
+    {"text", bench::TextFigures},
+    {"appwindow", bench::AppWindowFigures},
+    {"cycling", bench::CyclingFigures},
+    {"idle", bench::IdleFigures},
+};
+
 bool WaitForTheShell()
 {
     for (int i = 0; i < 200; ++i) {
@@ -50,18 +65,9 @@ int main(int argc, char** argv)
             {"SimpleTimer", nullptr, SimpleTimerShutdown},
             {"ZeltaTrayIcon", ZeltaTrayIconStartup, ZeltaTrayIconShutdown},
         });
-        if (wanted("send"))
-            bench::SendFigures();
-        if (wanted("dispatch"))
-            bench::DispatchFigures();
-        if (wanted("text"))
-            bench::TextFigures();
-        if (wanted("appwindow"))
-            bench::AppWindowFigures();
-        if (wanted("cycling"))
-            bench::CyclingFigures();
-        if (wanted("idle"))
-            bench::IdleFigures();
+        for (const TGroup& group : kInProcessGroups)
+            if (wanted(group.Name))
+                group.Figures();
     }
     if (wanted("startup"))
         bench::StartupFigures();

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstring>
+#include "RawNotifyData.h"
 
 static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
@@ -18,14 +18,7 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int)
     cls.lpszClassName = L"RawStartup";
     RegisterClassW(&cls);
     HWND wnd = CreateWindowExW(0, L"RawStartup", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
-    data.hWnd = wnd;
-    data.uID = 1;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = WM_APP + 1;
-    data.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    std::strcpy(data.szTip, "raw start-up");
+    NOTIFYICONDATAA data = bench::RawNotifyData(wnd, LoadIconA(nullptr, IDI_APPLICATION), "raw start-up");
     const bool accepted = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
     if (accepted)
         if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, CommandLine)) {

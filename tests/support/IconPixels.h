@@ -18,6 +18,7 @@ struct TIconPixels {
     COLORREF ColorAt(int x, int y) const { return Color.at(static_cast<size_t>(y * Width + x)); }
     bool TransparentAt(int x, int y) const { return Transparent.at(static_cast<size_t>(y * Width + x)); }
     int TransparentCount() const;
+    bool operator==(const TIconPixels&) const = default;
 };
 
 // Reads an icon through GetIconInfo and GetDIBits; an empty result for 0 or an unreadable icon.
