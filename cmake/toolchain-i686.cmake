@@ -1,11 +1,4 @@
-# MinGW-w64, 32-bit, posix thread model. This target must build (layout checks included); it cannot run on these machines.
-set(CMAKE_SYSTEM_NAME Windows)
+# MinGW-w64, 32-bit. This target must build (layout checks included); it cannot run on these machines.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(ZT_TRIPLE i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${ZT_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZT_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER  ${ZT_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZT_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-w64.cmake)

@@ -1,11 +1,4 @@
-# MinGW-w64, 64-bit, posix thread model (GoogleTest needs std::mutex). Tests run on this target under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# MinGW-w64, 64-bit. Tests run on this target under Wine.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(ZT_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER   ${ZT_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ZT_TRIPLE}-g++-posix)
-set(CMAKE_RC_COMPILER  ${ZT_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${ZT_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-w64.cmake)
