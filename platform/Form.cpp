@@ -1,7 +1,5 @@
 #include <zeltatray/platform/Form.h>
 
-#include <utility>
-
 #include <zeltatray/platform/Application.h>
 #include <zeltatray/platform/PropertyTable.h>
 
@@ -101,7 +99,7 @@ void TForm::HandleCreated()
 
 void TForm::HandleDestroying()
 {
-    clientHandle_.reset();
+    DestroyClient();
 }
 
 void TForm::CreateClient()

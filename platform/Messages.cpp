@@ -36,6 +36,11 @@ LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
     return Message.Result;
 }
 
+bool IsDestructionNotice(UINT Msg)
+{
+    return Msg == WM_NCDESTROY && !InSendMessage();
+}
+
 TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
 {
     installed_ = SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
@@ -57,9 +62,8 @@ LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
 LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
 {
     auto* self = reinterpret_cast<TWindowSubclass*>(refData);
-    if (msg == WM_NCDESTROY && !InSendMessage()) {
-        // The window is going away: leave the chain so nothing calls us afterwards. The system
-        // destroys a window on its own thread; the notice sent from another one is forged.
+    if (IsDestructionNotice(msg)) {
+        // The window is going away: leave the chain so nothing calls us afterwards.
         RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
         self->installed_ = false;
         return DefSubclassProc(wnd, msg, wParam, lParam);

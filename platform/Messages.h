@@ -42,6 +42,11 @@ private:
     bool installed_ = false;
 };
 
+// Whether Msg, arriving now, is the last message of a window that the system is destroying. Any
+// process can send WM_NCDESTROY; the system destroys a window on the window's own thread, so a
+// notice sent from another thread or process is forged.
+bool IsDestructionNotice(UINT Msg);
+
 // Calls Method with Message and converts any escaping exception into a loud failure report:
 // no exception crosses a window procedure. Answers Message.Result.
 LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept;

@@ -55,15 +55,6 @@ LRESULT TOwnedWindow::CallBase(const TMessage& Message) const
     return CallWindowProcW(base_, wnd_.get(), Message.Msg, Message.WParam, Message.LParam);
 }
 
-bool TOwnedWindow::IsBeingDestroyedBySystem() const
-{
-    // Any process can send WM_NCDESTROY. A hidden window has neither parent nor owner, so nothing
-    // but Destroy ends it: it never lets go on this message. Any other window of ours goes with its
-    // parent or owner, which the system destroys on this thread: a notice sent from another thread
-    // is forged.
-    return !hidden_ && !InSendMessage();
-}
-
 void TOwnedWindow::Attach(HWND Wnd)
 {
     SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -87,7 +78,9 @@ LRESULT CALLBACK TOwnedWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
     auto* self = reinterpret_cast<TOwnedWindow*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
     if (!self)
         return CallWindowProcW(BaseProcedureOf(Wnd), Wnd, Msg, WParam, LParam);
-    if (Msg == WM_NCDESTROY && self->IsBeingDestroyedBySystem()) {
+    // A hidden window has neither parent nor owner, so nothing but Destroy ends it: it never lets go
+    // on this message. Any other window of ours may go with its parent or owner.
+    if (!self->hidden_ && IsDestructionNotice(Msg)) {
         self->Detach();
         return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
     }

@@ -66,7 +66,6 @@ public:
 
 private:
     static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
-    bool IsBeingDestroyedBySystem() const;
     void Attach(HWND Wnd);
     void Detach();
 

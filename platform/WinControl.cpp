@@ -1,7 +1,6 @@
 #include <zeltatray/platform/WinControl.h>
 
 #include <algorithm>
-#include <utility>
 
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/PropertyTable.h>

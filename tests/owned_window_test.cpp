@@ -12,6 +12,8 @@
 #include <zeltatray/platform/Exceptions.h>
 #include <zeltatray/platform/OwnedWindow.h>
 
+#include "support/MessageLoop.h"
+
 using namespace zelta;
 
 namespace {
@@ -114,21 +116,18 @@ TEST(OwnedWindow, AWindowTheSystemDestroysWithItsParentIsLetGoOnce)
     EXPECT_TRUE(IsWindow(child.Window.Handle()));
 }
 
-// Sends Msg to Wnd from another thread, as another process would, pumping this thread meanwhile.
-void SendFromAnotherThread(HWND Wnd, UINT Msg)
+// Sends Msg to Wnd from another thread, as another process would, pumping this thread meanwhile;
+// answers whether the message was handled within 5 s.
+bool SendFromAnotherThread(HWND Wnd, UINT Msg)
 {
-    std::atomic<bool> done{false};
+    std::atomic<bool> handled{false};
     std::thread sender([&] {
-        SendMessageW(Wnd, Msg, 0, 0);
-        done = true;
+        DWORD_PTR result = 0;
+        handled = SendMessageTimeoutW(Wnd, Msg, 0, 0, SMTO_NORMAL, 5000, &result) != 0;
     });
-    while (!done) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    PumpUntil([&] { return handled.load(); }, 6000);
     sender.join();
+    return handled;
 }
 
 TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
@@ -145,7 +144,7 @@ TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
         M.Result = subclass->CallPrevious(M);
     });
 
-    SendFromAnotherThread(controlWnd, WM_NCDESTROY);
+    ASSERT_TRUE(SendFromAnotherThread(controlWnd, WM_NCDESTROY));
     SendMessageW(hiddenWnd, WM_NCDESTROY, 0, 0); // a hidden window only goes through its owner
     EXPECT_EQ(control.Window.Handle(), controlWnd);
     EXPECT_EQ(hidden.Window.Handle(), hiddenWnd);
