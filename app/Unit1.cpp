@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/PropertyTable.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/formreader/PropertyTable.h>
 
 using namespace zelta;
 

@@ -2,7 +2,7 @@
 // The program's one window: two buttons that show and hide a balloon from the tray icon.
 #include <string>
 
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/controls/Forms.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

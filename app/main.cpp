@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "app/Unit1.h"
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Program.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/base/Program.h>
+#include <zeltatray/shell/Shell.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/controls/Forms.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include "BenchCore.h"

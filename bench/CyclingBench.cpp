@@ -5,8 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/shell/Shell.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include "BenchCore.h"

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/shell/Shell.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/shell/Shell.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 
 #include "BenchCore.h"

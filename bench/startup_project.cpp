@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Program.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/base/Program.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -1,11 +1,12 @@
-# cmake --install: headers under include/zeltatray, the layer libraries, and the package
-# ZeltaTray (find_package(ZeltaTray CONFIG)) with the target ZeltaTray::ZeltaTray.
+# cmake --install: public headers under include/zeltatray/<area> (internal/ folders stay behind), the
+# layer archives, and the package ZeltaTray (find_package(ZeltaTray CONFIG)).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(ZT_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZeltaTray)
 
 install(TARGETS zeltatray zeltatray_platform zeltatray_timer zeltatray_tray zeltatray_texticon
+                zeltatray_platform_archive zeltatray_timer_archive zeltatray_tray_archive zeltatray_texticon_archive
         EXPORT ZeltaTrayTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ZeltaTray_Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})

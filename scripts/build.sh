@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
-# Configures and builds one target: x86_64 (default; runs the tests under Wine) or i686 (must build).
+# build.sh [x86_64 | i686 | clang-x86_64] [cmake options...]: configures and builds one target with
+# warnings as errors, in build/<target>. x86_64 (GCC, the default) and clang-x86_64 run the tests
+# under Wine; i686 must build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-x86_64}
+shift || true
 build="$root/build/$arch"
+launcher=()
+if command -v ccache >/dev/null; then
+  # One cache for every clone of the tree on this machine: paths are taken relative to it.
+  export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DZT_WERROR=ON >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DZT_WERROR=ON "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j"$(nproc)" -- --no-print-directory

@@ -19,6 +19,7 @@ if ! "$wine" reg query "$desktop_key" /v Desktop >/dev/null 2>&1; then
   "$wineserver" -p
 fi
 "$wine" wineboot -i >/dev/null 2>&1 || true
+"$(dirname "$0")/wine-no-debugger.sh"
 "$@"
 status=$?
 "$wineserver" -k >/dev/null 2>&1 || true

@@ -2,7 +2,10 @@
 # Installs what building and running need on a fresh Debian 12 machine (only bash and apt-get assumed).
 set -euo pipefail
 
-packages=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth fonts-wine imagemagick x11-utils googletest)
+# clang-16 and lld-16: the second compiler (cmake/toolchain-clang-x86_64.cmake); ccache: rebuilds of
+# the three builds take seconds.
+packages=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth fonts-wine imagemagick x11-utils
+          googletest clang-16 lld-16 ccache)
 
 missing=()
 for p in "${packages[@]}"; do

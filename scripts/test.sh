@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds both targets, and runs every test executable under Wine on a
-# virtual display. The output ends with ctest's summary.
+# Installs what is missing, builds the three targets with warnings as errors (GCC x86-64, GCC i686,
+# Clang x86-64), and runs every test of both 64-bit builds under Wine on a virtual display. Arguments
+# go to each ctest run (for example -j2 or -R tray). The output ends with the Clang build's summary.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" i686
 "$root/scripts/build.sh" x86_64
-"$root/scripts/with-wine.sh" "$root/build/x86_64" ctest --test-dir "$root/build/x86_64" --output-on-failure "$@"
+"$root/scripts/build.sh" clang-x86_64
+status=0
+for arch in x86_64 clang-x86_64; do
+  echo "== tests of the $arch build"
+  "$root/scripts/with-wine.sh" "$root/build/$arch" ctest --test-dir "$root/build/$arch" --output-on-failure "$@" ||
+    status=1
+done
+exit $status

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/Unit1.h"
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/shell/Shell.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/timer/SimpleTimer.h>

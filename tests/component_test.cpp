@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Component.h>
-#include <zeltatray/platform/Exceptions.h>
+#include <zeltatray/base/Component.h>
+#include <zeltatray/base/Exceptions.h>
 
 using namespace zelta;
 

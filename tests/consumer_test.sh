@@ -1,22 +1,31 @@
 #!/usr/bin/env bash
-# consumer_test.sh SOURCE WORK WINE_RUN LIBRARY_BUILD: builds the consumer project in
+# consumer_test.sh SOURCE WORK WINE_RUN LIBRARY_BUILD TOOLCHAIN: builds the consumer project in
 # tests/consumer the three ways a user's project takes the library (add_subdirectory, FetchContent,
-# find_package after cmake --install of LIBRARY_BUILD into a prefix), runs each program under Wine
-# (it adds a text icon to the notification area and answers 0), and checks that the public headers
-# define no macros, that the libraries define nothing outside namespace zelta, and that the README's
-# example program compiles.
+# find_package after cmake --install of LIBRARY_BUILD into a prefix), with the compiler of
+# TOOLCHAIN, and runs its programs under Wine (the first adds a text icon to the notification area
+# and answers 0; the second links the package's targets in combination). It also checks that
+# configure left no symbolic link in any build tree, that the public headers define no macros and
+# include no internal header, that the libraries define nothing outside namespace zelta, and that
+# the README's example program compiles.
 set -euo pipefail
-source=$1 work=$2 wine_run=$3 library_build=$4
-toolchain="$source/cmake/toolchain-x86_64.cmake"
+source=$1 work=$2 wine_run=$3 library_build=$4 toolchain=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cd "$source"
-macros=$(grep -n -E '^\s*#\s*(define|undef)\b' platform/*.h timer/*.h tray/*.h texticon/*.h || true)
+macros=$(grep -rn -E '^\s*#\s*(define|undef)\b' --include='*.h' zeltatray || true)
 [ -z "$macros" ] || fail "public headers define or undefine macros:"$'\n'"$macros"
 
 rm -rf "$work" && mkdir -p "$work"
 cmake --install "$library_build" --prefix "$work/prefix" >/dev/null
 [ -f "$work/prefix/include/zeltatray/tray/ZeltaTrayIcon.h" ] || fail "headers not installed under include/zeltatray"
+[ -z "$(find "$work/prefix" -path '*internal*')" ] || fail "internal headers were installed"
+
+no_links() {
+  local links
+  links=$(find "$1" -type l)
+  [ -z "$links" ] || fail "symbolic links in $1:"$'\n'"$links"
+}
+no_links "$library_build"
 outside=$(for lib in "$work"/prefix/lib/libzeltatray_*.a; do
   x86_64-w64-mingw32-nm -C --defined-only "$lib" | grep -E ' [TDBR] ' | grep -v -E 'zelta::|std::|__gnu|typeinfo|vtable|guard variable| \.' || true
 done)
@@ -38,8 +47,10 @@ run_route() {
   # Only the consumer's own program: none of the library's demo, examples or tests.
   [ ! -e "$build/zeltatray/app.exe" ] && [ ! -d "$build/zeltatray/tests" ] && [ ! -d "$build/_deps/zeltatray-build/tests" ] \
     || fail "$route: the library built its own programs"
+  no_links "$build"
   "$wine_run" "$build/app.exe" || fail "$route: the program answered $? (0: icon added)"
-  echo "   built, ran, icon added"
+  "$wine_run" "$build/layers.exe" || fail "$route: the program of combined targets answered $?"
+  echo "   built, ran, icon added, combined targets linked"
 }
 
 run_route subdirectory ON

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Handles.h>
-#include <zeltatray/platform/PropertyTable.h>
-#include <zeltatray/platform/Shell.h>
-#include <zeltatray/platform/Text.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/shell/Shell.h>
+#include <zeltatray/base/Text.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

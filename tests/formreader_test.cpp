@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/PropertyTable.h>
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/shell/Shell.h>
 #include "support/CodePages.h"
 #include "support/WindowProbe.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/controls/Forms.h>
 #include "support/MessageLoop.h"
 #include "support/CodePages.h"
 #include "support/WindowProbe.h"

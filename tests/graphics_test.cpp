@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/shell/Shell.h>
 #include "support/IconPixels.h"
 
 using namespace zelta;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Handles.h>
-#include <zeltatray/platform/Menus.h>
-#include <zeltatray/platform/Messages.h>
-#include <zeltatray/platform/OwnedWindow.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/controls/Menus.h>
+#include <zeltatray/windows/Messages.h>
+#include <zeltatray/windows/OwnedWindow.h>
 #include "support/CodePages.h"
 
 using namespace zelta;

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/OwnedWindow.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/windows/OwnedWindow.h>
 
 #include "support/MessageLoop.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Dpi.h>
-#include <zeltatray/platform/Handles.h>
+#include <zeltatray/shell/Dpi.h>
+#include <zeltatray/base/Handles.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/Handles.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/base/Handles.h>
 #include "support/CodePages.h"
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/graphics/Graphics.h>
 #include "support/CodePages.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Exceptions.h>
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Handles.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/base/Handles.h>
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"

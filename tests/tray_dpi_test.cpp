@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Dpi.h>
+#include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"

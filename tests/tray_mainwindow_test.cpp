@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/controls/Forms.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>

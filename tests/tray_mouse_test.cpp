@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Menus.h>
-#include <zeltatray/platform/OwnedWindow.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/controls/Menus.h>
+#include <zeltatray/windows/OwnedWindow.h>
 #include "support/ClickScript.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Graphics.h>
-#include <zeltatray/platform/Menus.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/controls/Menus.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/FormReader.h>
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Menus.h>
+#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/controls/Menus.h>
 #include "support/ClickScript.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"

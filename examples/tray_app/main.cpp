@@ -1,8 +1,8 @@
 // The example tray program on the application object: Application->Run is its message loop.
 #include <windows.h>
 
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Program.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/base/Program.h>
 
 #include "../ExampleTray.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <zeltatray/platform/Text.h>
+#include <zeltatray/base/Text.h>
 
 // Wide text in CodePage; empty when any character is missing from it (so a test cannot quietly
 // compare question marks).

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include <zeltatray/platform/Handles.h>
+#include <zeltatray/base/Handles.h>
 
 using namespace zelta;
 

@@ -1,6 +1,6 @@
 #include "support/MessageLoop.h"
 
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/controls/Forms.h>
 
 using namespace zelta;
 

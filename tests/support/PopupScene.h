@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include <zeltatray/platform/Forms.h>
-#include <zeltatray/platform/Menus.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/controls/Menus.h>
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <zeltatray/platform/Forms.h>
+#include <zeltatray/controls/Forms.h>
 #include "support/MessageLoop.h"
 
 using namespace zelta;

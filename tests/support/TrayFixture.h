@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/platform/Events.h>
-#include <zeltatray/platform/Shell.h>
+#include <zeltatray/base/Events.h>
+#include <zeltatray/shell/Shell.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -3,7 +3,7 @@
 // when the shell took the icon.
 #include <windows.h>
 
-#include <zeltatray/platform/Graphics.h>
+#include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

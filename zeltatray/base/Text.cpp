@@ -1,0 +1,147 @@
+#include <zeltatray/base/Text.h>
+
+#include <algorithm>
+
+namespace zelta {
+
+namespace {
+
+UINT programCodePage = 0; // 0: the system's ANSI code page
+
+constexpr UINT kGb18030 = 54936;
+
+bool IsUtf8Continuation(unsigned char Byte)
+{
+    return (Byte & 0xC0) == 0x80;
+}
+
+// The length of the UTF-8 sequence at Text[At]. A byte that starts no well-formed sequence counts
+// alone: it shows as one U+FFFD either way, and a cut after it splits nothing.
+size_t Utf8SequenceAt(std::string_view Text, size_t At)
+{
+    const auto lead = static_cast<unsigned char>(Text[At]);
+    size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4;
+    if (At + length > Text.size())
+        return 1;
+    for (size_t i = 1; i < length; ++i)
+        if (!IsUtf8Continuation(static_cast<unsigned char>(Text[At + i])))
+            return 1;
+    return length;
+}
+
+// GB18030 has four-byte sequences besides the double-byte ones: a lead byte, then a digit byte.
+size_t Gb18030SequenceAt(std::string_view Text, size_t At)
+{
+    const auto lead = static_cast<unsigned char>(Text[At]);
+    if (lead < 0x81 || lead > 0xFE || At + 1 >= Text.size())
+        return 1;
+    const auto second = static_cast<unsigned char>(Text[At + 1]);
+    if (second >= 0x30 && second <= 0x39)
+        return At + 4 <= Text.size() ? 4 : 1;
+    return 2;
+}
+
+size_t DoubleByteSequenceAt(std::string_view Text, size_t At, UINT CodePage)
+{
+    const auto lead = static_cast<BYTE>(Text[At]);
+    return IsDBCSLeadByteEx(CodePage, lead) && At + 1 < Text.size() ? 2 : 1;
+}
+
+// Walks whole characters from the start and stops before the first one that would end past Limit.
+template <class SequenceAt>
+size_t WalkWhole(std::string_view Text, size_t Limit, SequenceAt&& sequenceAt)
+{
+    size_t at = 0;
+    while (at < Text.size()) {
+        const size_t next = at + sequenceAt(Text, at);
+        if (next > Limit)
+            break;
+        at = next;
+    }
+    return at;
+}
+
+} // namespace
+
+void SetProgramCodePage(UINT CodePage)
+{
+    programCodePage = CodePage;
+}
+
+UINT ProgramCodePage()
+{
+    return programCodePage ? programCodePage : GetACP();
+}
+
+std::wstring ToWide(std::string_view Text)
+{
+    if (Text.empty())
+        return {};
+    const UINT codePage = ProgramCodePage();
+    const int size = static_cast<int>(Text.size());
+    const int length = MultiByteToWideChar(codePage, 0, Text.data(), size, nullptr, 0);
+    if (length <= 0)
+        return {};
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, Text.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string FromWide(std::wstring_view Text)
+{
+    if (Text.empty())
+        return {};
+    const UINT codePage = ProgramCodePage();
+    const int size = static_cast<int>(Text.size());
+    const int length = WideCharToMultiByte(codePage, 0, Text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        return {};
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, Text.data(), size, bytes.data(), length, nullptr, nullptr);
+    return bytes;
+}
+
+size_t WholeCharPrefix(std::string_view Text, size_t Limit, UINT CodePage)
+{
+    if (Text.size() <= Limit)
+        return Text.size();
+    if (CodePage == CP_UTF8)
+        return WalkWhole(Text, Limit, Utf8SequenceAt);
+    if (CodePage == kGb18030)
+        return WalkWhole(Text, Limit, Gb18030SequenceAt);
+    CPINFO info{};
+    if (GetCPInfo(CodePage, &info) && info.MaxCharSize == 2)
+        return WalkWhole(Text, Limit, [CodePage](std::string_view text, size_t at) {
+            return DoubleByteSequenceAt(text, at, CodePage);
+        });
+    // Single-byte code pages: every byte is a character.
+    return Limit;
+}
+
+TWideText::TWideText(std::string_view Text) : data_(inline_)
+{
+    inline_[0] = L'\0';
+    if (Text.empty())
+        return;
+    const UINT codePage = ProgramCodePage();
+    const int size = static_cast<int>(Text.size());
+    length_ = MultiByteToWideChar(codePage, 0, Text.data(), size, inline_, kInline - 1);
+    if (length_ > 0) {
+        inline_[length_] = L'\0';
+        return;
+    }
+    // Too long for the inline buffer (or not convertible at all: then nothing is drawn).
+    length_ = std::max(MultiByteToWideChar(codePage, 0, Text.data(), size, nullptr, 0), 0);
+    heap_.assign(static_cast<size_t>(length_), L'\0');
+    if (length_ > 0)
+        MultiByteToWideChar(codePage, 0, Text.data(), size, heap_.data(), length_);
+    data_ = heap_.c_str();
+}
+
+} // namespace zelta

@@ -1,0 +1,53 @@
+#include <zeltatray/controls/Button.h>
+
+#include <zeltatray/formreader/PropertyTable.h>
+
+namespace zelta {
+
+TButton::TButton(TComponent* AOwner) : TWinControl(AOwner)
+{
+    SetBounds(0, 0, 75, 25);
+}
+
+void TButton::CreateParams(TCreateParams& Params) const
+{
+    TWinControl::CreateParams(Params);
+    Params.BaseClass = L"BUTTON";
+    Params.Style |= BS_PUSHBUTTON | WS_TABSTOP;
+}
+
+void TButton::WndProc(TMessage& Message)
+{
+    // BN_CLICKED reaches the form as WM_COMMAND, which reflects it here. The button's own procedure
+    // sends it for a click and for BM_CLICK, from this process or another.
+    if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
+        Click();
+        return;
+    }
+    TWinControl::WndProc(Message);
+}
+
+void TButton::Click()
+{
+    if (OnClick)
+        OnClick(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The class, for the form reader
+
+namespace {
+
+TComponentClassInfo ButtonClass()
+{
+    TComponentClassInfo info =
+        ComponentClass("TButton", "TWinControl", TPropertyTable<TButton>().Event<&TButton::OnClick>("OnClick"));
+    info.Factory = MakeComponent<TButton>;
+    return info;
+}
+
+const TComponentClassRegistrar buttonRegistrar(ButtonClass());
+
+} // namespace
+
+} // namespace zelta

@@ -1,0 +1,138 @@
+#pragma once
+// The form: a top-level window holding controls, read from a form text.
+#include <windows.h>
+
+#include <any>
+#include <functional>
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include <zeltatray/base/Component.h>
+#include <zeltatray/base/Events.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/formreader/FormRoot.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/controls/WinControl.h>
+
+namespace zelta {
+
+enum TFormStyle { fsNormal, fsMDIForm };
+
+// A top-level window owned (Win32 owner, not parent) by the application window, so minimizing the
+// application hides it. Shows the executable's MAINICON, when it has one, in its caption.
+class TForm : public TWinControl, public IFormRoot {
+public:
+    explicit TForm(TComponent* AOwner);
+    ~TForm() override;
+
+    std::string ClassName() const override { return "TForm"; }
+
+    // An fsMDIForm has an MDICLIENT child covering its client area and uses DefFrameProcW.
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle Value);
+    // The MDI client window; 0 unless fsMDIForm with a window.
+    HWND ClientHandle() const { return clientHandle_.get(); }
+
+    // The background colour (default clBtnFace).
+    TColor Color() const { return brush_.Color(); }
+    void SetColor(TColor Value);
+    // The font of the form's controls (default "MS Sans Serif", -11, clWindowText, DEFAULT_CHARSET).
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+
+    // Kept as stored; they change nothing.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
+    int TextHeight() const { return textHeight_; }
+    void SetTextHeight(int Value) { textHeight_ = Value; }
+    bool OldCreateOrder() const { return oldCreateOrder_; }
+    void SetOldCreateOrder(bool Value) { oldCreateOrder_ = Value; }
+
+    // Showing the main form shows the application window too (its taskbar button).
+    void SetVisible(bool Value) override;
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    // The main form terminates the application; another form hides. WM_CLOSE does the same.
+    void Close();
+
+    // Called with the form as Sender by the form reader once the form's text has been read.
+    TNotifyEvent OnCreate;
+    void DoCreate() override;
+
+    // Published members, for the form reader: the field is set when a component of that name is read
+    // (and emptied when that component goes away); a handler is bound by name to an event property
+    // of the same signature (a TNotifyEvent, a TMouseEvent, ...).
+    template <class T>
+    void PublishComponent(const std::string& Name, T*& Field);
+    void PublishHandler(const std::string& Name, TNotifyEvent Handler) { handlers_[Name] = std::move(Handler); }
+    template <class Signature>
+    void PublishHandler(const std::string& Name, std::function<Signature> Handler)
+    {
+        handlers_[Name] = std::move(Handler);
+    }
+    // A method of Object as the handler: its parameters give the signature.
+    template <class T, class... Args>
+    void PublishHandler(const std::string& Name, T* Object, void (T::*Method)(Args...))
+    {
+        PublishHandler(Name, std::function<void(Args...)>([Object, Method](Args... args) {
+                           (Object->*Method)(std::forward<Args>(args)...);
+                       }));
+    }
+    // Sets the published field of that name; false when there is none. Throws EReadError when the
+    // field cannot hold Component.
+    bool SetPublishedField(const std::string& Name, TComponent* Component) override;
+    // The published handler of that name (a std::function of its own signature); null when there is none.
+    const std::any* PublishedHandler(const std::string& Name) const override;
+    // A program's form class is read with the properties of TForm.
+    std::string RootClassName() const override { return "TForm"; }
+
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+protected:
+    void CreateParams(TCreateParams& Params) const override;
+    void WndProc(TMessage& Message) override;
+    void DefaultHandler(TMessage& Message) override;
+    void HandleCreated() override;
+    void HandleDestroying() override;
+    HFONT ControlFont() const override { return font_.Handle(); }
+    bool IsTopLevel() const override { return true; }
+
+private:
+    struct TPublishedField {
+        std::function<void(TComponent*)> Set;
+        std::function<TComponent*()> Get;
+    };
+
+    bool IsMainForm() const;
+    void CreateClient();
+    void DestroyClient();
+    void EraseBackground(HDC Dc);
+
+    TFormStyle formStyle_ = fsNormal;
+    TWindowHandle clientHandle_;    // a system class's child window: destroyed just before the form's
+    TBrush brush_;                  // background colour and its brush
+    TFont font_;
+    int pixelsPerInch_ = 96;
+    int textHeight_ = 13;
+    bool oldCreateOrder_ = false;
+    std::map<std::string, TPublishedField> fields_;
+    std::map<std::string, std::any> handlers_;   // each a std::function of the handler's signature
+};
+
+template <class T>
+void TForm::PublishComponent(const std::string& Name, T*& Field)
+{
+    static_assert(std::is_base_of_v<TComponent, T>, "a published field holds a component");
+    T** field = &Field;
+    fields_[Name] = TPublishedField{
+        [field, Name](TComponent* Component) {
+            T* typed = dynamic_cast<T*>(Component);
+            if (Component && !typed)
+                throw EReadError("Field " + Name + " cannot hold a " + Component->ClassName());
+            *field = typed;
+        },
+        [field]() -> TComponent* { return *field; }};
+}
+
+} // namespace zelta

@@ -1,0 +1,280 @@
+#include <zeltatray/controls/Menus.h>
+
+#include <algorithm>
+
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/windows/Messages.h>
+#include <zeltatray/base/Text.h>
+
+namespace zelta {
+
+// ---- TMenuItem ----
+
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+
+TMenuItem::~TMenuItem()
+{
+    // Last to first, each out of the list and without its parent before it goes, so that its
+    // destructor finds nothing to take itself out of.
+    while (!items_.empty()) {
+        std::unique_ptr<TMenuItem> last = std::move(items_.back());
+        items_.pop_back();
+        last->parent_ = nullptr;
+    }
+    if (parent_)
+        parent_->Remove(this);
+}
+
+void TMenuItem::Click()
+{
+    if (enabled_ && OnClick)
+        OnClick(this);
+}
+
+void TMenuItem::Add(TMenuItem* Item)
+{
+    if (Item->Contains(this))
+        throw EInvalidOperation("A menu item cannot be its own sub-item");
+    if (Item->parent_)
+        Item->parent_->Remove(Item);
+    items_.emplace_back(Item);
+    Item->parent_ = this;
+}
+
+void TMenuItem::Remove(TMenuItem* Item)
+{
+    auto it = std::find_if(items_.begin(), items_.end(), [Item](const auto& item) { return item.get() == Item; });
+    if (it == items_.end())
+        return;
+    it->release(); // the caller's now
+    items_.erase(it);
+    Item->parent_ = nullptr;
+}
+
+TMenuItem* TMenuItem::DefaultItem() const
+{
+    for (const auto& item : items_)
+        if (item->visible_ && item->default_)
+            return item.get();
+    return nullptr;
+}
+
+bool TMenuItem::Contains(const TMenuItem* Item) const
+{
+    if (Item == this)
+        return true;
+    return std::any_of(items_.begin(), items_.end(), [Item](const auto& child) { return child->Contains(Item); });
+}
+
+// ---- Building the HMENU ----
+
+namespace {
+
+// Command identifiers of one shown menu: identifier i + 1 stands for Commands[i]
+// (TrackPopupMenu answers 0 for "nothing chosen").
+using TCommandTable = std::vector<TMenuItem*>;
+
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands);
+
+UINT MenuItemState(const TMenuItem& Item, bool IsDefault)
+{
+    UINT state = 0;
+    if (!Item.Enabled())
+        state |= MFS_DISABLED | MFS_GRAYED;
+    if (Item.Checked())
+        state |= MFS_CHECKED;
+    if (IsDefault)
+        state |= MFS_DEFAULT;
+    return state;
+}
+
+void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& Commands)
+{
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof info;
+    std::wstring caption; // the system copies it at insertion
+    if (Item.IsSeparator()) {
+        info.fMask = MIIM_FTYPE;
+        info.fType = MFT_SEPARATOR;
+    } else {
+        info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
+        info.fType = MFT_STRING;
+        info.fState = MenuItemState(Item, IsDefault);
+        caption = ToWide(Item.Caption());
+        info.dwTypeData = caption.data();
+    }
+    TMenuHandle subMenu;
+    if (!Item.IsSeparator() && Item.Count() > 0) {
+        subMenu = BuildPopupMenu(Item, Commands);
+        info.fMask |= MIIM_SUBMENU;
+        info.hSubMenu = subMenu.get();
+    } else if (!Item.IsSeparator()) {
+        Commands.push_back(&Item);
+        info.fMask |= MIIM_ID;
+        info.wID = static_cast<UINT>(Commands.size());
+    }
+    if (!InsertMenuItemW(Menu, static_cast<UINT>(GetMenuItemCount(Menu)), TRUE, &info))
+        RaiseLastOSError("Cannot add an item to a menu");
+    subMenu.release(); // the parent menu destroys its submenus with itself
+}
+
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
+{
+    TMenuHandle menu(CreatePopupMenu());
+    if (!menu)
+        RaiseLastOSError("Cannot create a menu");
+    const TMenuItem* defaultItem = Parent.DefaultItem();
+    for (int i = 0; i < Parent.Count(); ++i) {
+        TMenuItem* item = Parent.Items(i);
+        if (item->Visible())
+            AppendMenuItem(menu.get(), *item, item == defaultItem, Commands);
+    }
+    return menu;
+}
+
+} // namespace
+
+// ---- TPopupMenu ----
+
+TPopupMenu::TPopupMenu(TComponent* AOwner)
+    : TComponent(AOwner),
+      items_(std::make_unique<TMenuItem>(nullptr)),
+      window_([this](TMessage& Message) { WndProc(Message); })
+{
+}
+
+TPopupMenu::~TPopupMenu()
+{
+    *alive_ = false;
+    items_.reset();
+    if (!showing_) {
+        window_.Destroy();
+        return;
+    }
+    // Destroyed from inside its own Popup (a window procedure nested in the menu loop), which sees
+    // alive_ cleared and touches nothing of this object again: end the menu, whose owner window goes now.
+    EndMenu();
+    window_.Destroy();
+    // Wine's menu loop waits for the next message before it looks at EndMenu's request, and the
+    // request it posted died with the menu window (owned by the window just destroyed): a thread
+    // message wakes the loop, which then ends.
+    PostThreadMessageW(GetCurrentThreadId(), WM_NULL, 0, 0);
+}
+
+HWND TPopupMenu::WindowHandle()
+{
+    if (!window_)
+        window_.CreateHidden();
+    return window_.Handle();
+}
+
+void TPopupMenu::WndProc(TMessage& Message)
+{
+    Message.Result = window_.CallBase(Message);
+}
+
+void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == popupComponent_)
+        popupComponent_ = nullptr;
+}
+
+void TPopupMenu::Popup(int X, int Y)
+{
+    if (showing_)
+        return; // already open: this call comes from a window procedure inside the menu's loop
+
+    // While Popup runs, the menu may be destroyed by code it calls (OnPopup, or a window procedure
+    // inside the menu loop); the destructor then clears alive_ and nothing here touches the menu again.
+    const std::shared_ptr<const bool> alive = alive_;
+    const auto destroyed = [&alive] { return !*alive; };
+    showing_ = true;
+    TMenuItem* chosen = nullptr;
+    {
+        const TScopeExit endShowing([this, destroyed] {
+            if (!destroyed())
+                showing_ = false;
+        });
+        if (OnPopup)
+            OnPopup(this);
+        if (destroyed())
+            return;
+        chosen = ShowAndChoose(X, Y);
+        if (destroyed())
+            return;
+    }
+    // Clicked after the menu has closed and Popup's own state is settled, so the handler may open
+    // the menu again or destroy it.
+    if (chosen)
+        chosen->Click();
+}
+
+TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
+{
+    TCommandTable commands;
+    TMenuHandle menu = BuildPopupMenu(*items_, commands);
+    HWND owner = WindowHandle();
+    const std::shared_ptr<const bool> alive = alive_;
+
+    // A menu opened for a tray icon closes on a click elsewhere only if its owner is the foreground
+    // window; the owner is a hidden top-level window, so SetForegroundWindow may activate it.
+    SetForegroundWindow(owner);
+    UINT command = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, X, Y, 0, owner, nullptr));
+    if (!*alive)
+        return nullptr;
+    // Lets the owner's thread switch away properly, so the next Popup shows on the first click.
+    PostMessageW(owner, WM_NULL, 0, 0);
+
+    if (command == 0 || command > commands.size())
+        return nullptr;
+    TMenuItem* chosen = commands[command - 1];
+    // An item destroyed while the menu was open is no longer in the tree: only addresses are compared.
+    return items_->Contains(chosen) ? chosen : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: a menu's items are stored inside it, and sub-items inside their item.
+
+namespace {
+
+TComponentClassInfo PopupMenuClass()
+{
+    TComponentClassInfo info = ComponentClass("TPopupMenu", "TComponent",
+                                              TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
+    info.Factory = MakeComponent<TPopupMenu>;
+    return info;
+}
+
+TComponentClassInfo MenuItemClass()
+{
+    TComponentClassInfo info = ComponentClass("TMenuItem", "TComponent",
+                                              TPropertyTable<TMenuItem>()
+                                                  .Property<&TMenuItem::SetCaption>("Caption")
+                                                  .Property<&TMenuItem::SetChecked>("Checked")
+                                                  .Property<&TMenuItem::SetDefault>("Default")
+                                                  .Property<&TMenuItem::SetEnabled>("Enabled")
+                                                  .Property<&TMenuItem::SetVisible>("Visible")
+                                                  .Event<&TMenuItem::OnClick>("OnClick"));
+    info.Factory = MakeComponent<TMenuItem>;
+    info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
+        auto& item = static_cast<TMenuItem&>(Instance);
+        if (auto* menu = dynamic_cast<TPopupMenu*>(&Enclosing))
+            menu->Items()->Add(&item);
+        else if (auto* parent = dynamic_cast<TMenuItem*>(&Enclosing))
+            parent->Add(&item);
+        else
+            throw EReadError("A menu item must be stored inside a menu or another item");
+    };
+    return info;
+}
+
+const TComponentClassRegistrar popupMenuRegistrar(PopupMenuClass());
+const TComponentClassRegistrar menuItemRegistrar(MenuItemClass());
+
+} // namespace
+
+} // namespace zelta

@@ -1,0 +1,124 @@
+#pragma once
+// A control with a window of its own: real windows made through the wide (W) API, so a caption in
+// any language shows.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <zeltatray/base/Component.h>
+#include <zeltatray/windows/Messages.h>
+#include <zeltatray/windows/OwnedWindow.h>
+
+namespace zelta {
+
+// A parent passes a notification of a child control back to that control as CN_BASE + the message
+// (WM_COMMAND of a button arrives at the button as CN_COMMAND).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+
+// A control with a window of its own. The window is made on first use of Handle(); its window class
+// is named after ClassName() ("TForm1", "TButton"). The window is owned through TOwnedWindow, so
+// late messages go to the class's default procedure, never to a destroyed control.
+class TWinControl : public TComponent {
+public:
+    explicit TWinControl(TComponent* AOwner);
+    // Destroys the window first, then the child controls (last to first, each detached from its owner
+    // first), then leaves its parent.
+    ~TWinControl() override;
+
+    std::string ClassName() const override { return "TWinControl"; }
+
+    // The window, made now if it does not exist (a child control makes its parent's window first).
+    // Throws EInvalidOperation for a child control without a parent, EOutOfResources when the
+    // window cannot be made.
+    HWND Handle();
+    bool HandleAllocated() const { return static_cast<bool>(window_); }
+
+    // Outer bounds: screen coordinates for a top-level window, the parent's client coordinates for a
+    // child. They follow the window when it moves (except while it is minimized).
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int Value) { SetBounds(Value, top_, width_, height_); }
+    void SetTop(int Value) { SetBounds(left_, Value, width_, height_); }
+    void SetWidth(int Value) { SetBounds(left_, top_, Value, height_); }
+    void SetHeight(int Value) { SetBounds(left_, top_, width_, Value); }
+    void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    // The client area's size; setting it changes the outer size by the frame around it.
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+
+    // Whether the control is meant to show. A child control shows when its parent has a window; a
+    // form shows when made visible. While loading, only the flag changes (Loaded applies it).
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool Value);
+
+    // The control whose client area holds this one's window. Setting it moves the window there (or
+    // makes it, when the new parent has a window already); null destroys the window.
+    TWinControl* Parent() const { return parent_; }
+    void SetParent(TWinControl* Value);
+    // Child controls in tab order.
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TWinControl* Controls(int Index) const { return controls_.at(static_cast<size_t>(Index)); }
+
+    // The window text, in the program's code page (the window's own when it exists). The window
+    // holds it in UTF-16, so a caption in any language shows whatever the system's code page.
+    std::string Caption() const;
+    void SetCaption(const std::string& Value);
+
+    // Position among the parent's child controls (-1 without a parent). The windows' z-order follows
+    // it, so the keyboard's tab order does too. While loading the value is kept and applied by Loaded.
+    int TabOrder() const;
+    void SetTabOrder(int Value);
+
+    // Clears csLoading, then applies the stored tab order and visibility.
+    void Loaded() override;
+
+protected:
+    // A control that is not visible until shown (a form).
+    TWinControl(TComponent* AOwner, bool InitiallyVisible);
+
+    virtual void CreateParams(TCreateParams& Params) const;
+    // Every message of the window. The default reflects WM_COMMAND of a child control to it as
+    // CN_COMMAND, keeps the bounds up to date, and passes the rest to DefaultHandler.
+    virtual void WndProc(TMessage& Message);
+    // The window class's own procedure (DefWindowProcW for a plain window).
+    virtual void DefaultHandler(TMessage& Message);
+    // Called right after the window is made, before the child controls' windows.
+    virtual void HandleCreated() {}
+    // Called by DestroyHandle just before it destroys the window, while the object is still attached.
+    virtual void HandleDestroying() {}
+    // The font child controls get through WM_SETFONT; the default is the parent's (0 for none).
+    virtual HFONT ControlFont() const;
+    virtual bool IsTopLevel() const { return false; }
+    // Sends the current ControlFont() to every child control's window, recursively.
+    void UpdateChildFonts();
+    void DestroyHandle();
+
+private:
+    void CreateHandle();
+    void UpdateShowing();
+    void UpdateTabOrder(int Value);
+    void ApplyZOrder();
+    void UpdateBoundsFromWindow();
+    SIZE FrameSize() const;
+    TWinControl* FindChildControl(HWND Wnd) const;
+    void DestroyChildControls();
+
+    TOwnedWindow window_;                  // destroyed by DestroyHandle / the destructor
+    TWinControl* parent_ = nullptr;        // borrowed
+    std::vector<TWinControl*> controls_;   // borrowed: child controls, in tab order (destroyed with this one)
+    std::wstring caption_;   // kept in UTF-16, as the window holds it
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+    int tabOrder_ = -1;   // asked for while loading or before a parent was set
+    bool visible_ = true;
+};
+
+} // namespace zelta

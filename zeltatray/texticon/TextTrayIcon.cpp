@@ -1,0 +1,396 @@
+// The text tray icon: drawing a short text into a square of the tray's picture size (16x16 at 96 DPI)
+// and turning it into the tray picture.
+#include <zeltatray/texticon/TextTrayIcon.h>
+
+#include <algorithm>
+#include <climits>
+
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/formreader/PropertyTable.h>
+
+namespace zelta {
+
+namespace {
+
+constexpr char kLineBreak = '\r';
+// The smallest background picture, at any size of the square: one drawn for 96 DPI.
+constexpr int kDesignSquare = 16;
+
+// Half of what is left of the centring span, rounded toward zero as integer division does for
+// negatives too: a line wider than the square starts left of it. The span is one pixel short of
+// the square (15 of 16), so an odd-sized line sits one pixel nearer the top left.
+int64_t CentredStart(int Square, int64_t Extent)
+{
+    return (int64_t{Square} - 1 - Extent) / 2;
+}
+
+// Offsets are any int32, so positions are worked out wide and kept within GDI's int range.
+int Coordinate(int64_t Value)
+{
+    return static_cast<int>(std::clamp<int64_t>(Value, INT_MIN, INT_MAX));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Offset options
+
+void TOffsetOptions::SetOffsetX(int32_t Value) { Store(offsetX_, Value); }
+
+void TOffsetOptions::SetOffsetY(int32_t Value) { Store(offsetY_, Value); }
+
+void TOffsetOptions::SetLineDistance(int32_t Value) { Store(lineDistance_, Value); }
+
+void TOffsetOptions::Store(int32_t& Field, int32_t Value)
+{
+    if (Field == Value)
+        return; // an unchanged value costs no redraw
+    Field = Value;
+    Changed();
+}
+
+void TOffsetOptions::Assign(const TPersistent* Source)
+{
+    const auto* options = dynamic_cast<const TOffsetOptions*>(Source);
+    if (!options) {
+        TPersistent::Assign(Source); // nil or another class: EConvertError
+        return;
+    }
+    // Copied silently, then one notice: the owner redraws once, with all three values in place,
+    // rather than once per value through half-copied states.
+    offsetX_ = options->offsetX_;
+    offsetY_ = options->offsetY_;
+    lineDistance_ = options->lineDistance_;
+    Changed();
+}
+
+void TOffsetOptions::Changed()
+{
+    if (OnChange)
+        OnChange(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+std::string FirstLine(const std::string& S)
+{
+    return S.substr(0, S.find(kLineBreak));
+}
+
+TTextTrayIcon::TTextTrayIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, false) {}
+
+TTextTrayIcon::TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhileConstructing)
+    : TZeltaTrayIcon(AOwner, false) // the answer of WantsDefaultIcon below, which the base cannot call yet
+{
+    backgroundIcon_ = std::make_unique<TIcon>();
+    textBitmap_ = std::make_unique<TBitmap>();
+    font_ = std::make_unique<TFont>();
+    font_->OnChange = [this](TObject* sender) { FontChanged(sender); };
+    // Stored without drawing: a component made in code has no picture until a property is written.
+    color_ = clBtnFace;
+    borderColor_ = clBlack;
+    options_ = std::make_unique<TOffsetOptions>();
+    options_->OnChange = [this](TObject* sender) { OptionsChanged(sender); };
+
+    if (IsDesigning() && backgroundIcon_->Empty() && WantsDefaultBackgroundWhileConstructing) {
+        backgroundIcon_->SetHandle(CopyStockIcon(IDI_WINLOGO));
+        RebuildIcon();
+    }
+}
+
+TTextTrayIcon::~TTextTrayIcon()
+{
+    // Released in this order; a destructor cannot throw, so nothing here can stop the base's teardown.
+    font_.reset();
+    textBitmap_.reset();
+    options_.reset();
+    backgroundIcon_.reset();
+}
+
+bool TTextTrayIcon::WantsDefaultIcon()
+{
+    return false; // the picture is drawn from the text
+}
+
+bool TTextTrayIcon::WantsDefaultBackground()
+{
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties: every write redraws, also of an unchanged value
+
+void TTextTrayIcon::SetBackgroundIcon(const TIcon* Value)
+{
+    // A background the drawing refuses (smaller than the square) is not kept: every later redraw
+    // would fail on it too. The previous one comes back and the error goes to the caller.
+    TIcon previous;
+    previous.Assign(backgroundIcon_.get());
+    backgroundIcon_->Assign(Value);
+    try {
+        RebuildIcon();
+    } catch (...) {
+        backgroundIcon_->Assign(&previous);
+        throw;
+    }
+}
+
+void TTextTrayIcon::SetText(const std::string& Value)
+{
+    text_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetFont(const TFont* Value)
+{
+    font_->Assign(Value); // its change notice redraws too
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetColor(TColor Value)
+{
+    color_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetBorder(bool Value)
+{
+    border_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetBorderColor(TColor Value)
+{
+    borderColor_ = Value;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::SetOptions(const TOffsetOptions* Value)
+{
+    if (!Value)
+        throw EConvertError("Cannot assign a nil to a TOffsetOptions");
+    // The component keeps its own options object (and its OnChange); the copy's single change
+    // notice redraws once the three values are in place.
+    options_->Assign(Value);
+}
+
+void TTextTrayIcon::FontChanged(TObject*)
+{
+    fontChanged_ = true;
+    RebuildIcon();
+}
+
+void TTextTrayIcon::OptionsChanged(TObject*)
+{
+    RebuildIcon();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+TColor TTextTrayIcon::FillColorFor(TColor Value) const
+{
+    if (Value == clNone || Value == font_->Color())
+        return static_cast<TColor>(ColorToRGB(font_->Color()) ^ 0xFFFFFF);
+    return Value;
+}
+
+int TTextTrayIcon::LineWidth(const TCanvas& Canvas, const std::string& Line) const
+{
+    return Canvas.TextWidth(Line);
+}
+
+int TTextTrayIcon::LineHeight(const TCanvas& Canvas, const std::string& Line) const
+{
+    return Canvas.TextHeight(Line);
+}
+
+void TTextTrayIcon::DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line)
+{
+    Canvas.TextOut(X, Y, Line);
+}
+
+void TTextTrayIcon::SplitLines(std::vector<std::string>& Lines) const
+{
+    Lines.clear();
+    std::string rest = text_;
+    for (;;) {
+        const size_t brk = rest.find(kLineBreak);
+        if (brk == std::string::npos) {
+            Lines.push_back(rest);
+            return;
+        }
+        Lines.push_back(FirstLine(rest));
+        rest.erase(0, brk + 1);
+    }
+}
+
+void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
+{
+    // Offsets and the line distance are pixels at 96 DPI, like the font's height.
+    const int64_t offsetX = ScaleToDpi(options_->OffsetX(), Square.Dpi);
+    const int64_t offsetY = ScaleToDpi(options_->OffsetY(), Square.Dpi);
+    const size_t brk = text_.find(kLineBreak);
+    if (brk == std::string::npos) {
+        const int64_t x = CentredStart(Square.Width, LineWidth(Canvas, text_)) + offsetX;
+        const int64_t y = CentredStart(Square.Height, LineHeight(Canvas, text_)) + offsetY;
+        DrawLine(Canvas, Coordinate(x), Coordinate(y), text_);
+        return;
+    }
+    std::vector<std::string> lines;
+    SplitLines(lines);
+    // Every line is as high as the text from the first break on (the break included).
+    const int64_t height =
+        int64_t{LineHeight(Canvas, text_.substr(brk))} + ScaleToDpi(options_->LineDistance(), Square.Dpi);
+    const int64_t count = static_cast<int64_t>(lines.size());
+    const int64_t top = CentredStart(Square.Height, count * height) + offsetY;
+    for (int64_t i = 0; i < count; ++i) {
+        const std::string& line = lines[static_cast<size_t>(i)];
+        const int64_t x = CentredStart(Square.Width, LineWidth(Canvas, line)) + offsetX;
+        DrawLine(Canvas, Coordinate(x), Coordinate(top + i * height), line);
+    }
+}
+
+namespace {
+
+// Whether the canvas font A is B drawn at Height.
+bool SameFont(const TFont& A, const TFont& B, int Height)
+{
+    return A.Name() == B.Name() && A.Height() == Height && A.Style() == B.Style() && A.Color() == B.Color() &&
+           A.Charset() == B.Charset();
+}
+
+} // namespace
+
+void TTextTrayIcon::PaintText()
+{
+    // Drawn straight into TextBitmap through one DC. Its canvas keeps the font made from Font, and
+    // copies Font again only after a change: making and choosing a font costs more than the drawing.
+    const TIconMetrics square = TrayIconMetrics();
+    transparentColor_ = FillColorFor(color_);
+    TCanvas& canvas = textBitmap_->Canvas();
+    canvas.Brush().SetColor(transparentColor_);
+    textBitmap_->SetSize(square.Width, square.Height);
+    textBitmap_->SetTransparent(false); // as a fresh square; merging with a background sets it
+    textBitmap_->SetTransparentColor(clDefault);
+    // The font's height is pixels at 96 DPI, drawn scaled to the square's DPI.
+    const int fontHeight = static_cast<int>(
+        std::clamp<int64_t>(ScaleToDpi(font_->Height(), square.Dpi), INT_MIN / 2, INT_MAX / 2));
+    if (fontChanged_ || !SameFont(canvas.Font(), *font_, fontHeight)) {
+        canvas.Font().Assign(font_.get());
+        canvas.Font().SetHeight(fontHeight);
+        fontChanged_ = false;
+    }
+    const TBitmapPaint paint(*textBitmap_);
+    canvas.FillRect(RECT{0, 0, square.Width, square.Height});
+    // The brush stays the fill colour: text is drawn on it, so cells around glyphs keep the fill.
+    DrawLines(canvas, square);
+    if (border_) {
+        // After the text, so the frame covers any text reaching the edge. One pixel at 96 DPI,
+        // frames nested inward at more.
+        canvas.Brush().SetColor(borderColor_);
+        const int width = static_cast<int>(std::max<int64_t>(ScaleToDpi(1, square.Dpi), 1));
+        for (int i = 0; i < width; ++i)
+            canvas.FrameRect(RECT{i, i, square.Width - i, square.Height - i});
+    }
+}
+
+bool TTextTrayIcon::MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color)
+{
+    // A background drawn for 96 DPI is fitted to a larger square too; a smaller one is refused at
+    // every size, as at 96 DPI.
+    if (backgroundIcon_->Width() < kDesignSquare || backgroundIcon_->Height() < kDesignSquare)
+        throw EInvalidOperation("Invalid image size");
+    const int width = Text.Width();
+    const int height = Text.Height();
+    const TColor fill = FillColorFor(Color);
+    TBitmap merged;
+    merged.Canvas().Brush().SetColor(fill);
+    merged.SetSize(width, height); // the fill
+    {
+        const TBitmapDC dc(merged.Handle());
+        DrawIconFitted(dc.get(), *backgroundIcon_, width, height);
+    }
+    // The fill of the text square lets the background show through.
+    Text.SetTransparent(true);
+    Text.SetTransparentColor(transparentColor_);
+    merged.Canvas().Draw(0, 0, Text);
+    // Every pixel of the fill colour transparent.
+    Result.SetHandle(CreateIconFromBitmap(merged, width, height, fill).release());
+    return true;
+}
+
+void TTextTrayIcon::TrayIconSizeChanged()
+{
+    // A text icon that has drawn nothing yet keeps it so, as one made in code does.
+    if (Icon()->Empty()) {
+        TZeltaTrayIcon::TrayIconSizeChanged();
+        return;
+    }
+    RebuildIcon(); // one update of the shell, through Icon's change notice
+}
+
+void TTextTrayIcon::RebuildIcon()
+{
+    SetCycleIcons(false); // a text icon does not animate
+    PaintText();
+    // Each way makes the new picture completely before handing it to Icon, whose change notice sends
+    // it to the tray: a failure leaves Icon as it was, and no copy of the picture is made.
+    if (!backgroundIcon_->Empty()) {
+        MergeWithBackground(*textBitmap_, *Icon(), color_);
+        return;
+    }
+    // Only a text without a colour of its own shows the tray through its fill.
+    if (color_ != clNone)
+        transparentColor_ = clNone;
+    IconFromBitmap(*textBitmap_, *Icon(), transparentColor_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: the published properties in declared order, after the inherited ones
+
+namespace {
+
+TFont& FontOf(TTextTrayIcon& Icon)
+{
+    return *Icon.Font();
+}
+
+TOffsetOptions& OptionsOf(TTextTrayIcon& Icon)
+{
+    return *Icon.Options();
+}
+
+TComponentClassInfo TextTrayIconClass()
+{
+    using T = TTextTrayIcon;
+    TComponentClassInfo info = ComponentClass(
+        "TTextTrayIcon", "TZeltaTrayIcon",
+        TPropertyTable<T>()
+            // Through the published setter, which redraws: changes to the icon's contents are not watched.
+            .Custom("BackgroundIcon.Data",
+                    [](T& icon, const TPropValue& v, TReaderContext&) {
+                        TIcon picture;
+                        picture.LoadFromData(v.Bytes());
+                        icon.SetBackgroundIcon(&picture);
+                    })
+            .Property<&T::SetText>("Text")
+            .Nested("Font", FontOf, FontProperties())
+            .Property<&T::SetColor, ReadColor>("Color")
+            .Property<&T::SetBorder>("Border")
+            .Property<&T::SetBorderColor, ReadColor>("BorderColor")
+            .Nested("Options", OptionsOf,
+                    TPropertyTable<TOffsetOptions>()
+                        .Property<&TOffsetOptions::SetOffsetX>("OffsetX")
+                        .Property<&TOffsetOptions::SetOffsetY>("OffsetY")
+                        .Property<&TOffsetOptions::SetLineDistance>("LineDistance")));
+    info.Factory = MakeComponent<T>;
+    return info;
+}
+
+const TComponentClassRegistrar registerTextTrayIcon(TextTrayIconClass());
+
+} // namespace
+
+} // namespace zelta

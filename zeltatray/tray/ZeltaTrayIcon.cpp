@@ -1,0 +1,591 @@
+// The tray icon component: its life, its notification record and the shell operations, and the
+// shared callback window.
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <vector>
+#include <cstring>
+
+#include <zeltatray/base/internal/Diagnostics.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/controls/Menus.h>
+#include <zeltatray/base/Text.h>
+
+namespace zelta {
+
+std::unique_ptr<TTrayIconHandler> TrayHandler;
+UINT TaskbarCreatedMessage = 0;
+
+namespace {
+
+constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
+// A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP, 0x80).
+constexpr UINT kShowTipFlag = 0x80;
+// The version each NotifyBehavior asks the shell for: classic, 3 and 4.
+constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
+// Identifiers stay below 0x10000: a version-4 callback carries the identifier in 16 bits.
+constexpr UINT kLastTrayId = 0xFFFF;
+
+bool FitsIn32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
+
+void ReportSwallowed(const char* where, const std::exception& e)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "TZeltaTrayIcon: %s", where);
+    ReportDiagnostic(line, e.what());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The shared window
+
+void TTrayIconHandler::HandleMessage(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_DESTROY:
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_QUIT:
+    case WM_ENDSESSION:
+    case WM_NCDESTROY:
+        // The window goes away only with its last icon; a close, a session end or a forged
+        // destruction notice leaves it be.
+        Message.Result = 1;
+        return;
+    case TrayCallbackMessage:
+        DispatchCallback(Message.WParam, Message.LParam);
+        return;
+    default:
+        // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
+        if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage) {
+            AddIconsAgain();
+            return;
+        }
+        DefaultHandler(Message);
+        if (Message.Msg == WM_DPICHANGED) {
+            // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
+            // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
+            const UINT dpi = LOWORD(Message.WParam);
+            if (PlausibleDpi(dpi))
+                ApplyIconMetrics(SmallIconMetrics(dpi));
+        } else if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE) {
+            // The small-icon size may have changed at the same DPI.
+            ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
+        }
+    }
+}
+
+void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
+{
+    if (Metrics == metrics_ || Metrics.Width <= 0 || Metrics.Height <= 0)
+        return; // a settings change of another kind: the pictures stay as they are
+    metrics_ = Metrics;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made again (a background file gone, say) keeps its old one and
+        // does not stop the others.
+        try {
+            icon.TrayIconSizeChanged();
+        } catch (const std::exception& e) {
+            ReportSwallowed("drawing the picture at a new size", e);
+        }
+    });
+}
+
+template <class Action>
+void TTrayIconHandler::ForEachIcon(Action&& Act)
+{
+    std::vector<UINT> ids;
+    ids.reserve(icons_.size());
+    for (const auto& entry : icons_)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (UINT id : ids)
+        if (TZeltaTrayIcon* icon = Find(id))
+            Act(*icon);
+}
+
+// The shell has been restarted and knows none of our icons. Handled here rather than on the
+// application window, so a program with its own message loop gets its icons back too, and each
+// visible icon is added exactly once per broadcast.
+void TTrayIconHandler::AddIconsAgain()
+{
+    // In the order the icons were made, so the notification area shows them as before.
+    ForEachIcon([](TZeltaTrayIcon& icon) { icon.TaskbarCreated(); });
+}
+
+// The identifier is looked up, never trusted: any process can send this message. Each icon takes
+// its callbacks in the one layout it asked the shell for.
+void TTrayIconHandler::DispatchCallback(WPARAM WParam, LPARAM LParam)
+{
+    // Version 4: the notification in the low word of LPARAM, the identifier in its high word, the
+    // screen position in WPARAM (two signed 16-bit halves: a monitor left of or above the primary
+    // one has negative coordinates). The shell makes LPARAM from 32 bits.
+    const auto bits = static_cast<ULONG_PTR>(LParam);
+    if (FitsIn32Bits(bits)) {
+        if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
+            const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
+            icon->HandleVersion4Callback(LOWORD(bits), pos);
+            return;
+        }
+    }
+    // The older layouts: the identifier in WPARAM, the notification in the whole of LPARAM.
+    if (TZeltaTrayIcon* icon = Find(WParam); icon && !icon->SpeaksVersion4())
+        icon->HandleCallback(LParam);
+}
+
+UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
+{
+    if (icons_.size() >= kLastTrayId)
+        throw EInvalidOperation("Too many tray icons");
+    // Identifiers count up for the whole process, not per shared window: an icon that outlives the
+    // module's shut-down step keeps its number, and no newer icon may share it. They stay within
+    // 1..kLastTrayId, since a version-4 callback carries the identifier in 16 bits: the count comes
+    // round after kLastTrayId and skips those in use, so a callback left over from an icon that has
+    // gone cannot reach a newer one before 65,535 more icons have been made.
+    static UINT lastId = 0;
+    do {
+        lastId = lastId % kLastTrayId + 1;
+    } while (icons_.count(lastId));
+    icons_[lastId] = &Icon;
+    return lastId;
+}
+
+void TTrayIconHandler::Unregister(UINT TrayId)
+{
+    icons_.erase(TrayId);
+}
+
+TZeltaTrayIcon* TTrayIconHandler::Find(WPARAM TrayId) const
+{
+    if (TrayId > UINT_MAX) // uID is 32 bits wide
+        return nullptr;
+    auto it = icons_.find(static_cast<UINT>(TrayId));
+    return it == icons_.end() ? nullptr : it->second;
+}
+
+void AcquireTrayHandler()
+{
+    // The first icon of a program that skipped the module's start-up step registers the
+    // broadcast itself: a library user needs no start-up call.
+    if (!TrayHandler && TaskbarCreatedMessage == 0)
+        ZeltaTrayIconStartup();
+    AcquireSharedWindow(TrayHandler);
+}
+
+void ReleaseTrayHandler()
+{
+    ReleaseSharedWindow(TrayHandler);
+}
+
+void RegisterTaskbarCreated(int32_t ComCtlVersion)
+{
+    // 4.71 and newer; an unreadable version reads as -1 and registers nothing.
+    TaskbarCreatedMessage = ComCtlVersion >= 0x00040047 ? RegisterWindowMessageA("TaskbarCreated") : 0;
+}
+
+void ZeltaTrayIconStartup()
+{
+    RegisterTaskbarCreated(static_cast<int32_t>(GetComCtlVersion()));
+}
+
+void ZeltaTrayIconShutdown()
+{
+    TrayHandler.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+{
+    Construct(true);
+}
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing) : TComponent(AOwner)
+{
+    Construct(WantsDefaultIconWhileConstructing);
+}
+
+void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
+{
+    defaultIconWanted_ = WantsDefaultIconNow;
+    AcquireTrayHandler();
+    try {
+        trayId_ = TrayHandler->Register(*this);
+    } catch (...) {
+        ReleaseTrayHandler();
+        throw;
+    }
+    try {
+        ConstructRegistered(WantsDefaultIconNow);
+    } catch (...) {
+        // No destructor runs for an object whose constructor failed: nothing may keep naming it,
+        // neither a hook nor the identifier a callback is looked up by.
+        Unhook();
+        TrayHandler->Unregister(trayId_);
+        ReleaseTrayHandler();
+        throw;
+    }
+}
+
+void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
+{
+    icon_ = std::make_unique<TIcon>();
+    // Pictures from data, files and resources are made at the notification area's size.
+    const TIconMetrics metrics = TrayIconMetrics();
+    icon_->SetHandleSize(metrics.Width, metrics.Height);
+    icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+
+    std::memset(&notifyData_, 0, sizeof notifyData_);
+    notifyData_.cbSize = sizeof notifyData_;
+    notifyData_.hWnd = TrayHandler->Window();
+    notifyData_.uID = trayId_;
+    notifyData_.uFlags = kStandingFlags;
+    notifyData_.uCallbackMessage = TrayCallbackMessage;
+
+    iconCycleTimer_ = std::make_unique<TSimpleTimer>();
+    iconCycleTimer_->SetOnElapsed([this](TObject* sender) { CycleTimerTick(sender); });
+    clickDelayTimer_ = std::make_unique<TSimpleTimer>();
+    clickDelayTimer_->SetOnElapsed([this](TObject* sender) { ClickTimerTick(sender); });
+    exitPollTimer_ = TSimpleTimer::CreateWith(20, [this](TObject* sender) { ExitTimerTick(sender); });
+    cursorOutside_ = true;
+
+    designPreview_ = false;
+    ApplyPreview(WantsDefaultIconNow);
+
+    if (!IsDesigning()) {
+        if (Application) {
+            Application->HookMainWindow(this, [this](TMessage& message) { return AppWindowHook(message); });
+            hookedMainWindow_ = true;
+        }
+        if (dynamic_cast<TWinControl*>(Owner()))
+            HookOwnerWindow();
+    }
+}
+
+TZeltaTrayIcon::~TZeltaTrayIcon()
+{
+    // A destructor cannot pass an exception on; the teardown of hooks and handler runs regardless.
+    try {
+        SetIconVisible(false);
+        designPreview_ = false;
+        ApplyPreview(defaultIconWanted_);
+        iconCycleTimer_.reset();
+        clickDelayTimer_.reset();
+        exitPollTimer_.reset();
+    } catch (const std::exception& e) {
+        ReportSwallowed("removing the icon", e);
+    }
+    icon_.reset(); // a destructor, so it cannot throw
+    Unhook();
+    // Only the shared window this icon is registered with has a use of it to give back: after the
+    // module's shut-down step, a newer window belongs to newer icons.
+    if (IsLive(trayId_, this)) {
+        TrayHandler->Unregister(trayId_);
+        ReleaseTrayHandler();
+    }
+}
+
+bool TZeltaTrayIcon::IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
+{
+    return TrayHandler && TrayHandler->Find(TrayId) == Icon;
+}
+
+void TZeltaTrayIcon::Unhook()
+{
+    if (IsDesigning())
+        return;
+    if (hookedMainWindow_ && Application)
+        Application->UnhookMainWindow(this);
+    hookedMainWindow_ = false;
+    // A component destroyed by its owner has been detached first: the owner's window is gone and
+    // its procedure is left alone.
+    if (dynamic_cast<TWinControl*>(Owner()))
+        UnhookOwnerWindow();
+}
+
+void TZeltaTrayIcon::Loaded()
+{
+    TComponent::Loaded();
+    if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning() && !StartupDecision())
+        return; // the handler destroyed this component
+    UpdateTray();
+    SetIconVisible(iconVisible_);
+    SetCycleIcons(cycleIcons_);
+    SetWantEnterExitEvents(wantEnterExitEvents_);
+    SetNotifyBehavior(notifyBehavior_);
+}
+
+void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
+{
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (iconList_ && AComponent == iconList_) {
+        iconList_ = nullptr;
+        SetIconList(nullptr);
+    }
+    if (popupMenu_ && AComponent == popupMenu_)
+        popupMenu_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Properties
+
+void TZeltaTrayIcon::IconChanged(TObject*)
+{
+    if (fetchingListImage_)
+        return; // the cycling code sends the record itself, once
+    listImageShown_ = false;
+    UpdateTray();
+}
+
+TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
+{
+    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(ScreenDpi());
+}
+
+void TZeltaTrayIcon::TrayIconSizeChanged()
+{
+    const TIconMetrics metrics = TrayIconMetrics();
+    // A picture from data or a file is made again, and its change notice updates the shell.
+    if (icon_->SetHandleSize(metrics.Width, metrics.Height))
+        return;
+    if (iconList_ && listImageShown_)
+        ShowListImage(); // quietly: the one update follows
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetIcon(const TIcon* Value)
+{
+    listImageShown_ = false;
+    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
+    // the copy does: every later picture change reaches the shell through it.
+    icon_->OnChange = nullptr;
+    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
+    icon_->Assign(Value);
+    reattach.Run();
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetHint(const std::string& Value)
+{
+    hint_ = Value;
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetShowHint(bool Value)
+{
+    showHint_ = Value;
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetIconVisible(bool Value)
+{
+    if (Value)
+        AddToTray();
+    else
+        RemoveFromTray();
+}
+
+void TZeltaTrayIcon::SetDesignPreview(bool Value)
+{
+    designPreview_ = Value;
+    ApplyPreview(WantsDefaultIcon());
+}
+
+// In design mode the preview icon enters or leaves the tray without changing IconVisible.
+void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
+{
+    const TScopeExit restore([this, was = applyingPreview_] { applyingPreview_ = was; });
+    applyingPreview_ = true;
+    if (!IsDesigning())
+        return;
+    if (icon_->Handle() == nullptr && WantsDefaultIconNow)
+        icon_->SetHandle(CopyStockIcon(IDI_WINLOGO));
+    SetIconVisible(designPreview_);
+}
+
+void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
+{
+    notifyBehavior_ = Value;
+    if (Value < std::size(kVersionOfBehavior))
+        notifyData_.uVersion = kVersionOfBehavior[Value];
+    const UINT flags = StandingFlags();
+    const bool tipFlagChanged = flags != notifyData_.uFlags;
+    notifyData_.uFlags = flags;
+    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    // The shell learns whether to show the tip from an add or a modify.
+    if (tipFlagChanged && iconVisible_)
+        UpdateTray();
+}
+
+UINT TZeltaTrayIcon::StandingFlags() const
+{
+    return SpeaksVersion4() ? kStandingFlags | kShowTipFlag : kStandingFlags;
+}
+
+// The shell forgets an icon's version with the icon: an icon added again that asked for a newer
+// one than the oldest must ask again, or it would get the oldest callbacks from then on. The
+// version is set afresh: a balloon's timeout shares its member in the record.
+void TZeltaTrayIcon::SendVersionAgain()
+{
+    if (notifyBehavior_ == 0 || notifyBehavior_ >= std::size(kVersionOfBehavior))
+        return;
+    notifyData_.uVersion = kVersionOfBehavior[notifyBehavior_];
+    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+}
+
+void TZeltaTrayIcon::TaskbarCreated()
+{
+    if (iconVisible_)
+        AddToTray(); // with its version
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shell operations
+
+bool TZeltaTrayIcon::WantsDefaultIcon()
+{
+    return true;
+}
+
+bool TZeltaTrayIcon::PrepareNotifyData()
+{
+    if (IsDesigning() && !applyingPreview_ && !designPreview_)
+        return false;
+    try {
+        notifyData_.hIcon = icon_->Handle();
+    } catch (const EReadError&) {
+        notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
+    }
+    // The tip ends at the hint's first zero character, if it holds one.
+    if (showHint_)
+        CopyWholeChars(notifyData_.szTip, std::string_view(hint_.c_str()));
+    else
+        CopyWholeChars(notifyData_.szTip, {});
+    return true;
+}
+
+bool TZeltaTrayIcon::SendToShell(DWORD Message)
+{
+    bool allowed = !IsDesigning() || applyingPreview_;
+    return allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+}
+
+bool TZeltaTrayIcon::AddToTray()
+{
+    if (!applyingPreview_)
+        iconVisible_ = true; // the intent, kept whatever the shell answers
+    if (!SendToShell(NIM_ADD))
+        return false;
+    SendVersionAgain();
+    return true;
+}
+
+bool TZeltaTrayIcon::RemoveFromTray()
+{
+    if (!applyingPreview_)
+        iconVisible_ = false;
+    return SendToShell(NIM_DELETE);
+}
+
+bool TZeltaTrayIcon::UpdateTray()
+{
+    return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Balloons
+
+namespace {
+
+constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
+
+} // namespace
+
+bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
+                                 uint8_t Seconds)
+{
+    HideBalloon();
+    // The standing flags come back also when the send throws: a flag left set would show the
+    // balloon again with every later tip or picture update.
+    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
+    notifyData_.uFlags |= NIF_INFO;
+    CopyWholeChars(notifyData_.szInfo, Text);
+    CopyWholeChars(notifyData_.szInfoTitle, Title);
+    notifyData_.uTimeout = Seconds * 1000u;
+    notifyData_.dwInfoFlags = kBalloonIconFlags[Kind & 3];
+    return UpdateTray();
+}
+
+bool TZeltaTrayIcon::HideBalloon()
+{
+    // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
+    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
+    notifyData_.uFlags |= NIF_INFO;
+    notifyData_.szInfo[0] = '\0';
+    return UpdateTray();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Form reading: the published properties in declared order
+
+namespace {
+
+TComponentClassInfo TrayIconClass()
+{
+    using T = TZeltaTrayIcon;
+    TComponentClassInfo info =
+        ComponentClass("TZeltaTrayIcon", "TComponent",
+                       TPropertyTable<T>()
+                           .Ignored("Left") // the designer's position of the component
+                           .Ignored("Top")
+                           .Property<&T::SetDesignPreview>("DesignPreview")
+                           .Property<&T::SetIconList>("IconList")
+                           .Property<&T::SetCycleIcons>("CycleIcons")
+                           .Property<&T::SetCycleInterval>("CycleInterval")
+                           .Property<&T::SetEnabled>("Enabled")
+                           .Property<&T::SetHint>("Hint")
+                           .Property<&T::SetShowHint>("ShowHint")
+                           // Into the component's own icon, whose change notice updates the tray.
+                           .Custom("Icon.Data", [](T& icon, const TPropValue& v, TReaderContext&) { icon.Icon()->LoadFromData(v.Bytes()); })
+                           .Property<&T::SetIconVisible>("IconVisible")
+                           .Property<&T::SetIconIndex>("IconIndex")
+                           .Property<&T::SetPopupMenu>("PopupMenu")
+                           .Property<&T::SetLeftPopup>("LeftPopup")
+                           .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
+                           .Property<&T::SetMinimizeToTray>("MinimizeToTray")
+                           .Event<&T::OnClick>("OnClick")
+                           .Event<&T::OnDblClick>("OnDblClick")
+                           .Event<&T::OnMouseDown>("OnMouseDown")
+                           .Event<&T::OnMouseUp>("OnMouseUp")
+                           .Event<&T::OnMouseMove>("OnMouseMove")
+                           .Event<&T::OnMouseEnter>("OnMouseEnter")
+                           .Event<&T::OnMouseExit>("OnMouseExit")
+                           .Event<&T::OnCycle>("OnCycle")
+                           .Event<&T::OnBalloonHintShow>("OnBalloonHintShow")
+                           .Event<&T::OnBalloonHintHide>("OnBalloonHintHide")
+                           .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
+                           .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
+                           .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
+                           .Event<&T::OnStartup>("OnStartup")
+                           .Event<&T::OnSelect>("OnSelect"));
+    info.Factory = MakeComponent<T>;
+    return info;
+}
+
+const TComponentClassRegistrar registerTrayIcon(TrayIconClass());
+
+} // namespace
+
+} // namespace zelta

@@ -1,0 +1,322 @@
+#pragma once
+// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
+// balloons, animation through an image list, and minimize-to-tray handling of the main form.
+// All icons of the process share one hidden window (TTrayIconHandler) for the shell's callbacks.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <zeltatray/base/Component.h>
+#include <zeltatray/shell/Dpi.h>
+#include <zeltatray/base/Events.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/windows/Messages.h>
+#include <zeltatray/windows/SharedWindow.h>
+#include <zeltatray/shell/Shell.h>
+#include <zeltatray/timer/SimpleTimer.h>
+
+namespace zelta {
+
+class TPopupMenu;
+class TZeltaTrayIcon;
+
+// The callback message of every icon (WM_USER + 1024).
+constexpr UINT TrayCallbackMessage = WM_USER + 1024;
+
+// The number registered for the shell's "TaskbarCreated" broadcast; 0 when not registered. The
+// shared tray window answers it by adding every visible icon again.
+extern UINT TaskbarCreatedMessage;
+
+enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikError = 3 };
+
+using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
+using TStartupEvent = std::function<void(TObject* Sender, bool& ShowMainForm)>;
+// The icon was activated: by the mouse (a left click) or by the keyboard (Space or Enter on the
+// focused icon). Raised only for icons that speak version 4 (NotifyBehavior 2).
+using TSelectEvent = std::function<void(TObject* Sender, bool ByKeyboard)>;
+
+// The modifier keys held now (Shift, Ctrl, Alt).
+TShiftState CurrentShiftState();
+
+// The shared hidden window that receives the shell's callbacks for every icon, and the live icons
+// by their tray identifier.
+class TTrayIconHandler : public TSharedWindow {
+public:
+    std::string ClassName() const override { return "TTrayIconHandler"; }
+    void HandleMessage(TMessage& Message) override;
+
+    // Gives Icon an identifier never handed out before in this process (also by an earlier shared
+    // window) and makes it findable by it.
+    UINT Register(TZeltaTrayIcon& Icon);
+    void Unregister(UINT TrayId);
+    // The live icon with that identifier; nothing for an identifier that came from elsewhere.
+    TZeltaTrayIcon* Find(WPARAM TrayId) const;
+
+    // The size every tray picture is made at, and the DPI it is for: the small-icon size at the
+    // screen's DPI, followed through WM_DPICHANGED, WM_SETTINGCHANGE and WM_DISPLAYCHANGE.
+    const TIconMetrics& IconMetrics() const { return metrics_; }
+
+private:
+    void AddIconsAgain();
+    void DispatchCallback(WPARAM WParam, LPARAM LParam);
+    // New metrics: every live icon makes its picture again at the new size, once; the same ones
+    // change nothing.
+    void ApplyIconMetrics(const TIconMetrics& Metrics);
+    // Calls Action on every live icon, in the order they were made; each is looked up again before
+    // its turn, in case an earlier one made it go.
+    template <class Action>
+    void ForEachIcon(Action&& Act);
+
+    std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
+    TIconMetrics metrics_ = SmallIconMetrics(ScreenDpi());
+};
+
+// The one shared handler; empty when there is none.
+extern std::unique_ptr<TTrayIconHandler> TrayHandler;
+
+void AcquireTrayHandler();
+void ReleaseTrayHandler();
+
+// The module's start-up step: registers "TaskbarCreated" when the common controls are 4.71 or newer.
+void ZeltaTrayIconStartup();
+// The same decision for a given common-controls version (major in the high word), read as signed.
+void RegisterTaskbarCreated(int32_t ComCtlVersion);
+// The module's shut-down step: frees the shared handler if it still exists.
+void ZeltaTrayIconShutdown();
+
+class TZeltaTrayIcon : public TComponent {
+public:
+    explicit TZeltaTrayIcon(TComponent* AOwner);
+    ~TZeltaTrayIcon() override;
+
+    std::string ClassName() const override { return "TZeltaTrayIcon"; }
+    void Loaded() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+    // Published properties, in declared order.
+    bool DesignPreview() const { return designPreview_; }
+    void SetDesignPreview(bool Value);
+    TCustomImageList* IconList() const { return iconList_; }
+    void SetIconList(TCustomImageList* Value);
+    bool CycleIcons() const { return cycleIcons_; }
+    void SetCycleIcons(bool Value);
+    uint32_t CycleInterval() const { return cycleInterval_; }
+    void SetCycleInterval(uint32_t Value);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool Value) { enabled_ = Value; }
+    // The tip, in the program's code page; the shell gets its first 127 bytes, cut between characters.
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& Value);
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool Value);
+    TIcon* Icon() const { return icon_.get(); }
+    void SetIcon(const TIcon* Value);
+    // The intent: whether the icon should be in the notification area. Writing it asks the shell
+    // (AddToTray or RemoveFromTray) and keeps the intent whatever the shell answers; call AddToTray
+    // directly to learn whether the shell took the icon.
+    bool IconVisible() const { return iconVisible_; }
+    void SetIconVisible(bool Value);
+    int IconIndex() const { return iconIndex_; }
+    void SetIconIndex(int Value);
+    TPopupMenu* PopupMenu() const { return popupMenu_; }
+    void SetPopupMenu(TPopupMenu* Value) { popupMenu_ = Value; }
+    bool LeftPopup() const { return leftPopup_; }
+    void SetLeftPopup(bool Value) { leftPopup_ = Value; }
+    bool WantEnterExitEvents() const { return wantEnterExitEvents_; }
+    void SetWantEnterExitEvents(bool Value);
+    bool MinimizeToTray() const { return minimizeToTray_; }
+    void SetMinimizeToTray(bool Value) { minimizeToTray_ = Value; }
+
+    TNotifyEvent OnClick;
+    TNotifyEvent OnDblClick;
+    // X and Y: the screen position of the callback. With version-4 notifications it is the one the
+    // shell sent, and Shift holds the modifier keys only while the event's handler is assigned.
+    TMouseEvent OnMouseDown;
+    TMouseEvent OnMouseUp;
+    TMouseMoveEvent OnMouseMove;
+    TNotifyEvent OnMouseEnter;
+    TNotifyEvent OnMouseExit;
+    TCycleEvent OnCycle;
+    TNotifyEvent OnBalloonHintShow;
+    TNotifyEvent OnBalloonHintHide;
+    TNotifyEvent OnBalloonHintTimeout;
+    TNotifyEvent OnBalloonHintClick;
+    TNotifyEvent OnMinimizeToTray;
+    TStartupEvent OnStartup;
+    TSelectEvent OnSelect;
+
+    // 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
+    // callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
+    // popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
+    // write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
+    uint8_t NotifyBehavior() const { return notifyBehavior_; }
+    void SetNotifyBehavior(uint8_t Value);
+
+    // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
+    // AddToTray sets IconVisible and answers false when the shell refuses the icon (an icon it holds
+    // already, or no notification area): the icon is then added again at the next "TaskbarCreated".
+    virtual bool WantsDefaultIcon();
+    virtual bool AddToTray();
+    virtual bool RemoveFromTray();
+    virtual bool UpdateTray();
+
+    // Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
+    // in the program's code page and cut, between characters, to 63 and 255 bytes.
+    bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds);
+    bool HideBalloon();
+
+    // Main-window integration.
+    bool AppWindowHook(TMessage& Message);
+    virtual void SendToTray();
+    void HideMainWindow();
+    void HideTaskbarButton();
+
+    // Turns Bitmap into an icon in Icon at the tray's picture size (16x16 at 96 DPI), with every
+    // pixel of exactly MaskColor transparent (none for clNone): the top-left square of that size,
+    // or, from a bitmap smaller than that but at least 16x16 (one drawn for 96 DPI), its top-left
+    // 16x16 square stretched to it, pixel for pixel. Touches nothing of the component.
+    bool IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor);
+
+    // The size of this icon's picture in the notification area and the DPI it is for: the system's
+    // small-icon size (16x16 at 96 DPI, 24x24 at 144). Pictures from data, files, resources and the
+    // image list are made at this size; a text icon draws at it.
+    TIconMetrics TrayIconMetrics() const;
+
+    // What identifies this icon to the shell and to the callbacks.
+    UINT TrayId() const { return trayId_; }
+    const TNotifyIconData& NotifyData() const { return notifyData_; }
+    TSimpleTimer& IconCycleTimer() const { return *iconCycleTimer_; }
+    TSimpleTimer& ClickDelayTimer() const { return *clickDelayTimer_; }
+    TSimpleTimer& ExitPollTimer() const { return *exitPollTimer_; }
+
+protected:
+    // For descendants whose answer to WantsDefaultIcon differs: a virtual call cannot reach the
+    // descendant while this constructor runs, so the answer is handed in.
+    TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing);
+
+    // Overridable event methods: each raises its event with this component as Sender.
+    virtual void Click();
+    virtual void DblClick();
+    virtual void Cycle();
+    virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseEnter();
+    virtual void MouseExit();
+    virtual void Select(bool ByKeyboard);
+
+    bool PrepareNotifyData();
+    void IconChanged(TObject* Sender);
+
+    // Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
+    // component that raised the event; the code that raised it asks this (with the identifier read
+    // before the call) and touches nothing of the component when the answer is no. Identifiers are
+    // never handed out twice in a process, so the answer needs nothing of the possibly freed object.
+    static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
+
+    // The tray's picture size changed (a new DPI, or a new small-icon size): the picture is made
+    // again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
+    // draws it again instead.
+    virtual void TrayIconSizeChanged();
+
+private:
+    friend class TTrayIconHandler;
+
+    void Construct(bool WantsDefaultIconNow);
+    void ConstructRegistered(bool WantsDefaultIconNow);
+    bool SendToShell(DWORD Message);
+    void SendVersionAgain();
+    // The shell's taskbar was made again: a visible icon is added again, with its version.
+    void TaskbarCreated();
+    void ApplyPreview(bool WantsDefaultIconNow);
+    void Unhook();
+
+    // The flags every send carries; the balloon sends add NIF_INFO for themselves.
+    UINT StandingFlags() const;
+
+    // Where a callback happened: carried by a version-4 callback, read from the cursor for the others.
+    struct TCallbackPoint {
+        bool Carried;
+        POINT Pos;
+    };
+
+    // Shell callbacks and mouse handling.
+    bool SpeaksVersion4() const { return notifyBehavior_ == 2; }
+    void HandleCallback(LPARAM Notification);
+    void HandleVersion4Callback(UINT Notification, POINT Pos);
+    void RaiseBalloonEvent(UINT Notification);
+    void HandleMouseMove(const TCallbackPoint& At);
+    void HandleLeftButtonDown(const TCallbackPoint& At);
+    void HandleLeftButtonUp(const TCallbackPoint& At);
+    void HandleLeftButtonDoubleClick();
+    void HandleButton(TMouseButton Button, bool Down, const TCallbackPoint& At);
+    void HandleShellHover(bool Open);
+    void ActivateDefaultMenuItem();
+    void ShowPopupAtCursor();
+    void ShowPopupAt(POINT Pos);
+    void ClickTimerTick(TObject* Sender);
+    void ExitTimerTick(TObject* Sender);
+    void UpdateExitPoll();
+    POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
+
+    // Owner form integration.
+    void HookOwnerWindow();
+    void UnhookOwnerWindow();
+    void OwnerWindowProc(TMessage& Message);
+    bool MinimizeStep(TMessage& Message);
+    // False when the OnStartup handler destroyed the component.
+    bool StartupDecision();
+
+    // Cycling.
+    void CycleTimerTick(TObject* Sender);
+    // The index that follows IconIndex in the list.
+    int NextIconIndex() const;
+    void ShowListImage();
+
+    // Fields, in the order the component declares them.
+    bool enabled_ = true;
+    std::unique_ptr<TIcon> icon_;             // owned; created once, never replaced
+    UINT trayId_ = 0;
+    bool iconVisible_ = false;
+    std::string hint_;
+    bool showHint_ = true;
+    TPopupMenu* popupMenu_ = nullptr;         // borrowed
+    bool leftPopup_ = false;
+    bool minimizeToTray_ = false;
+    bool clickPending_ = false;
+    bool clickQueued_ = false;
+    std::unique_ptr<TSimpleTimer> iconCycleTimer_;  // owned
+    std::unique_ptr<TSimpleTimer> clickDelayTimer_; // owned
+    std::unique_ptr<TSimpleTimer> exitPollTimer_;   // owned
+    POINT lastCursorPos_{0, 0};
+    bool cursorOutside_ = true;
+    // The shell said the cursor came over the icon (NIN_POPUPOPEN): it will say when it leaves, so
+    // the exit poll stands aside.
+    bool hoverFromShell_ = false;
+    bool wantEnterExitEvents_ = false;
+    uint8_t notifyBehavior_ = 0;
+    bool doubleClickSeen_ = false;
+    int iconIndex_ = 0;
+    bool designPreview_ = false;
+    bool applyingPreview_ = false;
+    bool awaitingMdiStartup_ = true;
+    TCustomImageList* iconList_ = nullptr;    // borrowed
+    bool cycleIcons_ = false;
+    uint32_t cycleInterval_ = 0;
+    // Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
+    bool listImageShown_ = false;
+    bool fetchingListImage_ = false;
+    // The owner form's window procedure chain entry; empty when not hooked. The subclass chain
+    // keeps the form's previous procedure, so unhooking in any order stays sound.
+    std::unique_ptr<TWindowSubclass> ownerWndProcStub_;
+    bool hookedMainWindow_ = false;
+    // The answer of the most derived class to WantsDefaultIcon, for the constructor and the
+    // destructor, where a virtual call cannot reach it.
+    bool defaultIconWanted_ = true;
+    TNotifyIconData notifyData_{};
+};
+
+} // namespace zelta

@@ -1,0 +1,117 @@
+// Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+#include <zeltatray/base/Handles.h>
+
+namespace zelta {
+
+void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
+{
+    iconList_ = Value;
+    SetIconIndex(0);
+}
+
+void TZeltaTrayIcon::SetIconIndex(int Value)
+{
+    if (iconList_) {
+        // Clamped above only: a negative index is kept and gives no picture.
+        const int count = iconList_->Count();
+        iconIndex_ = Value >= count ? count - 1 : Value;
+        ShowListImage();
+    } else {
+        iconIndex_ = 0;
+        listImageShown_ = false;
+    }
+    UpdateTray();
+}
+
+void TZeltaTrayIcon::SetCycleIcons(bool Value)
+{
+    cycleIcons_ = Value;
+    if (Value) {
+        SetIconIndex(0);
+        iconCycleTimer_->SetPeriod(cycleInterval_);
+        iconCycleTimer_->SetActive(true); // refused while the interval is 0
+    } else {
+        iconCycleTimer_->SetActive(false);
+    }
+}
+
+void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
+{
+    cycleInterval_ = Value;
+    SetCycleIcons(cycleIcons_);
+}
+
+// Puts the list's image of IconIndex into Icon, at the tray's picture size (a list of another size
+// is stretched), without its change notice: the caller sends the record once, picture and all,
+// rather than once for the picture and again for the record.
+void TZeltaTrayIcon::ShowListImage()
+{
+    const TIconMetrics metrics = TrayIconMetrics();
+    fetchingListImage_ = true;
+    {
+        const TScopeExit fetched([this] { fetchingListImage_ = false; });
+        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height);
+    }
+    listImageShown_ = true;
+}
+
+void TZeltaTrayIcon::CycleTimerTick(TObject*)
+{
+    if (!iconList_)
+        return;
+    // The step starts from the list's image of IconIndex. It is usually showing already (the
+    // previous step or write put it there), and then fetching and sending it again would change
+    // nothing the shell shows; a picture set from elsewhere since is replaced, as before.
+    if (!listImageShown_) {
+        const TIconMetrics metrics = TrayIconMetrics();
+        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height); // its change notice sends it
+    }
+    const UINT trayId = trayId_;
+    Cycle();
+    // The handler may have destroyed this component, written IconIndex, or unset the list: then
+    // there is no count to read, and the step ends here.
+    if (!IsLive(trayId, this) || !iconList_)
+        return;
+    SetIconIndex(NextIconIndex());
+}
+
+void TZeltaTrayIcon::Cycle()
+{
+    if (OnCycle)
+        OnCycle(this, NextIconIndex());
+}
+
+int TZeltaTrayIcon::NextIconIndex() const
+{
+    // After the last image comes the first; without a list there is only 0.
+    const int count = iconList_ ? iconList_->Count() : 0;
+    return iconIndex_ < count - 1 ? iconIndex_ + 1 : 0;
+}
+
+bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
+{
+    constexpr int kDesignSquare = 16;
+    const TIconMetrics metrics = TrayIconMetrics();
+    const bool drawnForDesignDpi = Bitmap.Width() < metrics.Width || Bitmap.Height() < metrics.Height;
+    if (drawnForDesignDpi && Bitmap.Width() >= kDesignSquare && Bitmap.Height() >= kDesignSquare) {
+        // Stretched by whole pixels, so the mask colour stays exactly itself.
+        TBitmap stretched;
+        stretched.SetSize(metrics.Width, metrics.Height);
+        {
+            const TBitmapDC target(stretched.Handle());
+            const TBitmapDC source(Bitmap.Handle());
+            SetStretchBltMode(target.get(), COLORONCOLOR);
+            StretchBlt(target.get(), 0, 0, metrics.Width, metrics.Height, source.get(), 0, 0, kDesignSquare,
+                       kDesignSquare, SRCCOPY);
+        }
+        Icon.SetHandle(CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor).release());
+        return true;
+    }
+    // Smaller than 16x16: "Invalid image size".
+    Icon.SetHandle(CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor).release());
+    return true;
+}
+
+} // namespace zelta

@@ -1,0 +1,75 @@
+#include <zeltatray/windows/Messages.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <exception>
+
+#include <zeltatray/base/internal/Diagnostics.h>
+#include <zeltatray/base/Exceptions.h>
+
+namespace zelta {
+
+namespace {
+
+void ReportUnhandled(UINT msg, const char* what) noexcept
+{
+    char where[64];
+    std::snprintf(where, sizeof where, "unhandled exception in window procedure (message %u)", msg);
+    ReportDiagnostic(where, what);
+}
+
+} // namespace
+
+LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
+{
+    // Nothing may unwind through the system's frames. An exception that reaches here was not handled
+    // by the code that owns the message: report it where a developer sees it, and let the message
+    // loop go on, as the application object does for an exception in an event handler.
+    try {
+        Method(Message);
+    } catch (const std::exception& e) {
+        ReportUnhandled(Message.Msg, e.what());
+    } catch (...) {
+        ReportUnhandled(Message.Msg, "unknown exception");
+    }
+    return Message.Result;
+}
+
+bool IsDestructionNotice(UINT Msg)
+{
+    return Msg == WM_NCDESTROY && !InSendMessage();
+}
+
+TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
+{
+    installed_ = SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    if (!installed_)
+        RaiseLastOSError("Cannot install a window procedure");
+}
+
+TWindowSubclass::~TWindowSubclass()
+{
+    if (installed_ && IsWindow(wnd_))
+        RemoveWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this));
+}
+
+LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
+{
+    return DefSubclassProc(wnd_, Message.Msg, Message.WParam, Message.LParam);
+}
+
+LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
+{
+    auto* self = reinterpret_cast<TWindowSubclass*>(refData);
+    if (IsDestructionNotice(msg)) {
+        // The window is going away: leave the chain so nothing calls us afterwards.
+        RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
+        self->installed_ = false;
+        return DefSubclassProc(wnd, msg, wParam, lParam);
+    }
+    TMessage message{msg, wParam, lParam, 0};
+    return DispatchToMethod(self->method_, message);
+}
+
+} // namespace zelta

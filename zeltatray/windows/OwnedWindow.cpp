@@ -1,0 +1,93 @@
+#include <zeltatray/windows/OwnedWindow.h>
+
+#include <cassert>
+#include <utility>
+
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/windows/internal/WindowClasses.h>
+
+namespace zelta {
+
+namespace {
+
+const wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
+
+} // namespace
+
+TOwnedWindow::TOwnedWindow(TWndMethod Method) : method_(std::move(Method)) {}
+
+void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Params, const std::string& What)
+{
+    assert(!wnd_ && "one window per owner");
+    base_ = RegisterWindowClass(ClassName, Params, Procedure);
+    const HWND wnd = CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
+                                     Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
+                                     GetModuleHandleW(nullptr), this);
+    if (!wnd)
+        RaiseLastOSError("Cannot create " + What);
+    assert(wnd_.get() == wnd && "attached at WM_NCCREATE");
+}
+
+void TOwnedWindow::CreateHidden()
+{
+    TCreateParams params;
+    params.ExStyle = WS_EX_TOOLWINDOW;
+    params.Style = WS_POPUP;
+    hidden_ = true;
+    quietCreation_ = true;
+    const TScopeExit hearEverything([this] { quietCreation_ = false; });
+    Create(kHiddenWindowClass, params, "a hidden window");
+}
+
+void TOwnedWindow::Destroy()
+{
+    if (!wnd_)
+        return;
+    // Detached first: the messages of the destruction go to the class's own procedure, and Handle()
+    // is already null for anything they reach. Child windows of ours see their own WM_NCDESTROY.
+    TWindowHandle dying = std::move(wnd_);
+    SetWindowLongPtrW(dying.get(), GWLP_USERDATA, 0);
+    dying.reset();
+}
+
+LRESULT TOwnedWindow::CallBase(const TMessage& Message) const
+{
+    return CallWindowProcW(base_, wnd_.get(), Message.Msg, Message.WParam, Message.LParam);
+}
+
+void TOwnedWindow::Attach(HWND Wnd)
+{
+    SetWindowLongPtrW(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    wnd_.reset(Wnd);
+}
+
+void TOwnedWindow::Detach()
+{
+    SetWindowLongPtrW(wnd_.get(), GWLP_USERDATA, 0);
+    wnd_.release(); // the system destroys it
+}
+
+LRESULT CALLBACK TOwnedWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
+{
+    if (Msg == WM_NCCREATE) {
+        auto* creating = static_cast<TOwnedWindow*>(reinterpret_cast<CREATESTRUCTW*>(LParam)->lpCreateParams);
+        // Only Create passes an owner; a window of our class made some other way stays unattached.
+        if (creating && !creating->wnd_)
+            creating->Attach(Wnd);
+    }
+    auto* self = reinterpret_cast<TOwnedWindow*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
+    if (!self)
+        return CallWindowProcW(BaseProcedureOf(Wnd), Wnd, Msg, WParam, LParam);
+    // A hidden window has neither parent nor owner, so nothing but Destroy ends it: it never lets go
+    // on this message. Any other window of ours may go with its parent or owner.
+    if (!self->hidden_ && IsDestructionNotice(Msg)) {
+        self->Detach();
+        return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
+    }
+    if (self->quietCreation_)
+        return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
+    TMessage message{Msg, WParam, LParam, 0};
+    return DispatchToMethod(self->method_, message);
+}
+
+} // namespace zelta

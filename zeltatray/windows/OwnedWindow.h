@@ -1,0 +1,79 @@
+#pragma once
+// The one way this library owns a window: an object that makes it, hears its messages through a
+// bound method, and destroys it.
+#include <windows.h>
+
+#include <string>
+
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/windows/Messages.h>
+
+namespace zelta {
+
+// A window the library made and must destroy. DestroyWindow runs on the owner's thread only, as the
+// system requires; every owned window of the library is made and destroyed on the one UI thread.
+using TWindowHandle = TUniqueHandle<HWND, DestroyWindow>;
+
+// What a window is made with, and the class it is made of when that class is new.
+struct TCreateParams {
+    std::wstring Caption;                 // already in UTF-16: what the window is made with
+    DWORD Style = 0;
+    DWORD ExStyle = 0;
+    int X = 0;
+    int Y = 0;
+    int Width = 0;
+    int Height = 0;
+    HWND WndParent = nullptr;             // the parent of a child window, the owner of a top-level one
+    const wchar_t* BaseClass = nullptr;   // a system class to build on ("BUTTON"); null: a plain window
+    UINT ClassStyle = 0;                  // for a plain window
+    HICON ClassIcon = nullptr;            // for a plain window; shared, never destroyed
+};
+
+// Owns one window and hands its messages to a method.
+//
+// The window procedure finds the owner through GWLP_USERDATA: attached at WM_NCCREATE, so the
+// method hears the creation messages with Handle() already set; detached before the owner destroys
+// the window, and at WM_NCDESTROY when the system destroys it (with its parent, say), so messages
+// that come later go to the class's own procedure and never to a dead object. A WM_NCDESTROY that
+// another thread or process sends is not a destruction and goes to the method like any message. No
+// exception leaves the method (DispatchToMethod reports it).
+//
+// The owner cannot move: the window holds its address.
+class TOwnedWindow {
+public:
+    explicit TOwnedWindow(TWndMethod Method);
+    ~TOwnedWindow() { Destroy(); }
+    TOwnedWindow(const TOwnedWindow&) = delete;
+    TOwnedWindow& operator=(const TOwnedWindow&) = delete;
+
+    // Makes the window, of the class ClassName (registered with Params on first use). Throws EOSError
+    // ("Cannot create " + What + the system's reason) when the class or the window cannot be made.
+    void Create(const std::wstring& ClassName, const TCreateParams& Params, const std::string& What);
+    // Makes a hidden top-level tool window that exists only for its messages. Top-level rather than
+    // message-only: a message-only window misses the shell's broadcasts ("TaskbarCreated"). The method
+    // hears every message after the creation ones, which get the default answer: a hidden window is
+    // usually made while its owner is still being built, and its method need not know them.
+    void CreateHidden();
+    // Detaches, then destroys the window (with its child windows and system timers). Nothing when
+    // there is none.
+    void Destroy();
+
+    HWND Handle() const { return wnd_.get(); }
+    explicit operator bool() const { return static_cast<bool>(wnd_); }
+
+    // Message as the window's class handles it without us (DefWindowProcW for a plain window).
+    LRESULT CallBase(const TMessage& Message) const;
+
+private:
+    static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam);
+    void Attach(HWND Wnd);
+    void Detach();
+
+    TWndMethod method_;
+    WNDPROC base_ = DefWindowProcW;
+    bool hidden_ = false;          // made by CreateHidden
+    bool quietCreation_ = false;   // CreateHidden is running: messages go to base_
+    TWindowHandle wnd_;
+};
+
+} // namespace zelta

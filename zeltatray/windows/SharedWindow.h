@@ -1,0 +1,64 @@
+#pragma once
+// A hidden window shared by all objects of one kind (all timers, all tray icons), counted by its
+// users: made with the first user, destroyed with the last.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include <zeltatray/base/Component.h>
+#include <zeltatray/windows/Messages.h>
+#include <zeltatray/windows/OwnedWindow.h>
+
+namespace zelta {
+
+class TSharedWindow : public TObject {
+public:
+    TSharedWindow(const TSharedWindow&) = delete;
+    TSharedWindow& operator=(const TSharedWindow&) = delete;
+
+    uint32_t UserCount() const { return userCount_; }
+    HWND Window() const { return window_.Handle(); }
+    void AddUser() { ++userCount_; }
+    // Never goes below 0.
+    void RemoveUser()
+    {
+        if (userCount_ > 0)
+            --userCount_;
+    }
+    // The window procedure: every message of Window, Result preset to 0.
+    virtual void HandleMessage(TMessage& Message) = 0;
+
+protected:
+    // The window's messages reach HandleMessage from the first one after creation on.
+    TSharedWindow() { window_.CreateHidden(); }
+    // What the window's class does with Message.
+    void DefaultHandler(TMessage& Message) const { Message.Result = window_.CallBase(Message); }
+
+private:
+    uint32_t userCount_ = 0;
+    TOwnedWindow window_{[this](TMessage& message) { HandleMessage(message); }};
+};
+
+// Takes one use of the shared object in Shared, making it first when there is none.
+template <class T>
+void AcquireSharedWindow(std::unique_ptr<T>& Shared)
+{
+    if (!Shared)
+        Shared = std::make_unique<T>();
+    Shared->AddUser();
+}
+
+// Gives one use back; the last one destroys the object. Nothing when there is none (after the
+// module's shut-down step, say).
+template <class T>
+void ReleaseSharedWindow(std::unique_ptr<T>& Shared)
+{
+    if (!Shared)
+        return;
+    Shared->RemoveUser();
+    if (Shared->UserCount() == 0)
+        Shared.reset();
+}
+
+} // namespace zelta
