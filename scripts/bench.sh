@@ -5,6 +5,6 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" x86_64
+"$root/scripts/build.sh" x86_64 zeltatray_bench
 "$root/scripts/with-wine.sh" "$root/build/x86_64" "$root/build/x86_64/wine-run.sh" \
   "$root/build/x86_64/bench/zeltatray_bench.exe" "$@"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# build.sh [x86_64 | i686 | clang-x86_64] [cmake options...]: configures and builds one target with
-# warnings as errors, in build/<target>. x86_64 (GCC, the default) and clang-x86_64 run the tests
-# under Wine; i686 must build.
+# build.sh [x86_64 | i686 | clang-x86_64] [build target...]: configures and builds one toolchain's
+# build with warnings as errors, in build/<toolchain>: everything, or only the targets named (the
+# program alone builds in a fraction of the time). x86_64 (GCC, the default) and clang-x86_64 run
+# the tests under Wine; i686 must build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 arch=${1:-x86_64}
@@ -14,5 +15,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-$arch.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DZT_WERROR=ON "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j"$(nproc)" -- --no-print-directory
+      -DCMAKE_BUILD_TYPE=Release -DZT_WERROR=ON "${launcher[@]}" >/dev/null
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}" -- --no-print-directory

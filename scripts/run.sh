@@ -48,7 +48,8 @@ if [ "${1:-}" = "--dpi" ]; then
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" x86_64
+# The program, and the driver that presses its button for the screenshot: not the tests.
+"$root/scripts/build.sh" x86_64 app e2e_driver
 
 if [ "$dpi" = 96 ] && [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   # A prefix of its own: the tests' prefix puts every program in a virtual desktop, while here the

@@ -20,9 +20,10 @@ cmake --install "$library_build" --prefix "$work/prefix" >/dev/null
 [ -f "$work/prefix/include/zeltatray/tray/ZeltaTrayIcon.h" ] || fail "headers not installed under include/zeltatray"
 [ -z "$(find "$work/prefix" -path '*internal*')" ] || fail "internal headers were installed"
 
+# Configure and build make no link; Wine's own prefixes (made when the tests run) are full of them.
 no_links() {
   local links
-  links=$(find "$1" -type l)
+  links=$(find "$1" -path '*/wineprefix*' -prune -o -type l -print)
   [ -z "$links" ] || fail "symbolic links in $1:"$'\n'"$links"
 }
 no_links "$library_build"
@@ -37,10 +38,15 @@ grep -q WinMain "$work/readme_example.cpp" || fail "no example program found in 
 x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -I"$work/prefix/include" "$work/readme_example.cpp" \
   || fail "the README's example does not compile"
 
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 run_route() {
   local route=$1 unicode=$2 build="$work/$1"
   echo "== $route (UNICODE=$unicode)"
-  cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZT_ROUTE="$route" \
+  cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZT_ROUTE="$route" "${launcher[@]}" \
         -DZT_SOURCE="$source" -DZT_UNICODE="$unicode" -DCMAKE_PREFIX_PATH="$work/prefix" >"$build.log" 2>&1 \
     || { cat "$build.log"; fail "$route: configure"; }
   cmake --build "$build" -j2 >>"$build.log" 2>&1 || { tail -40 "$build.log"; fail "$route: build"; }
