@@ -188,8 +188,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
 // none of them (the frame alone would be 3 pixels wide at 150% of 24, or 1 at 16).
 TEST_F(TextIconAt144Dpi, TheShellShowsThePictureWithoutStretchingIt)
 {
-    if (!TrayShellReady())
-        GTEST_SKIP() << "no notification area";
+    ASSERT_TRUE(TrayShellReady()) << "no notification area in the 144-DPI prefix";
     TTextTrayIcon icon(nullptr);
     icon.Font()->SetName("Tahoma");
     icon.Font()->SetHeight(-11);
