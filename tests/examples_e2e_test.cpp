@@ -11,6 +11,7 @@
 
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
+#include "e2e_outside.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -32,28 +33,16 @@ struct Example {
 
 void PrintTo(const Example& e, std::ostream* os) { *os << e.Name; }
 
-std::vector<HWND> HiddenWindows()
+// The program's own icon, from its executable, at the small-icon size it shows in the tray.
+HICON ProgramIcon(const char* UnixPath)
 {
-    std::vector<HWND> windows;
-    for (HWND w = FindWindowExW(nullptr, nullptr, kHiddenWindowClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, kHiddenWindowClass, nullptr))
-        windows.push_back(w);
-    return windows;
-}
-
-// The pixels of notification-area slot Index, read from the screen.
-std::vector<COLORREF> SlotPixels(int Index)
-{
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    HDC dc = GetDC(nullptr);
-    std::vector<COLORREF> pixels;
-    const int right = screen.right - Index * kIconSlot;
-    for (int y = screen.bottom - kIconSlot; y < screen.bottom; ++y)
-        for (int x = right - kIconSlot; x < right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    ReleaseDC(nullptr, dc);
-    return pixels;
+    const HMODULE file = LoadLibraryExW(WinePath(UnixPath).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!file)
+        return nullptr;
+    auto* icon = static_cast<HICON>(LoadImageW(file, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    FreeLibrary(file);
+    return icon;
 }
 
 HWND VisibleMenu()
@@ -72,6 +61,8 @@ class ExampleOnVirtualDesktop : public TOnVirtualDesktop<testing::TestWithParam<
 protected:
     void SetUp() override
     {
+        picture_ = ProgramIcon(GetParam().Path);
+        ASSERT_NE(picture_, nullptr) << "the program's own icon";
         ASSERT_NO_FATAL_FAILURE(StartOnDesktop(GetParam().Path));
         ASSERT_TRUE(WaitUntil([] { return HiddenWindows().size() >= 2; }, 15000)) << "the program did not start";
         DWORD pid = 0;
@@ -82,12 +73,21 @@ protected:
 
     void TearDown() override
     {
-        if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT)
+        if (picture_)
+            DestroyIcon(picture_);
+        if (!process_)
+            return;
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            // A test that stopped early: the program is ended here, and the end waited for.
             TerminateProcess(process_, 1);
-        if (process_)
-            CloseHandle(process_);
-        WaitUntil([] { return !IconDrawnInSlot(0); }, 3000); // the next run starts with an empty area
+            EXPECT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0) << "the program did not end";
+        }
+        CloseHandle(process_);
+        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icons stayed after the program";
     }
+
+    // The library's hidden windows of the program started here.
+    static std::vector<HWND> HiddenWindows() { return WindowsOf(Started(), kHiddenWindowClass); }
 
     // A right click on the main icon as the shell reports it. The callback goes to every hidden
     // window of the program: only the tray's knows the icon. Posted: the menu runs its own loop.
@@ -113,11 +113,13 @@ protected:
     }
 
     HANDLE process_ = nullptr;
+    HICON picture_ = nullptr;
 };
 
 TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 {
     ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1); }, 15000)) << "two icons";
+    EXPECT_TRUE(WaitUntil([this] { return SlotShowsIcon(0, picture_); }, 5000)) << "the program's own icon first";
     EXPECT_TRUE(WaitUntil([] { return BalloonText().find(L"The example is running") == 0; }, 6000))
         << "the balloon at start";
 

@@ -4,6 +4,7 @@
 // and bitmaps come at 24x24 too; the shell shows the text icon without stretching it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -140,12 +141,16 @@ TEST_F(TextIconAt144Dpi, TheShellShowsThePictureWithoutStretchingIt)
     const TIconPixels picture = ReadIconPixels(icon.Icon()->Handle());
     ASSERT_EQ(picture.Width, kSide);
 
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    const int areaWidth = 240, areaHeight = 80;
-    const int left = screen.right - areaWidth, top = screen.bottom - areaHeight;
+    // Read from the taskbar's own window, not the screen: the screen is an X window that another
+    // Wine desktop on the same display may cover while tests run side by side.
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(taskbar, nullptr);
+    RECT bar;
+    GetClientRect(taskbar, &bar);
+    const int areaWidth = 240, areaHeight = std::min(80, static_cast<int>(bar.bottom));
+    const int left = bar.right - areaWidth, top = bar.bottom - areaHeight;
     auto shown = [&] {
-        const TWindowDC dc(nullptr);
+        const TWindowDC dc(taskbar);
         const TMemoryDC memory(CreateCompatibleDC(dc.get()));
         const TBitmapHandle copy(CreateCompatibleBitmap(dc.get(), areaWidth, areaHeight));
         {
