@@ -1,8 +1,8 @@
 // The example programs end to end, each in Wine's virtual desktop "shell" with its taskbar, driven
-// from outside as the shell and a user would: the two icons show, the counting icon changes, the
-// right-click menu opens on the shell's callback and its items work by keyboard, the icons come
-// back after the taskbar is re-created, and "Quit" ends the program with exit code 0 and takes
-// the icons away.
+// from outside as the shell and a user would: the two icons show, the first the program's own icon,
+// the counting icon changes, a real right click on the icon's slot opens the menu and its items work
+// by real keys, the icons come back after the taskbar is re-created, and "Quit" ends the program
+// with exit code 0 and takes the icons away.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -21,10 +21,8 @@ namespace {
 
 using namespace e2e;
 
-// What the library's hidden windows are registered as, and the tray callback message (WM_USER + 1024).
+// What the library's hidden windows are registered as.
 constexpr wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
-constexpr UINT kTrayCallback = WM_USER + 1024;
-constexpr UINT kMainIconId = 1; // the first icon a program makes
 
 struct Example {
     const char* Name;
@@ -43,6 +41,25 @@ HICON ProgramIcon(const char* UnixPath)
                                                GetSystemMetrics(SM_CYSMICON), 0));
     FreeLibrary(file);
     return icon;
+}
+
+void SendMouse(DWORD Flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = Flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void SendKey(WORD Key)
+{
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = Key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof inputs[0]);
 }
 
 HWND VisibleMenu()
@@ -89,26 +106,28 @@ protected:
     // The library's hidden windows of the program started here.
     static std::vector<HWND> HiddenWindows() { return WindowsOf(Started(), kHiddenWindowClass); }
 
-    // A right click on the main icon as the shell reports it. The callback goes to every hidden
-    // window of the program: only the tray's knows the icon. Posted: the menu runs its own loop.
+    // A user's right click on the main icon: the cursor on its slot (the rightmost), a move there so
+    // the taskbar hears it, then the button pressed and released.
     static void RightClickMainIcon()
     {
-        for (HWND w : HiddenWindows()) {
-            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONDOWN);
-            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONUP);
-        }
+        RECT screen;
+        GetWindowRect(GetDesktopWindow(), &screen);
+        SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
+        SendMouse(MOUSEEVENTF_MOVE);
+        SendMouse(MOUSEEVENTF_RIGHTDOWN);
+        SendMouse(MOUSEEVENTF_RIGHTUP);
     }
 
-    // Opens the menu and chooses its item at Position (1: the first) with the keyboard.
+    // Opens the menu with a right click and chooses its item at Position (1: the first) with the
+    // keyboard, as a user would.
     static bool Choose(int Position)
     {
         RightClickMainIcon();
-        HWND menu = nullptr;
-        if (!WaitUntil([&menu] { return (menu = VisibleMenu()) != nullptr; }, 5000))
+        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 5000))
             return false;
         for (int i = 0; i < Position; ++i)
-            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+            SendKey(VK_DOWN);
+        SendKey(VK_RETURN);
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
