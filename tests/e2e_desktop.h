@@ -11,6 +11,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -192,7 +193,7 @@ public:
         CloseHandle(snapshot);
         for (size_t i = 0; i < tree.size(); ++i)
             for (const auto& [process, parent] : parents)
-                if (parent == tree[i] && process != tree[i])
+                if (parent == tree[i] && std::find(tree.begin(), tree.end(), process) == tree.end())
                     tree.push_back(process);
         return tree;
     }
