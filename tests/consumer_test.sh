@@ -22,7 +22,8 @@ cmake --install "$library_build" --prefix "$work/prefix" >/dev/null
 
 no_links() {
   local links
-  links=$(find "$1" -type l)
+  # Wine's prefixes in a build tree are made by Wine when the tests run, links and all: not configure's.
+  links=$(find "$1" -name 'wineprefix*' -prune -o -type l -print)
   [ -z "$links" ] || fail "symbolic links in $1:"$'\n'"$links"
 }
 no_links "$library_build"

@@ -163,9 +163,15 @@ TEST_F(CycleTest, RealTimerShowsEachImageInTurn)
     const bool stepped = PumpUntil([&] { return nexts.size() >= 3; }, 4000);
     icon.SetCycleIcons(false);
 
+    // A slow machine may dispatch a tick or two more before the switch: however many, in turn.
     ASSERT_TRUE(stepped) << "steps seen: " << nexts.size();
-    EXPECT_EQ(nexts, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(SentInTurn(), (std::vector<int>{0, 1, 2, 0}));
+    const std::vector<int> sent = SentInTurn();
+    ASSERT_EQ(sent.size(), nexts.size() + 1) << "the first picture, then one per step";
+    for (size_t i = 0; i < nexts.size(); ++i) {
+        EXPECT_EQ(nexts[i], static_cast<int>((i + 1) % 3)) << "step " << i + 1;
+        EXPECT_EQ(sent[i + 1], static_cast<int>((i + 1) % 3)) << "step " << i + 1;
+    }
+    EXPECT_EQ(sent.front(), 0);
     EXPECT_EQ(timers.For(cycle), (std::vector<std::string>{"Set 50", "Kill"})) << "no step re-arms the timer";
 }
 
