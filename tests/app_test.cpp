@@ -14,6 +14,7 @@
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/shell/Shell.h>
 #include "support/IconPixels.h"
+#include "support/StoredPicture.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
@@ -42,28 +43,6 @@ const std::string kSecondLine = Cp1251(u8"В конце урока я расск
 bool AsksForBalloon(const TNotifyIconData& Data)
 {
     return (Data.uFlags & NIF_INFO) != 0;
-}
-
-// The tray picture as stored in the form text of the executable: the hex of "Icon.Data = {...}".
-std::vector<uint8_t> StoredTrayPicture()
-{
-    HRSRC info = FindResourceW(nullptr, L"TFORM1", MAKEINTRESOURCEW(10)); // RT_RCDATA
-    if (!info)
-        return {};
-    const char* text = static_cast<const char*>(LockResource(LoadResource(nullptr, info)));
-    std::string form(text, SizeofResource(nullptr, info));
-    size_t at = form.find("Icon.Data = {");
-    size_t end = form.find('}', at);
-    if (at == std::string::npos || end == std::string::npos)
-        return {};
-    std::string hex;
-    for (size_t i = at + 13; i < end; ++i)
-        if (std::isxdigit(static_cast<unsigned char>(form[i])))
-            hex += form[i];
-    std::vector<uint8_t> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return bytes;
 }
 
 uint16_t Word(const std::vector<uint8_t>& b, size_t at)

@@ -76,10 +76,33 @@ TEST(Component, DesigningReachesOwnedComponentsAndNewOnes)
     auto* after = new TComponent(&form);
     EXPECT_TRUE(before->IsDesigning());
     EXPECT_TRUE(after->IsDesigning());
-    form.BeginLoading();
-    EXPECT_TRUE(form.IsLoading());
-    form.Loaded();
-    EXPECT_FALSE(form.IsLoading());
+    form.SetDesigning(false);
+    EXPECT_FALSE(before->IsDesigning());
+    EXPECT_FALSE(after->IsDesigning());
+}
+
+// What a component's own Loaded sees: the reader's loading state while it runs, and none at a later
+// call, since the base Loaded cleared it.
+class TLoadProbe : public TProbe {
+public:
+    using TProbe::TProbe;
+    void Loaded() override
+    {
+        journal.push_back(Name() + (IsLoading() ? " loaded while loading" : " loaded idle"));
+        TComponent::Loaded();
+    }
+};
+
+TEST(Component, LoadedRunsInTheLoadingStateAndEndsIt)
+{
+    journal.clear();
+    TComponent form(nullptr);
+    TComponent* probe = new TLoadProbe(&form, "p");
+    probe->BeginLoading();
+    probe->Loaded();
+    probe->Loaded();
+    EXPECT_EQ(journal, (std::vector<std::string>{"p loaded while loading", "p loaded idle"}));
+    journal.clear();
 }
 
 TEST(Component, AssignBetweenUnrelatedClassesNamesBoth)

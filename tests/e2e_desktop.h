@@ -9,9 +9,13 @@
 // thread with no windows of its own.
 #include <windows.h>
 #include <commctrl.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/WindowProbe.h"
 
@@ -167,14 +171,36 @@ public:
                             &startup, &process))
             return false;
         AssignProcessToJobObject(job_, process.hProcess);
+        lastStarted_ = process.dwProcessId;
         ResumeThread(process.hThread);
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
         return true;
     }
 
+    // The process last started and every process it started, and they in turn, still running.
+    std::vector<DWORD> LastStartedTree() const
+    {
+        std::vector<DWORD> tree{lastStarted_};
+        std::vector<std::pair<DWORD, DWORD>> parents; // (process, its parent)
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        if (snapshot == INVALID_HANDLE_VALUE)
+            return tree;
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+            parents.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+        CloseHandle(snapshot);
+        for (size_t i = 0; i < tree.size(); ++i)
+            for (const auto& [process, parent] : parents)
+                if (parent == tree[i] && std::find(tree.begin(), tree.end(), process) == tree.end())
+                    tree.push_back(process);
+        return tree;
+    }
+
 private:
     HANDLE job_;
+    DWORD lastStarted_ = 0;
 };
 
 } // namespace e2e

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "e2e_desktop.h"
 
@@ -33,6 +34,10 @@ protected:
             desktop_ = JoinDesktop(20000);
         ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
     }
+
+    // The processes of the last start: Wine's explorer and the program it started, not those of an
+    // earlier test still on their way out.
+    static std::vector<DWORD> Started() { return job_->LastStartedTree(); }
 
 private:
     static inline TJob* job_ = nullptr;

@@ -9,10 +9,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
+#include "e2e_outside.h"
+#include "support/StoredPicture.h"
 
 
 #ifndef ZT_APP_EXE
@@ -26,11 +30,26 @@ using namespace e2e;
 const std::wstring kFirstSentence = L"Хотите больше видеоуроков по Kormax?";
 const std::wstring kSecondSentence = L"В конце урока я расскажу Вам как получить 106 видеоуроков по Kormax!";
 
-// The taskbar repaints its icons after every change (each balloon request is one), so a single look
-// may land in the middle of a repaint: the area is given a moment to show exactly one icon.
-bool ExactlyOneIconSettles()
+// The program's tray picture, made here from the bytes its form text stores: what its slot must show.
+HICON StoredTrayIcon()
 {
-    return WaitUntil([] { return IconDrawnInSlot(0) && !IconDrawnInSlot(1); }, 10000);
+    const std::vector<uint8_t> file = StoredTrayPicture();
+    if (file.size() < 22)
+        return nullptr;
+    const DWORD size = file[14] | file[15] << 8 | file[16] << 16 | static_cast<DWORD>(file[17]) << 24;
+    const DWORD offset = file[18] | file[19] << 8 | file[20] << 16 | static_cast<DWORD>(file[21]) << 24;
+    if (offset + size > file.size())
+        return nullptr;
+    return CreateIconFromResourceEx(const_cast<BYTE*>(file.data() + offset), size, TRUE, 0x00030000, 0, 0,
+                                    LR_DEFAULTCOLOR);
+}
+
+// The taskbar repaints its icons after every change (each balloon request is one), so a single look
+// may land in the middle of a repaint: the area is given a moment to show exactly one icon, the
+// program's own picture.
+bool ExactlyOneIconSettles(HICON Picture)
+{
+    return WaitUntil([Picture] { return SlotShowsIcon(0, Picture) && !IconDrawnInSlot(1); }, 10000);
 }
 
 // One run of the program per test, on the one virtual desktop that this thread joins once.
@@ -38,12 +57,19 @@ class ProgramOnVirtualDesktop : public TOnVirtualDesktop<> {
 protected:
     void SetUp() override
     {
+        picture_ = StoredTrayIcon();
+        ASSERT_NE(picture_, nullptr) << "the form's stored picture";
         ASSERT_NO_FATAL_FAILURE(StartOnDesktop(ZT_APP_EXE));
-        form_ = WaitForForm(15000);
-        ASSERT_NE(form_, nullptr) << "no visible Form1";
+        // "Form1" of the program started here, found by its process.
+        ASSERT_TRUE(WaitUntil([this] {
+            for (HWND w : WindowsOf(Started(), nullptr))
+                if (WindowText(w) == L"Form1" && IsWindowVisible(w))
+                    form_ = w;
+            return form_ != nullptr;
+        }, 15000)) << "no visible Form1 of the started program";
         DWORD pid = 0;
         GetWindowThreadProcessId(form_, &pid);
-        process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+        process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         ASSERT_NE(process_, nullptr);
         show_ = ChildWithText(form_, L"Показать");
         hide_ = ChildWithText(form_, L"Скрыть");
@@ -54,16 +80,22 @@ protected:
 
     void TearDown() override
     {
+        if (picture_)
+            DestroyIcon(picture_);
         if (!process_)
             return;
         if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
             PostMessageW(form_, WM_CLOSE, 0, 0);
-            if (WaitForSingleObject(process_, 5000) == WAIT_TIMEOUT)
+            const DWORD ended = WaitForSingleObject(process_, 5000);
+            EXPECT_EQ(ended, WAIT_OBJECT_0) << "the program did not end when its form was closed";
+            if (ended != WAIT_OBJECT_0) {
                 TerminateProcess(process_, 1);
+                WaitForSingleObject(process_, 5000);
+            }
         }
         CloseHandle(process_);
         // The next run starts with an empty notification area.
-        WaitUntil([] { return !IconDrawnInSlot(0); }, 3000);
+        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icon stayed after the program";
     }
 
     void Press(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
@@ -72,6 +104,7 @@ protected:
     HWND show_ = nullptr;
     HWND hide_ = nullptr;
     HANDLE process_ = nullptr;
+    HICON picture_ = nullptr;
 };
 
 TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
@@ -104,7 +137,8 @@ TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
     EXPECT_EQ(GetNextDlgTabItem(form_, show_, FALSE), hide_);
 
     EXPECT_EQ(TaskbarButtons(), 1);
-    EXPECT_TRUE(ExactlyOneIconSettles()) << "the text icon must stay out of the notification area";
+    EXPECT_TRUE(ExactlyOneIconSettles(picture_))
+        << "the program's own picture, and the text icon out of the notification area";
     EXPECT_EQ(VisibleBalloon(), nullptr);
 }
 
@@ -131,7 +165,7 @@ TEST_F(ProgramOnVirtualDesktop, PressingShowFiveTimesLeavesOneIcon)
     for (int i = 0; i < 5; ++i)
         Press(show_);
     EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
-    EXPECT_TRUE(ExactlyOneIconSettles());
+    EXPECT_TRUE(ExactlyOneIconSettles(picture_));
 }
 
 TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
@@ -140,7 +174,7 @@ TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
     PostMessageW(form_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(WaitUntil([this] { return !IsWindowVisible(form_) && TaskbarButtons() == 0; }, 3000))
         << "form visible: " << IsWindowVisible(form_) << ", taskbar buttons: " << TaskbarButtons();
-    EXPECT_TRUE(ExactlyOneIconSettles());
+    EXPECT_TRUE(ExactlyOneIconSettles(picture_));
     // The icon is still there, so the hidden form's button still gets a balloon shown.
     Press(show_);
     EXPECT_TRUE(WaitUntil([] { return VisibleBalloon() != nullptr; }, 5000));
@@ -149,7 +183,10 @@ TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
 TEST_F(ProgramOnVirtualDesktop, ClosingEndsTheProgramAndTheIconLeaves)
 {
     PostMessageW(form_, WM_CLOSE, 0, 0);
-    EXPECT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0);
+    DWORD exitCode = STILL_ACTIVE;
+    ASSERT_TRUE(GetExitCodeProcess(process_, &exitCode));
+    EXPECT_EQ(exitCode, 0u) << "a normal end";
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000));
 }
 

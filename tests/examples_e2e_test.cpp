@@ -1,8 +1,8 @@
 // The example programs end to end, each in Wine's virtual desktop "shell" with its taskbar, driven
-// from outside as the shell and a user would: the two icons show, the counting icon changes, the
-// right-click menu opens on the shell's callback and its items work by keyboard, the icons come
-// back after the taskbar is re-created, and "Quit" ends the program with exit code 0 and takes
-// the icons away.
+// from outside as the shell and a user would: the two icons show, the first the program's own icon,
+// the counting icon changes, a real right click on the icon's slot opens the menu and its items work
+// by real keys, the icons come back after the taskbar is re-created, and "Quit" ends the program
+// with exit code 0 and takes the icons away.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,6 +11,7 @@
 
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
+#include "e2e_outside.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -20,10 +21,8 @@ namespace {
 
 using namespace e2e;
 
-// What the library's hidden windows are registered as, and the tray callback message (WM_USER + 1024).
+// What the library's hidden windows are registered as.
 constexpr wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
-constexpr UINT kTrayCallback = WM_USER + 1024;
-constexpr UINT kMainIconId = 1; // the first icon a program makes
 
 struct Example {
     const char* Name;
@@ -32,28 +31,35 @@ struct Example {
 
 void PrintTo(const Example& e, std::ostream* os) { *os << e.Name; }
 
-std::vector<HWND> HiddenWindows()
+// The program's own icon, from its executable, at the small-icon size it shows in the tray.
+HICON ProgramIcon(const char* UnixPath)
 {
-    std::vector<HWND> windows;
-    for (HWND w = FindWindowExW(nullptr, nullptr, kHiddenWindowClass, nullptr); w;
-         w = FindWindowExW(nullptr, w, kHiddenWindowClass, nullptr))
-        windows.push_back(w);
-    return windows;
+    const HMODULE file = LoadLibraryExW(WinePath(UnixPath).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!file)
+        return nullptr;
+    auto* icon = static_cast<HICON>(LoadImageW(file, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    FreeLibrary(file);
+    return icon;
 }
 
-// The pixels of notification-area slot Index, read from the screen.
-std::vector<COLORREF> SlotPixels(int Index)
+void SendMouse(DWORD Flags)
 {
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    HDC dc = GetDC(nullptr);
-    std::vector<COLORREF> pixels;
-    const int right = screen.right - Index * kIconSlot;
-    for (int y = screen.bottom - kIconSlot; y < screen.bottom; ++y)
-        for (int x = right - kIconSlot; x < right; ++x)
-            pixels.push_back(GetPixel(dc, x, y));
-    ReleaseDC(nullptr, dc);
-    return pixels;
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = Flags;
+    SendInput(1, &input, sizeof input);
+}
+
+void SendKey(WORD Key)
+{
+    INPUT inputs[2]{};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = Key;
+    }
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof inputs[0]);
 }
 
 HWND VisibleMenu()
@@ -72,6 +78,8 @@ class ExampleOnVirtualDesktop : public TOnVirtualDesktop<testing::TestWithParam<
 protected:
     void SetUp() override
     {
+        picture_ = ProgramIcon(GetParam().Path);
+        ASSERT_NE(picture_, nullptr) << "the program's own icon";
         ASSERT_NO_FATAL_FAILURE(StartOnDesktop(GetParam().Path));
         ASSERT_TRUE(WaitUntil([] { return HiddenWindows().size() >= 2; }, 15000)) << "the program did not start";
         DWORD pid = 0;
@@ -82,42 +90,55 @@ protected:
 
     void TearDown() override
     {
-        if (process_ && WaitForSingleObject(process_, 0) == WAIT_TIMEOUT)
+        if (picture_)
+            DestroyIcon(picture_);
+        if (!process_)
+            return;
+        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+            // A test that stopped early: the program is ended here, and the end waited for.
             TerminateProcess(process_, 1);
-        if (process_)
-            CloseHandle(process_);
-        WaitUntil([] { return !IconDrawnInSlot(0); }, 3000); // the next run starts with an empty area
+            EXPECT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0) << "the program did not end";
+        }
+        CloseHandle(process_);
+        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icons stayed after the program";
     }
 
-    // A right click on the main icon as the shell reports it. The callback goes to every hidden
-    // window of the program: only the tray's knows the icon. Posted: the menu runs its own loop.
+    // The library's hidden windows of the program started here.
+    static std::vector<HWND> HiddenWindows() { return WindowsOf(Started(), kHiddenWindowClass); }
+
+    // A user's right click on the main icon: the cursor on its slot (the rightmost), a move there so
+    // the taskbar hears it, then the button pressed and released.
     static void RightClickMainIcon()
     {
-        for (HWND w : HiddenWindows()) {
-            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONDOWN);
-            PostMessageW(w, kTrayCallback, kMainIconId, WM_RBUTTONUP);
-        }
+        RECT screen;
+        GetWindowRect(GetDesktopWindow(), &screen);
+        SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
+        SendMouse(MOUSEEVENTF_MOVE);
+        SendMouse(MOUSEEVENTF_RIGHTDOWN);
+        SendMouse(MOUSEEVENTF_RIGHTUP);
     }
 
-    // Opens the menu and chooses its item at Position (1: the first) with the keyboard.
+    // Opens the menu with a right click and chooses its item at Position (1: the first) with the
+    // keyboard, as a user would.
     static bool Choose(int Position)
     {
         RightClickMainIcon();
-        HWND menu = nullptr;
-        if (!WaitUntil([&menu] { return (menu = VisibleMenu()) != nullptr; }, 5000))
+        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 5000))
             return false;
         for (int i = 0; i < Position; ++i)
-            PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+            SendKey(VK_DOWN);
+        SendKey(VK_RETURN);
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
     HANDLE process_ = nullptr;
+    HICON picture_ = nullptr;
 };
 
 TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 {
     ASSERT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1); }, 15000)) << "two icons";
+    EXPECT_TRUE(WaitUntil([this] { return SlotShowsIcon(0, picture_); }, 5000)) << "the program's own icon first";
     EXPECT_TRUE(WaitUntil([] { return BalloonText().find(L"The example is running") == 0; }, 6000))
         << "the balloon at start";
 

@@ -1,6 +1,8 @@
 // Graphics over real GDI: icons from icon-file data, fonts, the bitmap canvas, image lists with a
 // mask, the common-controls version, and no leaked GDI object.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <functional>
@@ -647,12 +649,26 @@ TEST(ImageList, IsDestroyedWithItsOwner)
 // ---------------------------------------------------------------------------------------------
 // Common controls and resources
 
-TEST(ComCtl, VersionIsReadable)
+// The version is the one comctl32 itself gives through DllGetVersion, asked here of a library
+// loaded by this test: major in the high word, minor in the low.
+TEST(ComCtl, VersionIsTheOneComCtl32Reports)
 {
+    const HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    ASSERT_NE(comctl, nullptr);
+    using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    const auto getVersion =
+        reinterpret_cast<TDllGetVersion>(reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
+    ASSERT_NE(getVersion, nullptr);
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_EQ(getVersion(&info), S_OK);
+    FreeLibrary(comctl);
+
     const DWORD version = GetComCtlVersion();
     ASSERT_NE(version, 0xFFFFFFFFu);
-    EXPECT_GE(HIWORD(version), 5);
-    EXPECT_EQ(GetComCtlVersion(), version);
+    EXPECT_EQ(HIWORD(version), info.dwMajorVersion);
+    EXPECT_EQ(LOWORD(version), info.dwMinorVersion);
+    EXPECT_GE(info.dwMajorVersion, 5u);
 }
 
 TEST(Graphics, TextIconCyclesLeaveNoGdiObjects)

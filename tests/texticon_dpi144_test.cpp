@@ -4,6 +4,7 @@
 // and bitmaps come at 24x24 too; the shell shows the text icon without stretching it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
+#include "support/TextReference.h"
 #include "support/TrayFixture.h"
 
 using namespace zelta;
@@ -43,69 +45,6 @@ TEST(Screen, IsAt144DpiWithA24PixelSmallIcon)
     EXPECT_EQ(text.TrayIconMetrics(), (TIconMetrics{kSide, kSide, 144}));
 }
 
-// The reference: the same text drawn into a 24x24 square with nothing but the wide API, every
-// length given here already scaled to 144 DPI by hand.
-struct TReference {
-    const wchar_t* Face;
-    int FontHeight;             // at 144 DPI
-    bool Bold;
-    std::vector<std::wstring> Lines;
-    int OffsetX, OffsetY;       // at 144 DPI
-    int LineDistance;           // at 144 DPI
-    int BorderWidth;            // 0: none
-    COLORREF Fill;
-};
-
-TIconPixels DrawReference(const TReference& r)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kSide;
-    info.bmiHeader.biHeight = kSide;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    const TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const TMemoryDC dc(CreateCompatibleDC(nullptr));
-    {
-        const TSelectGuard selectBitmap(dc.get(), bitmap.get());
-        const TBrushHandle fill(CreateSolidBrush(r.Fill));
-        const RECT all{0, 0, kSide, kSide};
-        FillRect(dc.get(), &all, fill.get());
-        const TFontHandle font(CreateFontW(r.FontHeight, 0, 0, 0, r.Bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                           DEFAULT_PITCH | FF_DONTCARE, r.Face));
-        const TSelectGuard selectFont(dc.get(), font.get());
-        SetBkMode(dc.get(), OPAQUE);
-        SetBkColor(dc.get(), r.Fill);
-        SetTextColor(dc.get(), static_cast<COLORREF>(kFontColor));
-        auto extent = [&](const std::wstring& text) {
-            SIZE size{};
-            GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-            return size;
-        };
-        // Centred within the side less one pixel, as at 16x16 within 15.
-        if (r.Lines.size() == 1) {
-            const SIZE size = extent(r.Lines[0]);
-            TextOutW(dc.get(), (kSide - 1 - size.cx) / 2 + r.OffsetX, (kSide - 1 - size.cy) / 2 + r.OffsetY,
-                     r.Lines[0].c_str(), static_cast<int>(r.Lines[0].size()));
-        } else {
-            const int height = extent(L"\r" + r.Lines[1]).cy + r.LineDistance;
-            const int count = static_cast<int>(r.Lines.size());
-            const int top = (kSide - 1 - count * height) / 2 + r.OffsetY;
-            for (int i = 0; i < count; ++i)
-                TextOutW(dc.get(), (kSide - 1 - extent(r.Lines[i]).cx) / 2 + r.OffsetX, top + i * height,
-                         r.Lines[i].c_str(), static_cast<int>(r.Lines[i].size()));
-        }
-        const TBrushHandle border(CreateSolidBrush(kBorderColor));
-        for (int i = 0; i < r.BorderWidth; ++i) {
-            const RECT frame{i, i, kSide - i, kSide - i};
-            FrameRect(dc.get(), &frame, border.get());
-        }
-    }
-    return ReadBitmapPixels(bitmap.get());
-}
-
 class TextIconAt144Dpi : public TrayTest {};
 
 TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
@@ -119,7 +58,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
         int offsetX, offsetY, lineDistance;
         bool border;
         TColor color;
-        TReference reference;
+        TTextReference reference; // every length already scaled to 144 DPI by hand
     };
     // -11 is -16.5 at 144 DPI, -17 rounded; 1 is 1.5, so 2; -2 is -3; -5 is -7.5, so -8.
     const Case cases[] = {
@@ -150,7 +89,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
         // The program's own font height is left as it was given: only the drawing is scaled.
         EXPECT_EQ(icon.Font()->Height(), c.fontHeight);
 
-        const TIconPixels expected = DrawReference(c.reference);
+        const TIconPixels expected = DrawTextReference(kSide, c.reference, static_cast<COLORREF>(kFontColor), kBorderColor);
         const TIconPixels square = ReadBitmapPixels(icon.TextBitmap()->Handle());
         const TIconPixels picture = ReadIconPixels(icon.Icon()->Handle());
         ASSERT_EQ(expected.Width, kSide);
@@ -188,8 +127,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
 // none of them (the frame alone would be 3 pixels wide at 150% of 24, or 1 at 16).
 TEST_F(TextIconAt144Dpi, TheShellShowsThePictureWithoutStretchingIt)
 {
-    if (!TrayShellReady())
-        GTEST_SKIP() << "no notification area";
+    ASSERT_TRUE(TrayShellReady()) << "no notification area in the 144-DPI prefix";
     TTextTrayIcon icon(nullptr);
     icon.Font()->SetName("Tahoma");
     icon.Font()->SetHeight(-11);
@@ -203,12 +141,16 @@ TEST_F(TextIconAt144Dpi, TheShellShowsThePictureWithoutStretchingIt)
     const TIconPixels picture = ReadIconPixels(icon.Icon()->Handle());
     ASSERT_EQ(picture.Width, kSide);
 
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    const int areaWidth = 240, areaHeight = 80;
-    const int left = screen.right - areaWidth, top = screen.bottom - areaHeight;
+    // Read from the taskbar's own window, not the screen: the screen is an X window that another
+    // Wine desktop on the same display may cover while tests run side by side.
+    const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(taskbar, nullptr);
+    RECT bar;
+    GetClientRect(taskbar, &bar);
+    const int areaWidth = 240, areaHeight = std::min(80, static_cast<int>(bar.bottom));
+    const int left = bar.right - areaWidth, top = bar.bottom - areaHeight;
     auto shown = [&] {
-        const TWindowDC dc(nullptr);
+        const TWindowDC dc(taskbar);
         const TMemoryDC memory(CreateCompatibleDC(dc.get()));
         const TBitmapHandle copy(CreateCompatibleBitmap(dc.get(), areaWidth, areaHeight));
         {

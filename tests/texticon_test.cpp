@@ -16,6 +16,7 @@
 #include <zeltatray/base/Handles.h>
 #include "support/CodePages.h"
 #include "support/IconPixels.h"
+#include "support/TextReference.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
 
@@ -350,35 +351,11 @@ TEST_F(TextIconTest, LinesAreCentredInFifteenPixelsThenOffset)
     }
 }
 
-// The square the text icon draws for one line, drawn here with the wide API alone: a 16x16 DIB
-// filled white, the text in black Tahoma of height -9 centred in fifteen pixels, as the icon places it.
+// The square the text icon draws for one line: 16x16 filled white, the text in black Tahoma of
+// height -9, drawn with the wide API alone.
 TIconPixels DrawnWithTheWideApi(const std::wstring& text)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = 16;
-    info.bmiHeader.biHeight = 16;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    const TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    const TFontHandle font(CreateFontW(-9, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
-    {
-        const TMemoryDC dc(CreateCompatibleDC(nullptr));
-        const TSelectGuard selectBitmap(dc.get(), bitmap.get());
-        const TSelectGuard selectFont(dc.get(), font.get());
-        const RECT square{0, 0, 16, 16};
-        const TBrushHandle white(CreateSolidBrush(RGB(255, 255, 255)));
-        FillRect(dc.get(), &square, white.get());
-        SIZE size{};
-        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
-        SetBkMode(dc.get(), OPAQUE);
-        SetBkColor(dc.get(), RGB(255, 255, 255));
-        SetTextColor(dc.get(), RGB(0, 0, 0));
-        TextOutW(dc.get(), (15 - size.cx) / 2, (15 - size.cy) / 2, text.c_str(), static_cast<int>(text.size()));
-    }
-    return ReadBitmapPixels(bitmap.get());
+    return DrawTextReference(16, {L"Tahoma", -9, false, {text}, 0, 0, 0, 0, RGB(255, 255, 255)}, RGB(0, 0, 0));
 }
 
 // The icon's text is in the program's code page, whatever the system's is: a Russian word is drawn

@@ -1,11 +1,14 @@
 // The timer service on the real message loop: system timers on the shared window, ticks delivered
-// as WM_TIMER, and the shared window's life.
+// as WM_TIMER, and the shared window's life. What the system is asked (which timer is armed with
+// which period, and when it is killed) is read from the system timer seam; no test times a tick.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/MessageLoop.h"
+#include "support/SystemTimerLog.h"
 #include <zeltatray/timer/SimpleTimer.h>
 
 using namespace zelta;
@@ -57,6 +60,7 @@ struct Transition {
     bool activeAfter;
     bool systemTimerAfter;
     int ticksAfter;
+    std::vector<std::string> calls; // what the event asked of the system, in order
 };
 
 class TimerTransitions : public testing::TestWithParam<Transition> {};
@@ -64,11 +68,14 @@ class TimerTransitions : public testing::TestWithParam<Transition> {};
 TEST_P(TimerTransitions, EndInTheirState)
 {
     const Transition& row = GetParam();
+    TSystemTimerLog log;
     Counter counter;
     auto timer = MakeTimer(row.from, counter);
+    log.Clear();
     row.event(*timer, counter);
     EXPECT_EQ(timer->Active(), row.activeAfter);
     EXPECT_EQ(counter.ticks, row.ticksAfter);
+    EXPECT_EQ(log.For(timer->Ident()), row.calls);
     EXPECT_EQ(SystemTimerExists(*timer), row.systemTimerAfter);
 }
 
@@ -87,27 +94,28 @@ void ResumeWithPeriod(TSimpleTimer& t, Counter&) { t.SetPeriod(3000); }
 // Every row of the state table: Idle (Active false, no system timer), Running (both), Paused
 // (Active true, no system timer).
 const Transition kTransitions[] = {
-    {"IdleActivate", State::Idle, SetActiveTrue, true, true, 0},
-    {"IdleActivateWithPeriodZero", State::Idle, PeriodZeroThenActive, false, false, 0},
-    {"IdleDeactivate", State::Idle, SetActiveFalse, false, false, 0},
-    {"IdlePeriod", State::Idle, OtherPeriod, false, false, 0},
-    {"IdlePeriodZero", State::Idle, PeriodZero, false, false, 0},
-    {"IdleEmptyHandler", State::Idle, EmptyHandler, false, false, 0},
-    {"IdleNewHandler", State::Idle, NewHandler, false, false, 0},
-    {"RunningTickStopAfterFirst", State::Running, TickStopAfterFirst, false, false, 1},
-    {"RunningTick", State::Running, TickPlain, true, true, 1},
-    {"RunningActivate", State::Running, SetActiveTrue, true, true, 0},
-    {"RunningSamePeriod", State::Running, SamePeriod, true, true, 0},
-    {"RunningOtherPeriod", State::Running, OtherPeriod, true, true, 0},
-    {"RunningPeriodZero", State::Running, PeriodZero, true, false, 0},
-    {"RunningEmptyHandler", State::Running, EmptyHandler, true, false, 0},
-    {"RunningNewHandler", State::Running, NewHandler, true, true, 0},
-    {"RunningDeactivate", State::Running, SetActiveFalse, false, false, 0},
-    {"PausedNewPeriod", State::Paused, ResumeWithPeriod, true, true, 0},
-    {"PausedActivateWithPeriodZero", State::Paused, SetActiveTrue, true, false, 0},
-    {"PausedNewHandler", State::Paused, NewHandler, true, false, 0},
-    {"PausedEmptyHandler", State::Paused, EmptyHandler, true, false, 0},
-    {"PausedDeactivate", State::Paused, SetActiveFalse, false, false, 0},
+    {"IdleActivate", State::Idle, SetActiveTrue, true, true, 0, {"Set 5000"}},
+    {"IdleActivateWithPeriodZero", State::Idle, PeriodZeroThenActive, false, false, 0, {}},
+    {"IdleDeactivate", State::Idle, SetActiveFalse, false, false, 0, {}},
+    {"IdlePeriod", State::Idle, OtherPeriod, false, false, 0, {}},
+    {"IdlePeriodZero", State::Idle, PeriodZero, false, false, 0, {}},
+    {"IdleEmptyHandler", State::Idle, EmptyHandler, false, false, 0, {}},
+    {"IdleNewHandler", State::Idle, NewHandler, false, false, 0, {}},
+    {"RunningTickStopAfterFirst", State::Running, TickStopAfterFirst, false, false, 1, {"Kill"}},
+    {"RunningTick", State::Running, TickPlain, true, true, 1, {}},
+    // Arming again restarts the system's countdown: a full period from the write.
+    {"RunningActivate", State::Running, SetActiveTrue, true, true, 0, {"Kill", "Set 5000"}},
+    {"RunningSamePeriod", State::Running, SamePeriod, true, true, 0, {}},
+    {"RunningOtherPeriod", State::Running, OtherPeriod, true, true, 0, {"Kill", "Set 6000"}},
+    {"RunningPeriodZero", State::Running, PeriodZero, true, false, 0, {"Kill"}},
+    {"RunningEmptyHandler", State::Running, EmptyHandler, true, false, 0, {"Kill"}},
+    {"RunningNewHandler", State::Running, NewHandler, true, true, 0, {}},
+    {"RunningDeactivate", State::Running, SetActiveFalse, false, false, 0, {"Kill"}},
+    {"PausedNewPeriod", State::Paused, ResumeWithPeriod, true, true, 0, {"Set 3000"}},
+    {"PausedActivateWithPeriodZero", State::Paused, SetActiveTrue, true, false, 0, {}},
+    {"PausedNewHandler", State::Paused, NewHandler, true, false, 0, {}},
+    {"PausedEmptyHandler", State::Paused, EmptyHandler, true, false, 0, {}},
+    {"PausedDeactivate", State::Paused, SetActiveFalse, false, false, 0, {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(StateTable, TimerTransitions, testing::ValuesIn(kTransitions),
@@ -115,33 +123,44 @@ INSTANTIATE_TEST_SUITE_P(StateTable, TimerTransitions, testing::ValuesIn(kTransi
 
 TEST(TimerStateTable, PausedActivateWithPeriodResumes)
 {
+    TSystemTimerLog log;
     Counter counter;
     auto timer = MakeTimer(State::Running, counter);
     timer->SetOnElapsed(nullptr); // paused by the missing handler
     timer->SetOnElapsed(counter.Handler());
-    EXPECT_FALSE(SystemTimerExists(*timer)) << "a new handler does not resume";
+    EXPECT_EQ(log.For(timer->Ident()), (std::vector<std::string>{"Set 5000", "Kill"})) << "a new handler does not resume";
     timer->SetActive(true);
     EXPECT_TRUE(timer->Active());
+    EXPECT_EQ(log.For(timer->Ident()), (std::vector<std::string>{"Set 5000", "Kill", "Set 5000"}));
     EXPECT_TRUE(SystemTimerExists(*timer));
 }
 
+// What each constructor gives shows in what the timer does: the period the system is asked for
+// once it runs, the handler a tick reaches, a tick that does not stop it.
 TEST(TimerConstruction, PlainAndCreateWith)
 {
+    TSystemTimerLog log;
     TSimpleTimer plain;
-    EXPECT_EQ(plain.Period(), 1000u);
     EXPECT_FALSE(plain.Active());
     EXPECT_FALSE(plain.StopAfterFirst());
     EXPECT_FALSE(plain.OnElapsed());
+    Counter plainCounter;
+    plain.SetOnElapsed(plainCounter.Handler());
+    plain.SetActive(true);
+    EXPECT_EQ(log.For(plain.Ident()), std::vector<std::string>{"Set 1000"}) << "a second by default";
 
     Counter counter;
     auto with = TSimpleTimer::CreateWith(20, counter.Handler());
-    EXPECT_EQ(with->Period(), 20u);
     EXPECT_FALSE(with->Active());
-    ASSERT_TRUE(with->OnElapsed());
-    with->OnElapsed()(with.get());
-    EXPECT_EQ(counter.ticks, 1);
     EXPECT_NE(plain.Ident(), with->Ident());
-    EXPECT_FALSE(SystemTimerExists(*with)) << "a new timer never runs by itself";
+    EXPECT_TRUE(log.For(with->Ident()).empty()) << "a new timer never runs by itself";
+    EXPECT_FALSE(SystemTimerExists(*with));
+    with->SetActive(true);
+    EXPECT_EQ(log.For(with->Ident()), std::vector<std::string>{"Set 20"});
+    DeliverTick(*with);
+    EXPECT_EQ(counter.ticks, 1) << "the handler given at construction";
+    EXPECT_EQ(plainCounter.ticks, 0);
+    EXPECT_TRUE(with->Active()) << "a timer keeps running after a tick";
 }
 
 TEST(TimerHandlerLife, SharedWindowFollowsTheTimers)
@@ -193,29 +212,38 @@ TEST(TimerHandlerLife, ShutdownStepFreesTheWindowAndLateTimersMakeNoNewOne)
 TEST(TimerHandlerLife, DestroyingARunningTimerKillsItsSystemTimer)
 {
     TSimpleTimer keeper; // keeps the window alive across the destruction
+    TSystemTimerLog log;
     Counter counter;
     auto timer = MakeTimer(State::Running, counter, 30);
     UINT_PTR ident = timer->Ident();
     timer.reset();
+    EXPECT_EQ(log.For(ident), (std::vector<std::string>{"Set 30", "Kill"}));
     EXPECT_FALSE(KillTimer(TimerHandler->Window(), ident)) << "no system timer left behind";
-    PumpFor(120);
+    EXPECT_EQ(TimerHandler->FindRunning(ident), nullptr);
+    DeliverTick(ident); // a tick queued before the destruction
     EXPECT_EQ(counter.ticks, 0);
 }
 
 TEST(TimerTicks, StopAfterFirstGivesExactlyOneTickSeenInactive)
 {
+    TSystemTimerLog log;
     std::vector<bool> activeDuringTicks;
     TSimpleTimer timer(20, nullptr);
     timer.SetOnElapsed([&](TObject* sender) { activeDuringTicks.push_back(static_cast<TSimpleTimer*>(sender)->Active()); });
     timer.SetStopAfterFirst(true);
     timer.SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return !activeDuringTicks.empty(); }, 3000));
-    PumpFor(150); // no second tick
+    // No second tick can come: the system timer went at the first, and a tick already queued is
+    // dropped.
+    EXPECT_EQ(log.For(timer.Ident()), (std::vector<std::string>{"Set 20", "Kill"}));
+    EXPECT_FALSE(SystemTimerExists(timer));
+    DeliverTick(timer);
     EXPECT_EQ(activeDuringTicks, std::vector<bool>{false});
 }
 
 TEST(TimerTicks, HandlerMayReactivateAfterStopAfterFirst)
 {
+    TSystemTimerLog log;
     int ticks = 0;
     TSimpleTimer timer(20, nullptr);
     timer.SetOnElapsed([&](TObject*) {
@@ -225,14 +253,21 @@ TEST(TimerTicks, HandlerMayReactivateAfterStopAfterFirst)
     timer.SetStopAfterFirst(true);
     timer.SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return ticks == 3; }, 3000));
-    PumpFor(200); // and no fourth
+    // Each tick killed the system timer and the handler armed it again, but not after the third.
+    EXPECT_EQ(log.For(timer.Ident()),
+              (std::vector<std::string>{"Set 20", "Kill", "Set 20", "Kill", "Set 20", "Kill"}));
+    EXPECT_FALSE(timer.Active());
+    EXPECT_FALSE(SystemTimerExists(timer));
+    DeliverTick(timer);
     EXPECT_EQ(ticks, 3);
 }
 
 TEST(TimerTicks, HandlerMayDestroyItsOwnTimer)
 {
     TSimpleTimer keeper;
+    TSystemTimerLog log;
     auto* timer = new TSimpleTimer(20, nullptr);
+    const UINT_PTR ident = timer->Ident();
     int ticks = 0;
     timer->SetOnElapsed([&ticks](TObject* sender) {
         ++ticks;
@@ -240,39 +275,35 @@ TEST(TimerTicks, HandlerMayDestroyItsOwnTimer)
     });
     timer->SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return ticks == 1; }, 3000));
-    PumpFor(100); // its system timer went with it: no second tick
+    // Its system timer went with it, and a late tick finds nothing.
+    EXPECT_EQ(log.For(ident), (std::vector<std::string>{"Set 20", "Kill"}));
+    EXPECT_FALSE(KillTimer(TimerHandler->Window(), ident));
+    DeliverTick(ident);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(TimerHandler->UserCount(), 1u);
 }
 
-// The time from a write to the next tick tells whether the write restarted the period.
-DWORD MillisecondsToNextTick(TSimpleTimer& timer, int& ticks, void (*write)(TSimpleTimer&))
+// On the real loop: a write of the same period leaves the running countdown alone, Active true arms
+// the system timer again (SetTimer on a live identifier restarts its countdown), and the re-armed
+// timer goes on ticking. Which countdown ran is the system's affair; what it was asked is checked.
+TEST(TimerTicks, ActiveTrueReArmsTheSystemTimerButTheSamePeriodDoesNot)
 {
-    int before = ticks;
-    write(timer);
-    ULONGLONG start = GetTickCount64();
-    EXPECT_TRUE(PumpUntil([&] { return ticks > before; }, 3000));
-    return static_cast<DWORD>(GetTickCount64() - start);
-}
-
-TEST(TimerTicks, ActiveTrueRestartsAFullPeriodButTheSamePeriodDoesNot)
-{
-    // Period 1000, each write 400 ms after a tick: a countdown left alone ticks about 600 ms after
-    // the write, a restarted one 1000 ms after it. The thresholds leave room for a loaded machine.
+    TSystemTimerLog log;
     int ticks = 0;
-    TSimpleTimer timer(1000, [&ticks](TObject*) { ++ticks; });
+    TSimpleTimer timer(20, [&ticks](TObject*) { ++ticks; });
     timer.SetActive(true);
-    ASSERT_TRUE(PumpUntil([&] { return ticks == 1; }, 3000));
-    PumpFor(400);
-    ASSERT_EQ(ticks, 1);
+    ASSERT_TRUE(PumpUntil([&] { return ticks >= 1; }, 3000));
 
-    DWORD afterSamePeriod = MillisecondsToNextTick(timer, ticks, [](TSimpleTimer& t) { t.SetPeriod(1000); });
-    EXPECT_LT(afterSamePeriod, 800u) << "the same period must not restart the countdown";
+    timer.SetPeriod(20);
+    EXPECT_EQ(log.For(timer.Ident()), std::vector<std::string>{"Set 20"}) << "the same period must not restart";
+    timer.SetActive(true);
+    EXPECT_EQ(log.For(timer.Ident()), (std::vector<std::string>{"Set 20", "Kill", "Set 20"}));
+    timer.SetPeriod(40);
+    EXPECT_EQ(log.LastPeriod(timer.Ident()), 40u) << "a new period goes to the system";
 
-    PumpFor(400);
-    ASSERT_EQ(ticks, 2);
-    DWORD afterRestart = MillisecondsToNextTick(timer, ticks, [](TSimpleTimer& t) { t.SetActive(true); });
-    EXPECT_GE(afterRestart, 900u) << "Active true restarts a full period";
+    const int before = ticks;
+    EXPECT_TRUE(PumpUntil([&] { return ticks > before; }, 3000)) << "the re-armed timer ticks";
+    EXPECT_TRUE(SystemTimerExists(timer));
 }
 
 TEST(TimerTicks, ForgedAndStaleTicksAreIgnored)
@@ -289,8 +320,13 @@ TEST(TimerTicks, ForgedAndStaleTicksAreIgnored)
     DeliverTick(running->Ident() + 1000);
     DeliverTick(reinterpret_cast<UINT_PTR>(running.get())); // an address is no identifier
     DeliverTick(0);
-    PostMessageW(TimerHandler->Window(), WM_TIMER, staleIdent, 0);
-    PumpFor(50);
+    const HWND window = TimerHandler->Window();
+    PostMessageW(window, WM_TIMER, staleIdent, 0);
+    // Dispatched once the queue holds no WM_TIMER for the window (the live timers are far from due).
+    EXPECT_TRUE(PumpUntil([window] {
+        MSG msg;
+        return !PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+    }, 3000));
 
     EXPECT_EQ(live.ticks, 0);
     EXPECT_EQ(paused.ticks, 0);

@@ -15,6 +15,7 @@
 #include <zeltatray/base/Handles.h>
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
+#include "support/SystemTimerLog.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -142,28 +143,36 @@ private:
     std::vector<int> sentImages_;
 };
 
+// The real system timer steps the pictures: the cycle timer is armed with the interval, and each of
+// its ticks shows the next image, in turn.
 TEST_F(CycleTest, RealTimerShowsEachImageInTurn)
 {
+    TSystemTimerLog timers;
     TImageList list(nullptr);
     FillImages(list, 3);
     TZeltaTrayIcon icon(nullptr); // destroyed before the list it borrows
     std::vector<int> nexts;
     RecordNextIndexes(icon, nexts);
     icon.SetIconList(&list);
-    icon.SetCycleInterval(500);
+    icon.SetCycleInterval(50);
     icon.SetCycleIcons(true);
-    EXPECT_EQ(icon.IconCycleTimer().Period(), 500u);
+    const UINT_PTR cycle = icon.IconCycleTimer().Ident();
+    EXPECT_EQ(timers.For(cycle), std::vector<std::string>{"Set 50"}) << "armed once, with the interval";
     ASSERT_TRUE(icon.IconCycleTimer().Active());
 
-    const ULONGLONG start = GetTickCount64();
     const bool stepped = PumpUntil([&] { return nexts.size() >= 3; }, 4000);
-    const ULONGLONG elapsed = GetTickCount64() - start;
     icon.SetCycleIcons(false);
 
+    // A slow machine may dispatch a tick or two more before the switch: however many, in turn.
     ASSERT_TRUE(stepped) << "steps seen: " << nexts.size();
-    EXPECT_EQ(nexts, (std::vector<int>{1, 2, 0}));
-    EXPECT_EQ(SentInTurn(), (std::vector<int>{0, 1, 2, 0}));
-    EXPECT_GE(elapsed, 1300u) << "three periods of 500 ms";
+    const std::vector<int> sent = SentInTurn();
+    ASSERT_EQ(sent.size(), nexts.size() + 1) << "the first picture, then one per step";
+    for (size_t i = 0; i < nexts.size(); ++i) {
+        EXPECT_EQ(nexts[i], static_cast<int>((i + 1) % 3)) << "step " << i + 1;
+        EXPECT_EQ(sent[i + 1], static_cast<int>((i + 1) % 3)) << "step " << i + 1;
+    }
+    EXPECT_EQ(sent.front(), 0);
+    EXPECT_EQ(timers.For(cycle), (std::vector<std::string>{"Set 50", "Kill"})) << "no step re-arms the timer";
 }
 
 TEST_F(CycleTest, StepsFollowTheListAndTheIndex)
@@ -271,6 +280,7 @@ TEST_F(CycleTest, WithoutAListTheTimerRunsButStepsDoNothing)
 
 TEST_F(CycleTest, IntervalAndSwitchRestartAtImageZero)
 {
+    TSystemTimerLog timers;
     HandSteppedThree cycling;
     TZeltaTrayIcon& icon = cycling.icon;
     std::vector<int>& nexts = cycling.nexts;
@@ -280,7 +290,7 @@ TEST_F(CycleTest, IntervalAndSwitchRestartAtImageZero)
 
     icon.SetCycleInterval(kManualPeriod / 2);
     EXPECT_EQ(ShownImage(icon), 0) << "a new interval while cycling starts over";
-    EXPECT_EQ(icon.IconCycleTimer().Period(), kManualPeriod / 2);
+    EXPECT_EQ(timers.LastPeriod(icon.IconCycleTimer().Ident()), kManualPeriod / 2) << "the system has the new interval";
     EXPECT_TRUE(icon.IconCycleTimer().Active());
     Step(icon);
     EXPECT_EQ(ShownImage(icon), 1);

@@ -17,6 +17,7 @@
 #include "support/ClickScript.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"
+#include "support/SystemTimerLog.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -172,14 +173,21 @@ TEST_F(TrayMouse, ClickSequences)
 TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
 {
     FeedDoubleClickTime(30);
+    TSystemTimerLog timers;
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
     SendCallback(icon, WM_LBUTTONDOWN);
     SendCallback(icon, WM_LBUTTONUP);
     EXPECT_EQ(log.Names(), (Events{"Down", "Up"})) << "no click before the double-click time";
+    const UINT_PTR clickTimer = icon.ClickDelayTimer().Ident();
+    EXPECT_EQ(timers.LastPeriod(clickTimer), 30u) << "armed with the double-click time";
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 3000));
-    PumpFor(150); // several more periods: the timer stopped at its tick
+    // The timer stopped at its tick: no system timer is left to raise a second click.
+    EXPECT_FALSE(icon.ClickDelayTimer().Active());
+    ASSERT_FALSE(timers.For(clickTimer).empty());
+    EXPECT_EQ(timers.For(clickTimer).back(), "Kill");
+    EXPECT_EQ(TimerHandler->FindRunning(clickTimer), nullptr);
     EXPECT_EQ(log.Names(), (Events{"Down", "Up", "Click"}));
 }
 
@@ -361,14 +369,25 @@ TEST_F(TrayMouse, ThePollRunsOnlyWhileTheCursorCountsAsOverTheIcon)
 
 TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)
 {
+    TSystemTimerLog timers;
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
     EnterAt(icon, 10, 20);
-    PumpFor(100);
+    ASSERT_TRUE(icon.ExitPollTimer().Active());
+    EXPECT_NE(timers.LastPeriod(icon.ExitPollTimer().Ident()), 0u) << "a system timer of its own";
+    // Polls the system timer raised, each reading the cursor: none of them saw an exit.
+    int reads = 0;
+    const auto fed = Shell().GetCursorPos;
+    Shell().GetCursorPos = [&reads, fed](POINT& Pos) {
+        ++reads;
+        return fed(Pos);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return reads >= 2; }, 3000)) << "the poll's timer ticks";
     EXPECT_FALSE(log.Contains("Exit")) << "no exit while the cursor rests";
     FeedCursor(40, 50);
     EXPECT_TRUE(PumpUntil([&] { return log.Contains("Exit"); }, 3000));
+    EXPECT_FALSE(icon.ExitPollTimer().Active()) << "the poll ends with the exit";
 }
 
 TEST_F(TrayMouse, WithoutEnterExitEventsMovesStillTrackTheCursor)

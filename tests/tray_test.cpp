@@ -484,6 +484,9 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
                              calls.push_back("Startup");
                              show = true;
                          }));
+    form->PublishHandler("TraySelect", TSelectEvent([&](TObject*, bool byKeyboard) {
+                             calls.push_back(byKeyboard ? "Select keyboard" : "Select mouse");
+                         }));
     ReadComponentText(form, "object F: TForm\n"
                             "  object Tray1: TZeltaTrayIcon\n"
                             "    OnClick = TrayClick\n"
@@ -492,6 +495,7 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
                             "    OnMouseMove = TrayMove\n"
                             "    OnCycle = TrayCycle\n"
                             "    OnStartup = TrayStartup\n"
+                            "    OnSelect = TraySelect\n"
                             "  end\n"
                             "end\n");
     auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
@@ -512,7 +516,12 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     tray->SetCycleInterval(600000);
     tray->SetCycleIcons(true);
     DeliverTick(tray->IconCycleTimer());
-    EXPECT_EQ(calls, (std::vector<std::string>{"Move 300,400", "Down 0 300,400", "Click", "Up 0", "Down 1 300,400", "Cycle 1"}));
+    // The shell's selection notices come in the version-4 layout.
+    tray->SetNotifyBehavior(2);
+    SendVersion4Callback(*tray, NIN_KEYSELECT, 0, 0);
+    SendVersion4Callback(*tray, NIN_SELECT, 0, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Move 300,400", "Down 0 300,400", "Click", "Up 0", "Down 1 300,400", "Cycle 1",
+                                               "Select keyboard", "Select mouse"}));
     tray->SetIconList(nullptr);
     delete form;
 }
@@ -520,7 +529,7 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
 // A handler of another signature is an error that names the event.
 TEST_F(TrayIconTest, AHandlerOfAnotherSignatureIsAnErrorNamingTheEvent)
 {
-    for (const char* event : {"OnMouseDown", "OnMouseMove", "OnCycle", "OnStartup", "OnClick"}) {
+    for (const char* event : {"OnMouseDown", "OnMouseMove", "OnCycle", "OnStartup", "OnClick", "OnSelect"}) {
         SCOPED_TRACE(event);
         auto* form = new TForm(Application.get());
         form->PublishHandler("Wrong", std::function<void(TObject*, int, int)>([](TObject*, int, int) {}));

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/formreader/FormReader.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/controls/Menus.h>
 #include "support/ClickScript.h"
@@ -368,28 +367,6 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
     SendVersion4Callback(icon, kPopupOpen, 10, 20);
     SendVersion4Callback(icon, kPopupClose, 10, 20);
     EXPECT_EQ(log.Entries(), Events{});
-}
-
-// OnSelect binds from a form text like every other event, and only to a handler of its signature.
-TEST_F(Version4, OnSelectBindsFromAFormText)
-{
-    std::vector<bool> selects;
-    auto* form = new TForm(Application.get());
-    form->PublishHandler("TraySelect", TSelectEvent([&selects](TObject*, bool ByKeyboard) { selects.push_back(ByKeyboard); }));
-    ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = TraySelect\n  end\nend\n");
-    auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
-    ASSERT_NE(tray, nullptr);
-    tray->SetNotifyBehavior(2);
-    SendVersion4Callback(*tray, kKeySelect, 0, 0);
-    SendVersion4Callback(*tray, kSelect, 0, 0);
-    EXPECT_EQ(selects, (std::vector<bool>{true, false}));
-    delete form;
-
-    form = new TForm(Application.get());
-    form->PublishHandler("Wrong", std::function<void(TObject*)>([](TObject*) {}));
-    EXPECT_THROW(ReadComponentText(form, "object F: TForm\n  object Tray1: TZeltaTrayIcon\n    OnSelect = Wrong\n  end\nend\n"),
-                 EReadError);
-    delete form;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kSkippedExitCode = 77;
+
 DWORD WINAPI Watchdog(LPVOID)
 {
     Sleep(300000);
@@ -24,5 +26,10 @@ int main(int argc, char** argv)
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     CloseHandle(CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr));
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // A skipped test proved nothing: the run is reported as skipped (tests/CMakeLists.txt maps this
+    // code to ctest's skipped), never as passed. A failure still wins.
+    if (result == 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0)
+        return kSkippedExitCode;
+    return result;
 }

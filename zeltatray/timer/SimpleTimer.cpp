@@ -1,5 +1,7 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
+#include <zeltatray/timer/SystemTimers.h>
+
 #include <cassert>
 
 namespace zelta {
@@ -22,7 +24,7 @@ void TSimpleTimerHandler::HandleMessage(TMessage& Message)
 bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 {
     assert((!running_.count(Timer.Ident()) || running_.at(Timer.Ident()) == &Timer) && "identifiers are unique");
-    if (!SetTimer(Window(), Timer.Ident(), Timer.Period(), nullptr))
+    if (!SystemTimers().SetTimer(Window(), Timer.Ident(), Timer.Period()))
         return false;
     running_[Timer.Ident()] = &Timer;
     return true;
@@ -34,7 +36,7 @@ bool TSimpleTimerHandler::KillSystemTimer(TSimpleTimer& Timer)
     // system anyway would cost a round trip on every stop of an idle timer.
     if (running_.erase(Timer.Ident()) == 0)
         return false;
-    return KillTimer(Window(), Timer.Ident()) != FALSE;
+    return SystemTimers().KillTimer(Window(), Timer.Ident());
 }
 
 TSimpleTimer* TSimpleTimerHandler::FindRunning(UINT_PTR Ident) const
