@@ -213,15 +213,14 @@ TEST(OwnedWindow, ARealDestructionInsideACrossThreadSendIsLetGo)
 {
     const long liveBefore = TWindowHandle::Live();
     TListener child, grandchild;
-    HWND parentWnd = nullptr;
     TOwnedWindow parent([&](TMessage& M) {
         if (M.Msg == WM_APP)
-            DestroyWindow(parentWnd); // as a program's code may, inside any message
+            DestroyWindow(parent.Handle()); // as a program's code may, inside any message
         else
-            M.Result = DefWindowProcW(parentWnd, M.Msg, M.WParam, M.LParam);
+            M.Result = parent.CallBase(M);
     });
     parent.Create(kClass, PlainWindow(), "a parent");
-    parentWnd = parent.Handle();
+    const HWND parentWnd = parent.Handle();
     child.Window.Create(kClass, PlainWindow(parentWnd), "a child");
     grandchild.Window.Create(kClass, PlainWindow(child.Window.Handle()), "a grandchild");
     ASSERT_EQ(TWindowHandle::Live(), liveBefore + 3);

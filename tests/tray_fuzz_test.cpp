@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -320,22 +321,35 @@ TEST_F(TrayFuzz, CallbacksFromAnotherThreadWhileIconsComeAndGo)
     std::atomic<UINT> recentIds[kRecent];
     for (auto& id : recentIds)
         id = 0;
+    // The shell thread sends a burst of callbacks for each round, while this thread does not pump:
+    // they wait in its queue of sent messages, to be handled either by a pump of the live icon or
+    // inside the icon's deletion.
     std::atomic<bool> stop{false};
+    std::atomic<int> burstsAsked{0};
+    std::atomic<int> burstsSent{0};
     std::atomic<int> notified{0};
     std::thread shell([&] {
         std::mt19937 rng(static_cast<unsigned>(seed));
         while (!stop) {
-            const LPARAM notification = kNotifications[rng() % std::size(kNotifications)];
-            SendNotifyMessageW(trayWindow, TrayCallbackMessage, recentIds[rng() % kRecent].load(), notification);
-            if (++notified % 8 == 0)
-                Sleep(1); // about the pace of a mouse over the icons
-
+            const int asked = burstsAsked;
+            if (asked == burstsSent) {
+                Sleep(0);
+                continue;
+            }
+            for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) {
+                const LPARAM notification = kNotifications[rng() % std::size(kNotifications)];
+                // The newest icon half of the time, else any of the recent ones, gone or not.
+                const UINT id = recentIds[rng() % 2 ? (asked - 1) % kRecent : rng() % kRecent].load();
+                SendNotifyMessageW(trayWindow, TrayCallbackMessage, id, notification);
+                ++notified;
+            }
+            burstsSent = asked;
         }
     });
 
     int dyingEvents = 0;
     int liveEvents = 0;
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 60; // each round adds and removes an icon: a round trip to the shell
     for (int round = 0; round < kRounds; ++round) {
         const bool text = Chance(50);
         TZeltaTrayIcon* icon = text ? new TTextTrayIcon(nullptr) : new TZeltaTrayIcon(nullptr);
@@ -361,9 +375,12 @@ TEST_F(TrayFuzz, CallbacksFromAnotherThreadWhileIconsComeAndGo)
         icon->SetNotifyBehavior(static_cast<uint8_t>(Below(3)));
         icon->SetIconVisible(true);
         recentIds[round % kRecent] = icon->TrayId();
-        // Some callbacks reach the live icon, the rest wait for its deletion.
+        burstsAsked = round + 1;
+        while (burstsSent != round + 1)
+            Sleep(0);
+        // Half of the bursts reach the live icon, the other half wait for its deletion.
         MSG msg;
-        for (int i = static_cast<int>(Below(4)); i > 0; --i)
+        if (Chance(50))
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&msg);
         *dying = true;
@@ -375,6 +392,7 @@ TEST_F(TrayFuzz, CallbacksFromAnotherThreadWhileIconsComeAndGo)
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
 
+    std::printf("rounds %d, callbacks sent %d, events on live icons %d\n", kRounds, notified.load(), liveEvents);
     EXPECT_EQ(dyingEvents, 0) << "events on a dying or gone icon";
     EXPECT_GT(liveEvents, 0) << "callbacks reached the live icons too";
     EXPECT_GT(notified.load(), kRounds);
