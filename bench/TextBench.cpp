@@ -122,6 +122,27 @@ void TextFigures()
         row.Note = "identical pixels checked";
         Add(std::move(row));
     }
+    {
+        // Only the lines the square can show cost anything: a text of 200,000 line breaks against one
+        // of ten lines, both redrawn by a change of their first line. The baseline here is the
+        // project itself at the small size; a ratio near 1 is the figure asked for.
+        const auto lines = [](int Count, char First) {
+            std::string text(1, First);
+            for (int i = 1; i < Count; ++i)
+                text += "\r" + std::to_string(i % 10);
+            return text;
+        };
+        const std::string many[2] = {lines(200001, 'A'), lines(200001, 'B')};
+        const std::string ten[2] = {lines(10, 'A'), lines(10, 'B')};
+        TTextTrayIcon manyIcon(nullptr);
+        TTextTrayIcon tenIcon(nullptr);
+        int turn = 0;
+        int tenTurn = 0;
+        TRow row = Compare("text redraw: 200,000 line breaks vs 10 lines (both the project)", Sized(200, 2),
+                           [&] { manyIcon.SetText(many[++turn & 1]); }, [&] { tenIcon.SetText(ten[++tenTurn & 1]); });
+        row.Note = "baseline: the same icon with a ten-line text";
+        Add(std::move(row));
+    }
     Shell() = saved;
 }
 

@@ -339,6 +339,9 @@ TEST_F(FormReader, StringsReachComponentsInTheProgramsCodePageOrFail)
         {CP_UTF8, "#1071#128512'z'", L"Я\U0001F600z", nullptr},   // anything Unicode holds
         {932, "#12354", L"\u3042", nullptr},                      // あ: a double-byte character
         {932, "#1071#1329", nullptr, "#1329"},                    // Я is in 932, Armenian Ա is not
+        {CP_UTF8, "'a'#55357#56832'z'", L"a\U0001F600z", nullptr}, // 😀 as its two UTF-16 codes
+        {CP_UTF8, "#$D83D#$DE00", L"\U0001F600", nullptr},
+        {1252, "#55357#56832", nullptr, "#128512"},               // one character, named as one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.codePage) + " " + c.value);
@@ -386,6 +389,12 @@ TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
         {"object F: TReaderForm\n Visible = Maybe\nend", "F.Visible", false},
         {"object F: TReaderForm\n Font.Style = [fsBold, fsBlinking]\nend", "fsBlinking", false},
         {"object F: TReaderForm\n Left = 1\n", "'end'", false},
+        // Half of a UTF-16 pair alone, or a high half followed by anything but a low one.
+        {"object F: TReaderForm\n Left = 1\n Caption = #55357\nend", "line 3", false},
+        {"object F: TReaderForm\n Caption = 'a'#55357'b'\nend", "line 2", false},
+        {"object F: TReaderForm\n Caption = #56832#55357\nend", "line 2", false},
+        {"object F: TReaderForm\n Caption = #55357#55357\nend", "line 2", false},
+        {"object F: TReaderForm\n Caption = #55357#65\nend", "line 2", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

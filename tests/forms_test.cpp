@@ -298,6 +298,35 @@ TEST_F(Forms, HooksInstalledOrReplacedWhileTheHooksRunWaitForTheNextMessage)
     EXPECT_EQ(calls, "");
 }
 
+// A hook installed during a run and replaced in the same run keeps the place it was installed at:
+// it runs before the hooks installed after it.
+TEST_F(Forms, AHookInstalledAndReplacedInOneRunKeepsItsPlace)
+{
+    HWND app = Application->Handle();
+    const UINT probe = WM_APP + 5;
+    std::string calls;
+    int installer = 0;
+    int first = 0;
+    int second = 0;
+    bool installedOnce = false;
+    Application->HookMainWindow(&installer, [&](TMessage& Message) {
+        if (Message.Msg != probe || installedOnce)
+            return false;
+        installedOnce = true;
+        Application->HookMainWindow(&first, Recorder(calls, probe, "x"));
+        Application->HookMainWindow(&second, Recorder(calls, probe, "S"));
+        Application->HookMainWindow(&first, Recorder(calls, probe, "F"));
+        return false;
+    });
+    SendMessageW(app, probe, 0, 0);
+    EXPECT_EQ(calls, "");
+    SendMessageW(app, probe, 0, 0);
+    EXPECT_EQ(calls, "FS") << "the replacement stands where the hook it replaced was installed";
+    Application->UnhookMainWindow(&installer);
+    Application->UnhookMainWindow(&first);
+    Application->UnhookMainWindow(&second);
+}
+
 // What the system sends when the application window is minimized, seen by the owned main form and
 // by the application window itself.
 TEST_F(Forms, MinimizingTheApplicationHidesItsFormsWithParentClosing)

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <zeltatray/base/Exceptions.h>
@@ -58,6 +60,13 @@ TCreateParams PlainWindow(HWND Parent = nullptr)
 }
 
 const wchar_t kClass[] = L"ZtOwnedWindowTest";
+
+std::wstring WindowText(HWND Wnd)
+{
+    wchar_t text[64] = {};
+    GetWindowTextW(Wnd, text, 64);
+    return text;
+}
 
 TEST(OwnedWindow, TheMethodHearsCreationWithTheHandleSetAndNothingOfAnOwnersDestroy)
 {
@@ -130,31 +139,98 @@ bool SendFromAnotherThread(HWND Wnd, UINT Msg)
     return handled;
 }
 
+// Posts Msg to Wnd from another thread and waits until this thread has handled what was posted.
+void PostFromAnotherThread(HWND Wnd, UINT Msg)
+{
+    std::thread poster([&] { PostMessageW(Wnd, Msg, 0, 0); });
+    poster.join();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
+// However it comes (sent from this thread or another, posted from this thread or another), a
+// WM_NCDESTROY for a window that is not being destroyed changes nothing: the owner keeps the
+// window, a subclass stays in the chain, and the default procedure never hears it (it would free
+// the window's text).
 TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
 {
-    TListener control, hidden;
-    control.Window.Create(kClass, PlainWindow(), "a control's window");
-    hidden.Window.CreateHidden();
-    const HWND controlWnd = control.Window.Handle();
-    const HWND hiddenWnd = hidden.Window.Handle();
-    std::vector<UINT> subclassHeard;
-    std::unique_ptr<TWindowSubclass> subclass;
-    subclass = std::make_unique<TWindowSubclass>(controlWnd, [&](TMessage& M) {
-        subclassHeard.push_back(M.Msg);
-        M.Result = subclass->CallPrevious(M);
-    });
+    const std::vector<std::pair<const char*, std::function<void(HWND)>>> deliveries = {
+        {"sent from this thread", [](HWND wnd) { SendMessageW(wnd, WM_NCDESTROY, 0, 0); }},
+        {"sent from another thread", [](HWND wnd) { ASSERT_TRUE(SendFromAnotherThread(wnd, WM_NCDESTROY)); }},
+        {"posted from this thread", [](HWND wnd) {
+             PostMessageW(wnd, WM_NCDESTROY, 0, 0);
+             MSG msg;
+             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                 DispatchMessageW(&msg);
+         }},
+        {"posted from another thread", [](HWND wnd) { PostFromAnotherThread(wnd, WM_NCDESTROY); }},
+    };
+    for (const auto& [how, deliver] : deliveries) {
+        SCOPED_TRACE(how);
+        const long liveBefore = TWindowHandle::Live();
+        TListener control, hidden;
+        TCreateParams params = PlainWindow();
+        params.Caption = L"Caption";
+        control.Window.Create(kClass, params, "a control's window");
+        hidden.Window.CreateHidden();
+        SetWindowTextW(hidden.Window.Handle(), L"Hidden");
+        const HWND controlWnd = control.Window.Handle();
+        const HWND hiddenWnd = hidden.Window.Handle();
+        std::vector<UINT> subclassHeard;
+        std::unique_ptr<TWindowSubclass> subclass;
+        subclass = std::make_unique<TWindowSubclass>(controlWnd, [&](TMessage& M) {
+            subclassHeard.push_back(M.Msg);
+            M.Result = subclass->CallPrevious(M);
+        });
 
-    ASSERT_TRUE(SendFromAnotherThread(controlWnd, WM_NCDESTROY));
-    SendMessageW(hiddenWnd, WM_NCDESTROY, 0, 0); // a hidden window only goes through its owner
-    EXPECT_EQ(control.Window.Handle(), controlWnd);
-    EXPECT_EQ(hidden.Window.Handle(), hiddenWnd);
-    control.Heard.clear();
-    hidden.Heard.clear();
-    SendMessageW(controlWnd, WM_APP, 0, 0);
-    SendMessageW(hiddenWnd, WM_APP, 0, 0);
-    EXPECT_EQ(control.Heard, std::vector<UINT>{WM_APP}) << "still attached";
-    EXPECT_EQ(subclassHeard.back(), static_cast<UINT>(WM_APP)) << "a subclass stays in the chain too";
-    EXPECT_EQ(hidden.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+        deliver(controlWnd);
+        deliver(hiddenWnd);
+        EXPECT_EQ(control.Window.Handle(), controlWnd);
+        EXPECT_EQ(hidden.Window.Handle(), hiddenWnd);
+        EXPECT_EQ(WindowText(controlWnd), L"Caption");
+        EXPECT_EQ(WindowText(hiddenWnd), L"Hidden");
+        EXPECT_FALSE(control.HeardMessage(WM_NCDESTROY));
+        EXPECT_FALSE(hidden.HeardMessage(WM_NCDESTROY));
+        control.Heard.clear();
+        hidden.Heard.clear();
+        SendMessageW(controlWnd, WM_APP, 0, 0);
+        SendMessageW(hiddenWnd, WM_APP, 0, 0);
+        EXPECT_EQ(control.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+        EXPECT_EQ(subclassHeard.back(), static_cast<UINT>(WM_APP)) << "a subclass stays in the chain too";
+        EXPECT_EQ(hidden.Heard, std::vector<UINT>{WM_APP}) << "still attached";
+        subclass.reset();
+        control.Window.Destroy();
+        hidden.Window.Destroy();
+        EXPECT_FALSE(IsWindow(controlWnd));
+        EXPECT_EQ(TWindowHandle::Live(), liveBefore);
+    }
+}
+
+// A real destruction while the thread handles a message another thread sent it (as every callback
+// of Wine's notification area is): the windows that go with the destroyed one are let go.
+TEST(OwnedWindow, ARealDestructionInsideACrossThreadSendIsLetGo)
+{
+    const long liveBefore = TWindowHandle::Live();
+    TListener child, grandchild;
+    TOwnedWindow parent([&](TMessage& M) {
+        if (M.Msg == WM_APP)
+            DestroyWindow(parent.Handle()); // as a program's code may, inside any message
+        else
+            M.Result = parent.CallBase(M);
+    });
+    parent.Create(kClass, PlainWindow(), "a parent");
+    const HWND parentWnd = parent.Handle();
+    child.Window.Create(kClass, PlainWindow(parentWnd), "a child");
+    grandchild.Window.Create(kClass, PlainWindow(child.Window.Handle()), "a grandchild");
+    ASSERT_EQ(TWindowHandle::Live(), liveBefore + 3);
+
+    ASSERT_TRUE(SendFromAnotherThread(parentWnd, WM_APP));
+    EXPECT_FALSE(IsWindow(parentWnd));
+    EXPECT_FALSE(parent) << "the window's own owner let go";
+    EXPECT_FALSE(child.Window) << "and the owners of the windows that went with it";
+    EXPECT_FALSE(grandchild.Window);
+    EXPECT_EQ(TWindowHandle::Live(), liveBefore);
 }
 
 TEST(OwnedWindow, AnExceptionStopsAtTheWindowProcedureWithTheAnswerSoFar)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -348,6 +349,42 @@ TEST_F(TextIconTest, LinesAreCentredInFifteenPixelsThenOffset)
         icon.Placed.clear();
         icon.SetText(c.text);
         EXPECT_EQ(icon.Placed, c.expected);
+    }
+}
+
+// A text of any number of lines draws only the lines that can appear in the square, each where
+// the whole block puts it: the lines of a model that places every line and keeps those meeting
+// the 16 rows.
+TEST_F(TextIconTest, OnlyTheLinesThatCanAppearAreDrawn)
+{
+    struct Case {
+        int lines;
+        int lineDistance;
+        int offsetY;
+    };
+    const Case cases[] = {
+        {200001, 0, 0}, {200001, 0, 650000}, {200001, -26, 0}, {200001, 40, -7}, {3, -13, 0}, {7, -13, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines, distance " << c.lineDistance << ", offset " << c.offsetY);
+        std::string text;
+        for (int i = 0; i < c.lines; ++i)
+            text += (i ? "\r" : "") + std::to_string(i);
+        TMeasuredTextIcon icon(nullptr);
+        icon.Options()->SetLineDistance(c.lineDistance);
+        icon.Options()->SetOffsetY(c.offsetY);
+        icon.Placed.clear();
+        icon.SetText(text);
+
+        const int64_t step = int64_t{icon.Height} + c.lineDistance;
+        const int64_t top = (15 - int64_t{c.lines} * step) / 2 + c.offsetY;
+        std::vector<TMeasuredTextIcon::TPlaced> expected;
+        for (int i = 0; i < c.lines; ++i) {
+            const int64_t y = top + i * step;
+            if (y < 16 && y + icon.Height > 0)
+                expected.push_back({4, static_cast<int>(y), std::to_string(i)});
+        }
+        EXPECT_EQ(icon.Placed, expected);
     }
 }
 

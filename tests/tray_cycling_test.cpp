@@ -413,6 +413,49 @@ TEST_F(CycleTest, HandlerUnsettingTheListEndsTheStep)
     EXPECT_EQ(calls, 1);
 }
 
+// An image replaced inside the list between two steps (the list cleared and filled again) is the
+// picture the next step starts from: the handler sees it and the shell gets it, also when the
+// handler then unsets the list.
+TEST_F(CycleTest, AnImageReplacedInTheListShowsAtTheNextStep)
+{
+    for (const bool unsetsList : {false, true}) {
+        SCOPED_TRACE(unsetsList ? "the handler unsets the list" : "the handler leaves the list");
+        TImageList list(nullptr);
+        FillImages(list, 3);
+        TZeltaTrayIcon icon(nullptr);
+        icon.SetIconList(&list);
+        StartManualCycling(icon);
+        Step(icon);
+        ASSERT_EQ(ShownImage(icon), 1);
+
+        // Index 1 now holds the first colour: the strip is drawn from image 1 on, then image 0 last.
+        list.Clear();
+        TBitmap strip;
+        strip.SetSize(16 * 3, 16);
+        for (int i = 0; i < 3; ++i) {
+            strip.Canvas().Brush().SetColor(static_cast<TColor>(kImageColors[(i + 2) % 3]));
+            strip.Canvas().FillRect(RECT{16 * i, 0, 16 * i + 16, 16});
+        }
+        list.AddMasked(strip, clNone);
+        int seenInHandler = kUnknownPicture;
+        icon.OnCycle = [&](TObject*, int) {
+            seenInHandler = ShownImage(icon);
+            if (unsetsList)
+                icon.SetIconList(nullptr);
+        };
+        ClearAll();
+        Step(icon);
+        EXPECT_EQ(seenInHandler, 0) << "the step starts from the list's new image of IconIndex";
+        ASSERT_FALSE(SentInTurn().empty());
+        if (unsetsList) {
+            EXPECT_EQ(ShownImage(icon), 0);
+            EXPECT_EQ(SentInTurn().back(), 0) << "the shell shows the picture the icon holds";
+        } else {
+            EXPECT_EQ(SentInTurn().front(), 0);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bitmap to icon
 

@@ -21,16 +21,23 @@
 // WM_NCCREATE/WM_CREATE, WM_WINDOWPOS*, WM_COPYDATA, WM_SETFONT, WM_SETICON, WM_SETCURSOR; and the
 // registered "TaskbarCreated" message, which legitimately adds the icons to the shell again.
 // Messages go to the windows with SendMessage, so no timer of the system elapses meanwhile.
+// A second run sends callbacks as Wine's shell does, with SendNotifyMessage from another thread,
+// while icons (text icons among them) are made and deleted: none reaches a dying icon.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/TrayFixture.h"
+#include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 using namespace zelta;
@@ -284,6 +291,112 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     EXPECT_GT(version4Raised, 300) << "version-4 icons met their own layout";
     EXPECT_TRUE(IsWindow(trayWindow));
     EXPECT_TRUE(IsWindow(timerWindow));
+}
+
+// The shell's callbacks as Wine's notification area delivers them (SendNotifyMessage, from another
+// thread) while icons are made and deleted, text icons among them, with handlers that touch their
+// icon: a callback that waits while its icon is deleted is handled inside the deletion, and must
+// reach nothing there. Every callback names one of the icons made last, live or gone.
+TEST_F(TrayFuzz, CallbacksFromAnotherThreadWhileIconsComeAndGo)
+{
+    const uint64_t seed = SeedFromEnvironment();
+    SCOPED_TRACE("ZT_FUZZ_SEED=" + std::to_string(seed));
+    Seed(seed);
+    FeedCursor(0, 0);
+    FeedKeys(0);
+    // A removal waits for the shell, handling the messages other threads sent meanwhile, as Wine's
+    // cross-process send does, also when the shell answers at once.
+    const auto recording = Shell().NotifyIcon;
+    Shell().NotifyIcon = [recording](DWORD Message, const TNotifyIconData& Data) {
+        if (Message == NIM_DELETE) {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        return recording(Message, Data);
+    };
+    TZeltaTrayIcon anchor(nullptr); // keeps the shared window for the whole run
+    const HWND trayWindow = TrayHandler->Window();
+
+    constexpr int kRecent = 4;
+    std::atomic<UINT> recentIds[kRecent];
+    for (auto& id : recentIds)
+        id = 0;
+    // The shell thread sends a burst of callbacks for each round, while this thread does not pump:
+    // they wait in its queue of sent messages, to be handled either by a pump of the live icon or
+    // inside the icon's deletion.
+    std::atomic<bool> stop{false};
+    std::atomic<int> burstsAsked{0};
+    std::atomic<int> burstsSent{0};
+    std::atomic<int> notified{0};
+    std::thread shell([&] {
+        std::mt19937 rng(static_cast<unsigned>(seed));
+        while (!stop) {
+            const int asked = burstsAsked;
+            if (asked == burstsSent) {
+                Sleep(0);
+                continue;
+            }
+            for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) {
+                const LPARAM notification = kNotifications[rng() % std::size(kNotifications)];
+                // The newest icon half of the time, else any of the recent ones, gone or not.
+                const UINT id = recentIds[rng() % 2 ? (asked - 1) % kRecent : rng() % kRecent].load();
+                SendNotifyMessageW(trayWindow, TrayCallbackMessage, id, notification);
+                ++notified;
+            }
+            burstsSent = asked;
+        }
+    });
+
+    int dyingEvents = 0;
+    int liveEvents = 0;
+    constexpr int kRounds = 60; // each round adds and removes an icon: a round trip to the shell
+    for (int round = 0; round < kRounds; ++round) {
+        const bool text = Chance(50);
+        TZeltaTrayIcon* icon = text ? new TTextTrayIcon(nullptr) : new TZeltaTrayIcon(nullptr);
+        auto dying = std::make_shared<bool>(false);
+        auto note = [&, dying, icon](TObject* Sender) {
+            if (*dying || Sender != icon) {
+                ++dyingEvents;
+                return;
+            }
+            ++liveEvents;
+            // Touches the icon's own part; now and then, as each write is a round trip to the shell.
+            if (auto* textIcon = dynamic_cast<TTextTrayIcon*>(icon); textIcon && liveEvents % 8 == 0)
+                textIcon->SetText(std::to_string(liveEvents % 100));
+        };
+        icon->OnMouseMove = [note](TObject* Sender, TShiftState, int, int) { note(Sender); };
+        icon->OnMouseDown = [note](TObject* Sender, TMouseButton, TShiftState, int, int) { note(Sender); };
+        icon->OnMouseUp = [note](TObject* Sender, TMouseButton, TShiftState, int, int) { note(Sender); };
+        icon->OnClick = note;
+        icon->OnMouseEnter = note;
+        icon->OnBalloonHintShow = note;
+        icon->OnSelect = [note](TObject* Sender, bool) { note(Sender); };
+        icon->SetWantEnterExitEvents(Chance(50));
+        icon->SetNotifyBehavior(static_cast<uint8_t>(Below(3)));
+        icon->SetIconVisible(true);
+        recentIds[round % kRecent] = icon->TrayId();
+        burstsAsked = round + 1;
+        while (burstsSent != round + 1)
+            Sleep(0);
+        // Half of the bursts reach the live icon, the other half wait for its deletion.
+        MSG msg;
+        if (Chance(50))
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+        *dying = true;
+        delete icon;
+    }
+    stop = true;
+    shell.join();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+
+    std::printf("rounds %d, callbacks sent %d, events on live icons %d\n", kRounds, notified.load(), liveEvents);
+    EXPECT_EQ(dyingEvents, 0) << "events on a dying or gone icon";
+    EXPECT_GT(liveEvents, 0) << "callbacks reached the live icons too";
+    EXPECT_GT(notified.load(), kRounds);
+    EXPECT_TRUE(IsWindow(trayWindow));
 }
 
 } // namespace

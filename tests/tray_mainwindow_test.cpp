@@ -557,4 +557,69 @@ TEST_F(MainWindow, ComponentsLeaveTheFormsProcedureInAnyOrder)
     EXPECT_EQ(spy.Log, std::vector<std::string>{"syscommand F020"});
 }
 
+// The windows of this process that show.
+std::vector<HWND> VisibleWindowsOfProcess()
+{
+    std::vector<HWND> visible;
+    EnumWindows(
+        [](HWND wnd, LPARAM found) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(wnd, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(wnd))
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(wnd);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&visible));
+    return visible;
+}
+
+// With the main form already in the tray, another minimize command to it (from a tool, a script,
+// another shell's taskbar) shows nothing: no taskbar button for a program in the tray.
+TEST_F(MainWindow, ASecondMinimizeToAFormInTheTrayShowsNothing)
+{
+    for (const bool withEvent : {true, false}) {
+        SCOPED_TRACE(withEvent ? "with OnMinimizeToTray" : "without OnMinimizeToTray");
+        Restart();
+        TTrayForm* form = MakeMainForm();
+        AddTray(form, "tray", withEvent);
+        form->Show();
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        Application->ProcessMessages();
+        ASSERT_EQ(VisibleWindowsOfProcess(), std::vector<HWND>{});
+
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        PostMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        Application->ProcessMessages();
+        EXPECT_EQ(VisibleWindowsOfProcess(), std::vector<HWND>{}) << "every window of the process stays hidden";
+        EXPECT_FALSE(form->Visible());
+    }
+}
+
+// A minimize posted to the application window and then a restore posted to the form: the form and
+// its taskbar button come back together, and the minimize box works afterwards.
+TEST_F(MainWindow, FormAndTaskbarButtonNeverDriftApart)
+{
+    for (const bool withEvent : {true, false}) {
+        SCOPED_TRACE(withEvent ? "with OnMinimizeToTray" : "without OnMinimizeToTray");
+        Restart();
+        TTrayForm* form = MakeMainForm();
+        AddTray(form, "tray", withEvent);
+        form->Show();
+        const HWND app = Application->Handle();
+        PostMessageW(app, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        Application->ProcessMessages();
+        ASSERT_FALSE(IsWindowVisible(form->Handle()));
+        PostMessageW(form->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        Application->ProcessMessages();
+
+        EXPECT_TRUE(IsWindowVisible(form->Handle()));
+        EXPECT_TRUE(IsWindowVisible(app)) << "the taskbar button is back with the form";
+        EXPECT_FALSE(IsIconic(app));
+
+        SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        Application->ProcessMessages();
+        EXPECT_EQ(VisibleWindowsOfProcess(), std::vector<HWND>{}) << "the minimize box sends it to the tray again";
+    }
+}
+
 } // namespace

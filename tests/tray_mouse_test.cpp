@@ -152,6 +152,10 @@ const std::vector<TClickScript> kClicks = {
     {"DisabledPressLeavesNoPendingClick", true, "E D e U T", {"Up"}},
     {"DoubleClickAfterTheTickSuppressesTheNextClickOnly", true, "D U T W U D U T D U T",
      {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Up", "Click"}},
+    // The third press of a triple click stays queued past the tick that ends the double click, and
+    // clicks at the next one; the press held past the wait then clicks at its release.
+    {"ATripleClicksThirdPressClicksAtTheNextTick", true, "D U T W U D U T D T U",
+     {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Click", "Click", "Up"}},
 };
 
 TEST_F(TrayMouse, ClickSequences)

@@ -126,12 +126,8 @@ void TForm::WndProc(TMessage& Message)
         Close(); // never the default, which would destroy the window under the object
         return;
     case WM_SYSCOMMAND:
-        // The main form stands for the program: its minimize box minimizes the application window,
-        // which hides the forms and leaves the taskbar button minimized.
-        if ((Message.WParam & 0xFFF0) == SC_MINIMIZE && IsMainForm()) {
-            Application->Minimize();
+        if (IsMainForm() && MainFormCommand(Message.WParam))
             return;
-        }
         break;
     case WM_ERASEBKGND:
         EraseBackground(reinterpret_cast<HDC>(Message.WParam));
@@ -139,6 +135,32 @@ void TForm::WndProc(TMessage& Message)
         return;
     }
     TWinControl::WndProc(Message);
+}
+
+// The main form stands for the program, and it and the application window's taskbar button move
+// together, whoever sends the command (a tool, a script, another shell's taskbar).
+bool TForm::MainFormCommand(WPARAM Command)
+{
+    const HWND app = Application->Handle();
+    switch (Command & 0xFFF0) {
+    case SC_MINIMIZE:
+        // The minimize box minimizes the application window, which hides the forms and leaves the
+        // taskbar button minimized. A form not shown (in the tray, say) has nothing to minimize:
+        // minimizing the hidden application window would show its button.
+        if (IsWindowVisible(Handle()))
+            Application->Minimize();
+        return true;
+    case SC_RESTORE:
+        // While the taskbar button is minimized, or hidden with the form, the form comes back only
+        // with it: the command is the application window's, exactly as its own button sends it.
+        if (IsIconic(app) || (!IsWindowVisible(app) && !IsWindowVisible(Handle()))) {
+            SendMessageW(app, WM_SYSCOMMAND, SC_RESTORE, 0);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
 }
 
 void TForm::DefaultHandler(TMessage& Message)

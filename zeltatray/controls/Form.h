@@ -105,6 +105,8 @@ private:
     };
 
     bool IsMainForm() const;
+    // A minimize or restore command to the main form; answers whether it was taken.
+    bool MainFormCommand(WPARAM Command);
     void CreateClient();
     void DestroyClient();
     void EraseBackground(HDC Dc);

@@ -204,9 +204,21 @@ private:
     void ReadCharCode(std::string& Text)
     {
         Next();
-        const int64_t code = ReadUnsigned();
+        int64_t code = ReadUnsigned();
         if (code > 0x10FFFF)
             Fail("Invalid character code");
+        // A character outside the basic plane is written as its two UTF-16 codes, #high#low.
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            Fail("Unpaired surrogate character code");
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            if (Peek() != '#')
+                Fail("Unpaired surrogate character code");
+            Next();
+            const int64_t low = ReadUnsigned();
+            if (low < 0xDC00 || low > 0xDFFF)
+                Fail("Unpaired surrogate character code");
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        }
         AppendUtf8(Text, static_cast<uint32_t>(code));
     }
 

@@ -86,6 +86,7 @@ int TCustomImageList::AddWithMask(HBITMAP Colour, HBITMAP Mask)
     const int index = ImageList_Add(list_.get(), Colour, Mask);
     if (index < 0)
         RaiseLastOSError("Cannot add an image to the image list");
+    ++changes_;
     return index;
 }
 
@@ -108,6 +109,7 @@ int TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
     const int index = ImageList_AddMasked(list_.get(), colour.get(), ColorToRGB(MaskColor));
     if (index < 0)
         RaiseLastOSError("Cannot add an image to the image list");
+    ++changes_;
     return index;
 }
 
@@ -156,7 +158,11 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image, int Width, int Height) c
     Image.SetHandle(scaled.release());
 }
 
-void TCustomImageList::Clear() { ImageList_Remove(list_.get(), -1); }
+void TCustomImageList::Clear()
+{
+    ImageList_Remove(list_.get(), -1);
+    ++changes_;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // The list is held by a Handles.h owner, so LiveGdiObjects() sees it. Everything runs on the GUI thread.
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -52,6 +53,9 @@ public:
     // The same, the icon stretched to Width x Height when the list's size differs.
     void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
     void Clear();
+    // Counts the changes to the images (adds and clears): a user of an image can tell that the list
+    // may hold another one at the same index now.
+    uint32_t ChangeCount() const { return changes_; }
 
 private:
     int AddWithMask(HBITMAP Colour, HBITMAP Mask);
@@ -59,6 +63,7 @@ private:
     int width_;
     int height_;
     TImageListHandle list_;   // owned
+    uint32_t changes_ = 0;
 };
 
 class TImageList : public TCustomImageList {

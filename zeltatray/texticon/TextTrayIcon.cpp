@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
+#include <utility>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Text.h>
 #include <zeltatray/formreader/PropertyTable.h>
 
 namespace zelta {
@@ -101,6 +104,7 @@ TTextTrayIcon::TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhil
 
 TTextTrayIcon::~TTextTrayIcon()
 {
+    Retire(); // before this part goes, nothing may reach it
     // Released in this order; a destructor cannot throw, so nothing here can stop the base's teardown.
     font_.reset();
     textBitmap_.reset();
@@ -214,17 +218,57 @@ void TTextTrayIcon::DrawLine(TCanvas& Canvas, int X, int Y, const std::string& L
 void TTextTrayIcon::SplitLines(std::vector<std::string>& Lines) const
 {
     Lines.clear();
-    std::string rest = text_;
+    size_t start = 0;
     for (;;) {
-        const size_t brk = rest.find(kLineBreak);
+        const size_t brk = text_.find(kLineBreak, start);
         if (brk == std::string::npos) {
-            Lines.push_back(rest);
+            Lines.push_back(text_.substr(start));
             return;
         }
-        Lines.push_back(FirstLine(rest));
-        rest.erase(0, brk + 1);
+        Lines.push_back(text_.substr(start, brk - start));
+        start = brk + 1;
     }
 }
+
+namespace {
+
+int64_t FloorDiv(int64_t A, int64_t B)
+{
+    const int64_t q = A / B;
+    return (A % B != 0 && (A < 0) != (B < 0)) ? q - 1 : q;
+}
+
+int64_t CeilDiv(int64_t A, int64_t B)
+{
+    return -FloorDiv(-A, B);
+}
+
+// The lines, first to last, that can appear in a square Rows high: line i covers the rows from
+// Top + i * Step, Cell of them, and shows when they meet the square. Last < First: none.
+std::pair<int64_t, int64_t> VisibleLines(int64_t Count, int64_t Top, int64_t Step, int64_t Cell, int Rows)
+{
+    // Line i shows when -Cell - Top < i * Step < Rows - Top.
+    const int64_t low = -Cell - Top;
+    const int64_t high = int64_t{Rows} - Top;
+    int64_t first = 0;
+    int64_t last = Count - 1;
+    if (Step > 0) {
+        first = FloorDiv(low, Step) + 1;
+        last = CeilDiv(high, Step) - 1;
+    } else if (Step < 0) {
+        first = FloorDiv(high, Step) + 1;
+        last = CeilDiv(low, Step) - 1;
+    } else if (low >= 0 || high <= 0) {
+        return {0, -1}; // every line on the same rows, outside the square
+    }
+    return {std::max<int64_t>(first, 0), std::min(last, Count - 1)};
+}
+
+// A line's height is its font's, whatever its characters; a long text is measured by its start,
+// so that a text of any length costs what the lines the square can show cost.
+constexpr size_t kMeasuredBytes = 256;
+
+} // namespace
 
 void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
 {
@@ -238,17 +282,23 @@ void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
         DrawLine(Canvas, Coordinate(x), Coordinate(y), text_);
         return;
     }
-    std::vector<std::string> lines;
-    SplitLines(lines);
     // Every line is as high as the text from the first break on (the break included).
-    const int64_t height =
-        int64_t{LineHeight(Canvas, text_.substr(brk))} + ScaleToDpi(options_->LineDistance(), Square.Dpi);
-    const int64_t count = static_cast<int64_t>(lines.size());
+    const std::string_view tail = std::string_view(text_).substr(brk);
+    const int64_t cell = LineHeight(Canvas, std::string(tail.substr(0, WholeCharPrefix(tail, kMeasuredBytes, ProgramCodePage()))));
+    const int64_t height = cell + ScaleToDpi(options_->LineDistance(), Square.Dpi);
+    const int64_t count = static_cast<int64_t>(std::count(text_.begin(), text_.end(), kLineBreak)) + 1;
     const int64_t top = CentredStart(Square.Height, count * height) + offsetY;
-    for (int64_t i = 0; i < count; ++i) {
-        const std::string& line = lines[static_cast<size_t>(i)];
+    // Only the lines that can appear are measured and drawn: the text may hold any number of them.
+    const auto [first, last] = VisibleLines(count, top, height, cell, Square.Height);
+    size_t start = 0;
+    for (int64_t i = 0; i < first; ++i)
+        start = text_.find(kLineBreak, start) + 1;
+    for (int64_t i = first; i <= last; ++i) {
+        const size_t end = std::min(text_.find(kLineBreak, start), text_.size());
+        const std::string line = text_.substr(start, end - start);
         const int64_t x = CentredStart(Square.Width, LineWidth(Canvas, line)) + offsetX;
         DrawLine(Canvas, Coordinate(x), Coordinate(top + i * height), line);
+        start = end + 1;
     }
 }
 

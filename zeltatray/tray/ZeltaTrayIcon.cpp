@@ -15,6 +15,7 @@
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/controls/Menus.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/windows/MessageFilter.h>
 
 namespace zelta {
 
@@ -47,6 +48,19 @@ void ReportSwallowed(const char* where, const std::exception& e)
 
 // ---------------------------------------------------------------------------------------------
 // The shared window
+
+TTrayIconHandler::TTrayIconHandler()
+{
+    AllowTaskbarCreated();
+}
+
+// A program run as administrator hears the shell's broadcast only through its message filter:
+// without this, its icons never come back after the shell restarts.
+void TTrayIconHandler::AllowTaskbarCreated() const
+{
+    if (TaskbarCreatedMessage != 0)
+        AllowMessageFromLowerRights(Window(), TaskbarCreatedMessage);
+}
 
 void TTrayIconHandler::HandleMessage(TMessage& Message)
 {
@@ -190,6 +204,8 @@ void RegisterTaskbarCreated(int32_t ComCtlVersion)
 {
     // 4.71 and newer; an unreadable version reads as -1 and registers nothing.
     TaskbarCreatedMessage = ComCtlVersion >= 0x00040047 ? RegisterWindowMessageA("TaskbarCreated") : 0;
+    if (TrayHandler)
+        TrayHandler->AllowTaskbarCreated();
 }
 
 void ZeltaTrayIconStartup()
@@ -274,25 +290,38 @@ void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
 
 TZeltaTrayIcon::~TZeltaTrayIcon()
 {
+    Retire();
     // A destructor cannot pass an exception on; the teardown of hooks and handler runs regardless.
     try {
         SetIconVisible(false);
         designPreview_ = false;
         ApplyPreview(defaultIconWanted_);
-        iconCycleTimer_.reset();
-        clickDelayTimer_.reset();
-        exitPollTimer_.reset();
     } catch (const std::exception& e) {
         ReportSwallowed("removing the icon", e);
     }
     icon_.reset(); // a destructor, so it cannot throw
-    Unhook();
-    // Only the shared window this icon is registered with has a use of it to give back: after the
-    // module's shut-down step, a newer window belongs to newer icons.
-    if (IsLive(trayId_, this)) {
-        TrayHandler->Unregister(trayId_);
+    if (releasesHandler_) {
+        releasesHandler_ = false;
         ReleaseTrayHandler();
     }
+}
+
+void TZeltaTrayIcon::Retire()
+{
+    if (retired_)
+        return;
+    retired_ = true;
+    // Only the shared window this icon is registered with has a use of it to give back: after the
+    // module's shut-down step, a newer window belongs to newer icons. The use is kept until the
+    // icon has left the shell, whose record names that window.
+    releasesHandler_ = IsLive(trayId_, this);
+    if (releasesHandler_)
+        TrayHandler->Unregister(trayId_);
+    Unhook();
+    hoverFromShell_ = false;
+    iconCycleTimer_.reset();
+    clickDelayTimer_.reset();
+    exitPollTimer_.reset();
 }
 
 bool TZeltaTrayIcon::IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
@@ -418,12 +447,16 @@ void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
 void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 {
     notifyBehavior_ = Value;
-    if (Value < std::size(kVersionOfBehavior))
-        notifyData_.uVersion = kVersionOfBehavior[Value];
+    // The shell's word on a hover belongs to the layout it was said in.
+    ForgetShellHover();
     const UINT flags = StandingFlags();
     const bool tipFlagChanged = flags != notifyData_.uFlags;
     notifyData_.uFlags = flags;
-    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    // An unknown behaviour acts as 0 and asks for no version: uVersion may hold a balloon's timeout.
+    if (Value < std::size(kVersionOfBehavior)) {
+        notifyData_.uVersion = kVersionOfBehavior[Value];
+        Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    }
     // The shell learns whether to show the tip from an add or a modify.
     if (tipFlagChanged && iconVisible_)
         UpdateTray();
@@ -496,6 +529,8 @@ bool TZeltaTrayIcon::RemoveFromTray()
 {
     if (!applyingPreview_)
         iconVisible_ = false;
+    // A removed icon hears no more of the shell's hover; the poll takes over again.
+    ForgetShellHover();
     return SendToShell(NIM_DELETE);
 }
 

@@ -45,6 +45,7 @@ TShiftState CurrentShiftState();
 // by their tray identifier.
 class TTrayIconHandler : public TSharedWindow {
 public:
+    TTrayIconHandler();
     std::string ClassName() const override { return "TTrayIconHandler"; }
     void HandleMessage(TMessage& Message) override;
 
@@ -58,6 +59,9 @@ public:
     // The size every tray picture is made at, and the DPI it is for: the small-icon size at the
     // screen's DPI, followed through WM_DPICHANGED, WM_SETTINGCHANGE and WM_DISPLAYCHANGE.
     const TIconMetrics& IconMetrics() const { return metrics_; }
+
+    // Lets the registered "TaskbarCreated" through the window's message filter.
+    void AllowTaskbarCreated() const;
 
 private:
     void AddIconsAgain();
@@ -217,6 +221,13 @@ protected:
     // never handed out twice in a process, so the answer needs nothing of the possibly freed object.
     static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
 
+    // The first step of destruction: the icon leaves the shared window's registry, the application
+    // window's hooks, its owner's window and its timers, so nothing reaches it afterwards. A shell
+    // call waits for the shell, and meanwhile the thread handles what other threads send it (the
+    // shell's callbacks among them), when a descendant's part may be gone already. The destructor
+    // calls it; a descendant whose destructor does more than free its members calls it first.
+    void Retire();
+
     // The tray's picture size changed (a new DPI, or a new small-icon size): the picture is made
     // again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
     // draws it again instead.
@@ -260,6 +271,8 @@ private:
     void ClickTimerTick(TObject* Sender);
     void ExitTimerTick(TObject* Sender);
     void UpdateExitPoll();
+    // The shell's hover no longer holds (the icon left the tray, the layout changed): the poll may run.
+    void ForgetShellHover();
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
     // Owner form integration.
@@ -308,11 +321,14 @@ private:
     uint32_t cycleInterval_ = 0;
     // Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
     bool listImageShown_ = false;
+    uint32_t listChangeShown_ = 0;  // the list's ChangeCount when it was put there
     bool fetchingListImage_ = false;
     // The owner form's window procedure chain entry; empty when not hooked. The subclass chain
     // keeps the form's previous procedure, so unhooking in any order stays sound.
     std::unique_ptr<TWindowSubclass> ownerWndProcStub_;
     bool hookedMainWindow_ = false;
+    bool retired_ = false;         // Retire has run
+    bool releasesHandler_ = false; // Retire took this icon from the shared window; its use goes last
     // The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     // destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;

@@ -55,6 +55,7 @@ void TZeltaTrayIcon::ShowListImage()
         iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height);
     }
     listImageShown_ = true;
+    listChangeShown_ = iconList_->ChangeCount();
 }
 
 void TZeltaTrayIcon::CycleTimerTick(TObject*)
@@ -63,8 +64,9 @@ void TZeltaTrayIcon::CycleTimerTick(TObject*)
         return;
     // The step starts from the list's image of IconIndex. It is usually showing already (the
     // previous step or write put it there), and then fetching and sending it again would change
-    // nothing the shell shows; a picture set from elsewhere since is replaced, as before.
-    if (!listImageShown_) {
+    // nothing the shell shows; a picture set from elsewhere since, or a list whose images changed,
+    // is fetched again.
+    if (!listImageShown_ || listChangeShown_ != iconList_->ChangeCount()) {
         const TIconMetrics metrics = TrayIconMetrics();
         iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height); // its change notice sends it
     }

@@ -379,12 +379,15 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
 void TZeltaTrayIcon::ClickTimerTick(TObject*)
 {
     clickDelayTimer_->SetActive(false);
-    // The wait is over without a double click: the released press clicks now.
+    // The wait is over without a double click: the released press clicks now. After a double click
+    // a press released since (the third of a triple click) stays queued for the next tick: a
+    // queued click goes only when it is raised or a double click cancels it.
     const bool click = !doubleClickSeen_ && clickQueued_;
-    clickQueued_ = false;
     doubleClickSeen_ = false;
-    if (click)
-        Click(); // last: the handler may destroy this component
+    if (!click)
+        return;
+    clickQueued_ = false;
+    Click(); // last: the handler may destroy this component
 }
 
 void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
@@ -399,7 +402,16 @@ void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
 // (NIN_POPUPOPEN), since it will say when it leaves.
 void TZeltaTrayIcon::UpdateExitPoll()
 {
-    exitPollTimer_->SetActive(wantEnterExitEvents_ && !cursorOutside_ && !hoverFromShell_);
+    if (exitPollTimer_) // gone once the icon is retired
+        exitPollTimer_->SetActive(wantEnterExitEvents_ && !cursorOutside_ && !hoverFromShell_);
+}
+
+void TZeltaTrayIcon::ForgetShellHover()
+{
+    if (!hoverFromShell_)
+        return;
+    hoverFromShell_ = false;
+    UpdateExitPoll();
 }
 
 void TZeltaTrayIcon::ExitTimerTick(TObject*)

@@ -7,6 +7,7 @@
 
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/windows/internal/DestructionWatch.h>
 
 namespace zelta {
 
@@ -36,13 +37,9 @@ LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
     return Message.Result;
 }
 
-bool IsDestructionNotice(UINT Msg)
-{
-    return Msg == WM_NCDESTROY && !InSendMessage();
-}
-
 TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
 {
+    WatchDestructions();
     installed_ = SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     if (!installed_)
         RaiseLastOSError("Cannot install a window procedure");
@@ -62,7 +59,10 @@ LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
 LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
 {
     auto* self = reinterpret_cast<TWindowSubclass*>(refData);
-    if (IsDestructionNotice(msg)) {
+    if (msg == WM_NCDESTROY) {
+        // A forged notice goes no further: the default procedure would free the window's text.
+        if (!IsDestructionNotice(wnd, msg))
+            return 0;
         // The window is going away: leave the chain so nothing calls us afterwards.
         RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
         self->installed_ = false;

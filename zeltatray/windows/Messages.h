@@ -42,10 +42,10 @@ private:
     bool installed_ = false;
 };
 
-// Whether Msg, arriving now, is the last message of a window that the system is destroying. Any
-// process can send WM_NCDESTROY; the system destroys a window on the window's own thread, so a
-// notice sent from another thread or process is forged.
-bool IsDestructionNotice(UINT Msg);
+// Whether Msg, arriving now at Wnd, is the last message of a window that the system is really
+// destroying (Wnd or one of its ancestors went through DestroyWindow), however it was delivered.
+// Any process can send or post WM_NCDESTROY; such a forged notice answers false.
+bool IsDestructionNotice(HWND Wnd, UINT Msg);
 
 // Calls Method with Message and converts any escaping exception into a loud failure report:
 // no exception crosses a window procedure. Answers Message.Result.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/windows/internal/DestructionWatch.h>
 #include <zeltatray/windows/internal/WindowClasses.h>
 
 namespace zelta {
@@ -19,6 +20,7 @@ TOwnedWindow::TOwnedWindow(TWndMethod Method) : method_(std::move(Method)) {}
 void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Params, const std::string& What)
 {
     assert(!wnd_ && "one window per owner");
+    WatchDestructions();
     base_ = RegisterWindowClass(ClassName, Params, Procedure);
     const HWND wnd = CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
                                      Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
@@ -33,7 +35,6 @@ void TOwnedWindow::CreateHidden()
     TCreateParams params;
     params.ExStyle = WS_EX_TOOLWINDOW;
     params.Style = WS_POPUP;
-    hidden_ = true;
     quietCreation_ = true;
     const TScopeExit hearEverything([this] { quietCreation_ = false; });
     Create(kHiddenWindowClass, params, "a hidden window");
@@ -78,9 +79,12 @@ LRESULT CALLBACK TOwnedWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
     auto* self = reinterpret_cast<TOwnedWindow*>(GetWindowLongPtrW(Wnd, GWLP_USERDATA));
     if (!self)
         return CallWindowProcW(BaseProcedureOf(Wnd), Wnd, Msg, WParam, LParam);
-    // A hidden window has neither parent nor owner, so nothing but Destroy ends it: it never lets go
-    // on this message. Any other window of ours may go with its parent or owner.
-    if (!self->hidden_ && IsDestructionNotice(Msg)) {
+    if (Msg == WM_NCDESTROY) {
+        // A forged notice changes nothing and goes no further: the default procedure would free
+        // the window's text. A real one (the window went with its parent or owner, or someone
+        // called DestroyWindow) lets go of the window.
+        if (!IsDestructionNotice(Wnd, Msg))
+            return 0;
         self->Detach();
         return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
     }

@@ -34,9 +34,9 @@ struct TCreateParams {
 // The window procedure finds the owner through GWLP_USERDATA: attached at WM_NCCREATE, so the
 // method hears the creation messages with Handle() already set; detached before the owner destroys
 // the window, and at WM_NCDESTROY when the system destroys it (with its parent, say), so messages
-// that come later go to the class's own procedure and never to a dead object. A WM_NCDESTROY that
-// another thread or process sends is not a destruction and goes to the method like any message. No
-// exception leaves the method (DispatchToMethod reports it).
+// that come later go to the class's own procedure and never to a dead object. A WM_NCDESTROY for a
+// window the system is not destroying, sent or posted by anyone, is dropped: it reaches neither the
+// method nor the default procedure. No exception leaves the method (DispatchToMethod reports it).
 //
 // The owner cannot move: the window holds its address.
 class TOwnedWindow {
@@ -71,7 +71,6 @@ private:
 
     TWndMethod method_;
     WNDPROC base_ = DefWindowProcW;
-    bool hidden_ = false;          // made by CreateHidden
     bool quietCreation_ = false;   // CreateHidden is running: messages go to base_
     TWindowHandle wnd_;
 };

@@ -27,16 +27,16 @@ void TWindowHookChain::Add(const void* Key, THook Hook)
     // replacement takes its place once the run is over.
     size_t replaces = kNoSlot;
     if (found != byKey_.end()) {
-        TEntry& old = At(found->second);
-        if (found->second < entries_.size()) {
-            old.Removed = true;
-            ++removed_;
-            retired_.push_back(found->second);
-            replaces = found->second;
-        } else {
-            old.Removed = true; // a pending one that was never run: dropped when settling
-            replaces = old.ReplacesSlot;
+        if (found->second >= entries_.size()) {
+            // Installed during this run and never run yet: replaced where it waits, so it keeps its place.
+            pending_[found->second - entries_.size()].Hook = std::move(Hook);
+            return;
         }
+        TEntry& old = entries_[found->second];
+        old.Removed = true;
+        ++removed_;
+        retired_.push_back(found->second);
+        replaces = found->second;
         byKey_.erase(found);
     }
     pending_.push_back(TEntry{Key, std::move(Hook), false, replaces});
