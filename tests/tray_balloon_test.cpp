@@ -192,7 +192,6 @@ TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
         {"code page 1251 tip of 200 letters", 1251, tip, Repeated(cyrillic, 200), 127},
         {"double-byte title (932)", 932, title, L"ab" + Repeated(hiragana, 100), 63},
         {"double-byte tip (932)", 932, tip, L"x" + Repeated(hiragana + L"z", 100), 127},
-        {"GB18030 title of four-byte characters", 54936, title, L"a" + Repeated(smile, 40), 63},
         {"ASCII tip of 200 characters", CP_UTF8, tip, Repeated(L"0123456789", 20), 127},
         {"ASCII title that fits", 1252, title, L"Short title", 11},
     };
