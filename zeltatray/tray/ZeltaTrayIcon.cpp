@@ -514,156 +514,12 @@ bool TZeltaTrayIcon::AddToTray()
     return true;
 }
 
-// The shell refuses a GUID that it holds for another executable's path (the program moved, or
-// another program claims it); the icon must still show.
-bool TZeltaTrayIcon::AddWithoutGuid()
-{
-    guidRefused_ = true;
-    ApplyIdentity();
-    if (SendToShell(NIM_ADD))
-        return true;
-    // Refused without it as well: the GUID was not the reason (the shell holds the icon already, or
-    // has no notification area yet), so the icon keeps it.
-    guidRefused_ = false;
-    ApplyIdentity();
-    return false;
-}
-
 bool TZeltaTrayIcon::RemoveFromTray()
 {
     if (!applyingPreview_)
         iconVisible_ = false;
     lastShellPos_.reset();
     return SendToShell(NIM_DELETE);
-}
-
-void TZeltaTrayIcon::ApplyIdentity()
-{
-    notifyData_.guidItem = SendsGuid() ? *guid_ : GUID{};
-    notifyData_.uFlags = StandingFlags();
-}
-
-void TZeltaTrayIcon::SetGuid(const std::optional<GUID>& Value)
-{
-    if (Value == guid_)
-        return; // a remove and an add for nothing would make the icon flicker
-    const bool identityChanges = !guidRefused_;
-    // The shell knows a shown icon by the identity it was added with: it goes under that one and
-    // comes back under the new one.
-    const bool readd = identityChanges && iconVisible_;
-    if (readd)
-        SendToShell(NIM_DELETE);
-    guid_ = Value;
-    ApplyIdentity();
-    if (readd)
-        AddToTray();
-}
-
-TIconRect TZeltaTrayIcon::IconRect() const
-{
-    TIconRect answer;
-    if (!iconVisible_)
-        return answer;
-    TNotifyIconIdentifier identifier{};
-    identifier.cbSize = sizeof identifier;
-    identifier.hWnd = notifyData_.hWnd;
-    identifier.uID = notifyData_.uID;
-    identifier.guidItem = notifyData_.guidItem; // zero (GUID_NULL) when the icon goes by window and number
-    RECT rect{};
-    if (Shell().GetIconRect && SUCCEEDED(Shell().GetIconRect(identifier, rect))) {
-        answer.Source = irsShell;
-        answer.Rect = rect;
-    } else if (lastShellPos_) {
-        const TIconMetrics size = TrayIconMetrics();
-        const LONG left = lastShellPos_->x - size.Width / 2;
-        const LONG top = lastShellPos_->y - size.Height / 2;
-        answer.Source = irsCallback;
-        answer.Rect = RECT{left, top, left + size.Width, top + size.Height};
-    }
-    return answer;
-}
-
-bool TZeltaTrayIcon::UpdateTray()
-{
-    return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Balloons
-
-namespace {
-
-constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
-// The balloon flags beyond the four kinds, by number: the platform's headers name some of them only
-// for newer systems.
-constexpr DWORD kKindMask = 0x0F;         // NIIF_ICON_MASK
-constexpr DWORD kUserPicture = 0x04;      // NIIF_USER: the picture is hBalloonIcon
-constexpr DWORD kNoSound = 0x10;          // NIIF_NOSOUND
-constexpr DWORD kLargePicture = 0x20;     // NIIF_LARGE_ICON
-constexpr DWORD kRespectQuietTime = 0x80; // NIIF_RESPECT_QUIET_TIME
-
-// The handle of the program's own balloon picture, or 0 for none (no picture, an empty one, or
-// unreadable data: the kind's picture stands in); Large when the shell should show it large.
-HICON BalloonPicture(const TIcon* Picture, bool& Large)
-{
-    Large = false;
-    if (!Picture || Picture->Empty())
-        return nullptr;
-    try {
-        HICON handle = Picture->Handle();
-        Large = handle && Picture->Width() >= GetSystemMetrics(SM_CXICON) &&
-                Picture->Height() >= GetSystemMetrics(SM_CYICON);
-        return handle;
-    } catch (const EReadError&) {
-        return nullptr;
-    }
-}
-
-} // namespace
-
-bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
-                                 uint8_t Seconds)
-{
-    return ShowBalloon(Title, Text, Kind, Seconds, TBalloonOptions{});
-}
-
-bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
-                                 uint8_t Seconds, const TBalloonOptions& Options)
-{
-    HideBalloon();
-    const DWORD kindFlags = kBalloonIconFlags[Kind & 3];
-    // The standing flags come back also when the send throws: a flag left set would show the
-    // balloon again with every later tip or picture update. The picture is only borrowed, so the
-    // record forgets it: a later removal send must not name a handle that may be gone.
-    TScopeExit standing([this, kindFlags] {
-        notifyData_.uFlags = StandingFlags();
-        if (notifyData_.hBalloonIcon) {
-            notifyData_.hBalloonIcon = nullptr;
-            notifyData_.dwInfoFlags = (notifyData_.dwInfoFlags & ~(kKindMask | kLargePicture)) | kindFlags;
-        }
-    });
-    notifyData_.uFlags |= NIF_INFO;
-    CopyWholeChars(notifyData_.szInfo, Text);
-    CopyWholeChars(notifyData_.szInfoTitle, Title);
-    notifyData_.uTimeout = Seconds * 1000u;
-    bool large = false;
-    notifyData_.hBalloonIcon = BalloonPicture(Options.Picture, large);
-    DWORD flags = notifyData_.hBalloonIcon ? kUserPicture | (large ? kLargePicture : 0) : kindFlags;
-    if (Options.NoSound)
-        flags |= kNoSound;
-    if (Options.RespectQuietTime)
-        flags |= kRespectQuietTime;
-    notifyData_.dwInfoFlags = flags;
-    return UpdateTray();
-}
-
-bool TZeltaTrayIcon::HideBalloon()
-{
-    // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
-    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
-    notifyData_.uFlags |= NIF_INFO;
-    notifyData_.szInfo[0] = '\0';
-    return UpdateTray();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -708,7 +564,8 @@ TComponentClassInfo TrayIconClass()
                            .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
                            .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
                            .Event<&T::OnStartup>("OnStartup")
-                           .Event<&T::OnSelect>("OnSelect"));
+                           .Event<&T::OnSelect>("OnSelect")
+                           .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
     info.Factory = MakeComponent<T>;
     return info;
 }
