@@ -24,20 +24,19 @@ using namespace zelta;
 
 namespace {
 
-// The program's texts as the shell must get them: code page 1251 bytes, converted here from UTF-8
-// independently of the escapes in the program's source.
-std::string Cp1251(const char8_t* Utf8)
+// The program's texts as the shell must get them: the letters its code page 1251 bytes stand for,
+// converted here from UTF-8, independently of the escapes in the program's source and of the
+// library's conversion.
+std::wstring Letters(const char8_t* Utf8)
 {
     wchar_t wide[512];
     int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(Utf8), -1, wide, 512);
-    char bytes[512];
-    int m = WideCharToMultiByte(1251, 0, wide, n, bytes, sizeof bytes, nullptr, nullptr);
-    return m > 0 ? std::string(bytes) : std::string();
+    return n > 0 ? std::wstring(wide) : std::wstring();
 }
 
-const std::string kTitle = Cp1251(u8"Это сообщение в трее!");
-const std::string kFirstLine = Cp1251(u8"Хотите больше видеоуроков по Kormax?");
-const std::string kSecondLine = Cp1251(u8"В конце урока я расскажу Вам как получить 106 видеоуроков по Kormax!");
+const std::wstring kTitle = Letters(u8"Это сообщение в трее!");
+const std::wstring kFirstLine = Letters(u8"Хотите больше видеоуроков по Kormax?");
+const std::wstring kSecondLine = Letters(u8"В конце урока я расскажу Вам как получить 106 видеоуроков по Kormax!");
 
 // Whether a record's uFlags ask for a balloon.
 bool AsksForBalloon(const TNotifyIconData& Data)
@@ -184,7 +183,7 @@ TEST_F(AppForm, TrayComponentsHaveTheirStoredValuesAndOtherwiseDefaults)
     // FormCreate's writes.
     EXPECT_TRUE(tray.IconVisible());
     EXPECT_TRUE(tray.MinimizeToTray());
-    EXPECT_EQ(tray.NotifyData().szTip[0], '\0');
+    EXPECT_EQ(tray.NotifyData().szTip[0], L'\0');
 
     TTextTrayIcon& text = *Form1->TextTrayIcon1;
     EXPECT_FALSE(text.IconVisible());
@@ -241,7 +240,7 @@ TEST_F(AppForm, StartUpAddsTheIconOnceAtFormCreateAndNeverWhileReading)
     EXPECT_TRUE(add.Result);
     EXPECT_EQ(add.Data.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
     EXPECT_EQ(add.Data.hIcon, Form1->ZeltaTrayIcon1->Icon()->Handle());
-    EXPECT_EQ(add.Data.szTip[0], '\0');
+    EXPECT_EQ(add.Data.szTip[0], L'\0');
     EXPECT_EQ(CountSends(NIM_ADD, tray) + CountSends(NIM_ADD, text), 1);
 }
 
@@ -316,7 +315,7 @@ TEST_F(AppForm, ShowButtonAsksForTheWarningBalloonWithTheTwoLineText)
     const TShellSend& hide = Sends()[0];
     EXPECT_EQ(hide.Message, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_TRUE(AsksForBalloon(hide.Data));
-    EXPECT_EQ(hide.Data.szInfo[0], '\0');
+    EXPECT_EQ(hide.Data.szInfo[0], L'\0');
 
     const TShellSend& show = Sends()[1];
     EXPECT_EQ(show.Message, static_cast<DWORD>(NIM_MODIFY));
@@ -326,15 +325,15 @@ TEST_F(AppForm, ShowButtonAsksForTheWarningBalloonWithTheTwoLineText)
     EXPECT_EQ(show.Data.dwInfoFlags, static_cast<DWORD>(NIIF_WARNING));
     EXPECT_EQ(show.Data.uTimeout, 10000u);
 
-    const std::string title(show.Data.szInfoTitle, strnlen(show.Data.szInfoTitle, sizeof show.Data.szInfoTitle));
-    const std::string text(show.Data.szInfo, strnlen(show.Data.szInfo, sizeof show.Data.szInfo));
+    const std::wstring title = FieldText(show.Data.szInfoTitle);
+    const std::wstring text = FieldText(show.Data.szInfo);
     ASSERT_EQ(kTitle.size(), 21u);
     ASSERT_EQ(kFirstLine.size() + kSecondLine.size(), 104u);
     EXPECT_EQ(title, kTitle);
     EXPECT_EQ(text.size(), 105u);
-    EXPECT_EQ(text, kFirstLine + '\r' + kSecondLine);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), 1);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 0);
+    EXPECT_EQ(text, kFirstLine + L'\r' + kSecondLine);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\r'), 1);
+    EXPECT_EQ(std::count(text.begin(), text.end(), L'\n'), 0);
     // The record kept by the component is back to its standing flags.
     EXPECT_FALSE(AsksForBalloon(Form1->ZeltaTrayIcon1->NotifyData()));
 }
@@ -350,7 +349,7 @@ TEST_F(AppForm, HideButtonAsksForAnEmptyBalloon)
     EXPECT_EQ(hide.Data.uID, Form1->ZeltaTrayIcon1->TrayId());
     EXPECT_TRUE(hide.Result);
     EXPECT_TRUE(AsksForBalloon(hide.Data));
-    EXPECT_EQ(hide.Data.szInfo[0], '\0');
+    EXPECT_EQ(hide.Data.szInfo[0], L'\0');
 }
 
 TEST_F(AppForm, PressingShowFiveTimesModifiesTheOneIcon)

@@ -49,9 +49,10 @@ std::string Pattern(size_t length)
     return text;
 }
 
-std::string Text(const CHAR* field, size_t capacity)
+// An ASCII text as the shell gets it.
+std::wstring Ascii(const std::string& text)
 {
-    return std::string(field, strnlen(field, capacity));
+    return std::wstring(text.begin(), text.end());
 }
 
 TEST_F(TrayBalloon, ShowBalloonClearsTheOldBalloonThenShowsTheNewOne)
@@ -65,11 +66,12 @@ TEST_F(TrayBalloon, ShowBalloonClearsTheOldBalloonThenShowsTheNewOne)
     ASSERT_EQ(Sends().size(), 2u);
     EXPECT_EQ(Sends()[0].Message, DWORD{NIM_MODIFY});
     EXPECT_EQ(Sends()[0].Data.uFlags, kWithInfo);
-    EXPECT_EQ(Text(Sends()[0].Data.szInfo, 256), "");
+    EXPECT_EQ(FieldText(Sends()[0].Data.szInfo), L"");
     EXPECT_EQ(Sends()[1].Message, DWORD{NIM_MODIFY});
     EXPECT_EQ(Sends()[1].Data.uFlags, kWithInfo);
-    EXPECT_EQ(Text(Sends()[1].Data.szInfo, 256), "Some text");
-    EXPECT_EQ(Text(Sends()[1].Data.szInfoTitle, 64), "Title");
+    EXPECT_EQ(FieldText(Sends()[1].Data.szInfo), L"Some text");
+    EXPECT_EQ(FieldText(Sends()[1].Data.szInfoTitle), L"Title");
+    EXPECT_EQ(Sends()[1].Data.hBalloonIcon, nullptr) << "no picture of the program's own";
     EXPECT_TRUE(shown);
     EXPECT_EQ(icon->NotifyData().uFlags, kStanding);
 
@@ -108,9 +110,9 @@ struct ContentRow {
 };
 
 const ContentRow kContents[] = {
-    {"TextCutTo255Bytes", "T", Pattern(300), bikNone, 1, "T", Pattern(255), 1000, NIIF_NONE},
-    {"TitleCutTo63Bytes", Pattern(100), "x", bikNone, 1, Pattern(63), "x", 1000, NIIF_NONE},
-    {"Text255BytesWhole", "T", Pattern(255), bikNone, 1, "T", Pattern(255), 1000, NIIF_NONE},
+    {"TextCutTo255Units", "T", Pattern(300), bikNone, 1, "T", Pattern(255), 1000, NIIF_NONE},
+    {"TitleCutTo63Units", Pattern(100), "x", bikNone, 1, Pattern(63), "x", 1000, NIIF_NONE},
+    {"Text255UnitsWhole", "T", Pattern(255), bikNone, 1, "T", Pattern(255), 1000, NIIF_NONE},
     {"NoTimeout", "T", "x", bikNone, 0, "T", "x", 0, NIIF_NONE},
     {"TenSeconds", "T", "x", bikNone, 10, "T", "x", 10000, NIIF_NONE},
     {"LongestTimeout", "T", "x", bikNone, 255, "T", "x", 255000, NIIF_NONE},
@@ -128,10 +130,12 @@ TEST_F(TrayBalloon, BalloonContentAsSent)
         EXPECT_TRUE(icon->ShowBalloon(row.title, row.text, row.kind, row.seconds));
         ASSERT_EQ(Sends().size(), 2u);
         const TNotifyIconData& sent = Sends()[1].Data;
-        EXPECT_EQ(Text(sent.szInfo, sizeof sent.szInfo), row.sentText);
-        EXPECT_EQ(Text(sent.szInfoTitle, sizeof sent.szInfoTitle), row.sentTitle);
+        EXPECT_EQ(FieldText(sent.szInfo), Ascii(row.sentText));
+        EXPECT_EQ(FieldText(sent.szInfoTitle), Ascii(row.sentTitle));
         EXPECT_EQ(sent.uTimeout, row.sentTimeout);
         EXPECT_EQ(sent.dwInfoFlags, row.sentInfoFlags);
+        EXPECT_EQ(sent.uFlags, kWithInfo) << "the existing call asks for no GUID";
+        EXPECT_EQ(sent.hBalloonIcon, nullptr);
     }
 }
 
@@ -143,25 +147,23 @@ std::wstring Repeated(const std::wstring& piece, int count)
     return text;
 }
 
-// The longest prefix of whole characters of Text whose bytes in CodePage fit in Limit, worked out
-// here character by character (a surrogate pair is one character).
-std::string LongestWholePrefix(const std::wstring& text, UINT codePage, size_t limit)
+// The longest prefix of whole characters of Text that fits in Limit UTF-16 units, worked out here
+// character by character (a surrogate pair is one character).
+std::wstring LongestWholePrefix(const std::wstring& text, size_t limit)
 {
-    std::string kept;
-    for (size_t i = 0; i < text.size();) {
-        const size_t units = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
-        const std::string bytes = InCodePage(text.substr(i, units), codePage);
-        if (bytes.empty() || kept.size() + bytes.size() > limit)
+    size_t kept = 0;
+    while (kept < text.size()) {
+        const size_t units = IS_HIGH_SURROGATE(text[kept]) && kept + 1 < text.size() ? 2 : 1;
+        if (kept + units > limit)
             break;
-        kept += bytes;
-        i += units;
+        kept += units;
     }
-    return kept;
+    return text.substr(0, kept);
 }
 
-// Tip, balloon text and title go to the shell cut to their byte limits (127, 255, 63) between two
-// characters of the program's code page: what the shell gets is valid text with no U+FFFD, and the
-// longest whole-character prefix that fits.
+// Tip, balloon text and title go to the shell converted from the program's code page and cut to the
+// record's limits in UTF-16 units (127, 255, 63) between two characters: no half of a surrogate
+// pair, no U+FFFD, the longest whole-character prefix that fits.
 TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
 {
     enum TField { tip, text, title };
@@ -170,23 +172,28 @@ TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
         UINT codePage;
         TField field;
         std::wstring value;
+        size_t sentUnits; // worked out by hand, beside the character walk below
     };
     const std::wstring cyrillic = L"Я";
     const std::wstring euro = L"€";
     const std::wstring smile = L"\U0001F600";
     const std::wstring hiragana = L"\u3042";
     const Case cases[] = {
-        {"UTF-8 tip of 70 Cyrillic letters", CP_UTF8, tip, Repeated(cyrillic, 70)},
-        {"UTF-8 balloon text of 130 Cyrillic letters", CP_UTF8, text, Repeated(cyrillic, 130)},
-        {"UTF-8 balloon text of three-byte characters", CP_UTF8, text, L"a" + Repeated(euro, 100)},
-        {"UTF-8 title of 40 Cyrillic letters", CP_UTF8, title, Repeated(cyrillic, 40)},
-        {"UTF-8 title of four-byte characters", CP_UTF8, title, L"ab" + Repeated(smile, 20)},
-        {"code page 1251 balloon text of 300 letters", 1251, text, Repeated(L"Щё", 150)},
-        {"code page 1251 tip of 200 letters", 1251, tip, Repeated(cyrillic, 200)},
-        {"double-byte title (932)", 932, title, L"ab" + Repeated(hiragana, 40)},
-        {"double-byte tip (932)", 932, tip, L"x" + Repeated(hiragana + L"z", 50)},
-        {"ASCII tip of 200 characters", CP_UTF8, tip, Repeated(L"0123456789", 20)},
-        {"ASCII title that fits", 1252, title, L"Short title"},
+        {"UTF-8 tip of 200 Cyrillic letters: 127 of them, not 63", CP_UTF8, tip, Repeated(cyrillic, 200), 127},
+        {"UTF-8 tip of 127 Cyrillic letters, whole", CP_UTF8, tip, Repeated(cyrillic, 127), 127},
+        {"UTF-8 tip of 70 Cyrillic letters, whole", CP_UTF8, tip, Repeated(cyrillic, 70), 70},
+        {"UTF-8 balloon text of 300 Cyrillic letters", CP_UTF8, text, Repeated(cyrillic, 300), 255},
+        {"UTF-8 balloon text of three-byte characters", CP_UTF8, text, L"a" + Repeated(euro, 300), 255},
+        {"UTF-8 title of 100 Cyrillic letters", CP_UTF8, title, Repeated(cyrillic, 100), 63},
+        {"UTF-8 title whose cut falls inside a surrogate pair", CP_UTF8, title, L"ab" + Repeated(smile, 40), 62},
+        {"UTF-8 title of surrogate pairs filling it", CP_UTF8, title, L"a" + Repeated(smile, 40), 63},
+        {"UTF-8 tip whose cut falls inside a surrogate pair", CP_UTF8, tip, Repeated(smile, 80), 126},
+        {"code page 1251 balloon text of 300 letters", 1251, text, Repeated(L"Щё", 150), 255},
+        {"code page 1251 tip of 200 letters", 1251, tip, Repeated(cyrillic, 200), 127},
+        {"double-byte title (932)", 932, title, L"ab" + Repeated(hiragana, 100), 63},
+        {"double-byte tip (932)", 932, tip, L"x" + Repeated(hiragana + L"z", 100), 127},
+        {"ASCII tip of 200 characters", CP_UTF8, tip, Repeated(L"0123456789", 20), 127},
+        {"ASCII title that fits", 1252, title, L"Short title", 11},
     };
     auto icon = ShownIcon();
     for (const Case& c : cases) {
@@ -209,22 +216,19 @@ TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
         ASSERT_FALSE(Sends().empty());
         const TNotifyIconData& sent = Sends().back().Data;
         EXPECT_TRUE(Sends().back().Result) << "the shell took it";
-        const NOTIFYICONDATAW wide = WideNotifyData(sent);
-        const CHAR* bytes = c.field == tip ? sent.szTip : c.field == text ? sent.szInfo : sent.szInfoTitle;
-        const size_t capacity = c.field == tip ? sizeof sent.szTip : c.field == text ? sizeof sent.szInfo : sizeof sent.szInfoTitle;
-        const WCHAR* shown = c.field == tip ? wide.szTip : c.field == text ? wide.szInfo : wide.szInfoTitle;
-        const std::string kept(bytes, strnlen(bytes, capacity));
+        const std::wstring shown = c.field == tip ? FieldText(sent.szTip)
+                                   : c.field == text ? FieldText(sent.szInfo) : FieldText(sent.szInfoTitle);
+        const size_t capacity = c.field == tip ? std::size(sent.szTip)
+                                : c.field == text ? std::size(sent.szInfo) : std::size(sent.szInfoTitle);
 
-        const std::string expected = LongestWholePrefix(c.value, c.codePage, capacity - 1);
-        EXPECT_EQ(kept, expected);
-        EXPECT_LE(kept.size(), capacity - 1);
-        EXPECT_EQ(value.compare(0, kept.size(), kept), 0) << "a prefix of the text";
-        const std::wstring keptWide = FromCodePage(kept, c.codePage);
-        EXPECT_FALSE(keptWide.empty()) << "valid text of the code page";
-        EXPECT_EQ(keptWide.find(L'\xFFFD'), std::wstring::npos);
-        EXPECT_EQ(c.value.compare(0, keptWide.size(), keptWide), 0) << "the first characters of the text";
-        // What the seam sends when the program's code page is not the system's.
-        EXPECT_EQ(std::wstring(shown), keptWide);
+        EXPECT_EQ(shown, LongestWholePrefix(c.value, capacity - 1));
+        EXPECT_EQ(shown.size(), c.sentUnits);
+        EXPECT_EQ(shown.find(L'\xFFFD'), std::wstring::npos);
+        EXPECT_FALSE(!shown.empty() && IS_HIGH_SURROGATE(shown.back())) << "no half of a surrogate pair";
+        // The same characters as the program's own text: their bytes in its code page begin it.
+        const std::string back = InCodePage(shown, c.codePage);
+        EXPECT_FALSE(back.empty());
+        EXPECT_EQ(value.compare(0, back.size(), back), 0) << "a prefix of the text";
     }
 }
 
@@ -245,13 +249,13 @@ TEST_F(TrayBalloon, HideBalloonSendsEvenWithoutABalloon)
     ASSERT_EQ(Sends().size(), 1u);
     EXPECT_EQ(Sends()[0].Message, DWORD{NIM_MODIFY});
     EXPECT_EQ(Sends()[0].Data.uFlags, kWithInfo);
-    EXPECT_EQ(Text(Sends()[0].Data.szInfo, 256), "");
+    EXPECT_EQ(FieldText(Sends()[0].Data.szInfo), L"");
 
     ClearSends();
     icon->SetHint("later");
     ASSERT_EQ(Sends().size(), 1u);
     EXPECT_EQ(Sends()[0].Data.uFlags, kStanding);
-    EXPECT_EQ(Text(Sends()[0].Data.szTip, 128), "later");
+    EXPECT_EQ(FieldText(Sends()[0].Data.szTip), L"later");
 }
 
 TEST_F(TrayBalloon, BalloonNotificationsRaiseTheirEventsAlsoWhileDisabled)

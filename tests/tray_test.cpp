@@ -28,15 +28,15 @@ std::vector<uint8_t> SamplePicture()
     return MakeIconFile({{32, [](int x, int) -> std::optional<COLORREF> { return x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255); }}});
 }
 
-std::string Tip(const TNotifyIconData& data)
+std::wstring Tip(const TNotifyIconData& data)
 {
-    return std::string(data.szTip, strnlen(data.szTip, sizeof data.szTip));
+    return FieldText(data.szTip);
 }
 
-bool AllZero(const CHAR* bytes, size_t size)
+bool AllZero(const WCHAR* units, size_t count)
 {
-    for (size_t i = 0; i < size; ++i)
-        if (bytes[i] != 0)
+    for (size_t i = 0; i < count; ++i)
+        if (units[i] != 0)
             return false;
     return true;
 }
@@ -55,7 +55,7 @@ TEST_F(TrayIconTest, ConstructionPreparesTheRecordAndSendsNothing)
     TZeltaTrayIcon icon(nullptr);
     EXPECT_TRUE(Sends().empty());
     const TNotifyIconData& data = icon.NotifyData();
-    EXPECT_EQ(data.cbSize, sizeof(TNotifyIconData));
+    EXPECT_EQ(data.cbSize, sizeof(TNotifyIconData)) << "the full wide record, with the GUID and the balloon picture";
     EXPECT_EQ(data.hWnd, TrayHandler->Window());
     EXPECT_EQ(data.uID, icon.TrayId());
     EXPECT_EQ(data.uFlags, kStanding);
@@ -109,14 +109,14 @@ TEST_F(TrayIconTest, WritesWhileAbsentAreRefusedAndCarriedByTheNextAdd)
     icon.SetIconVisible(true);
     ASSERT_EQ(Sends().size(), 1u);
     EXPECT_TRUE(Sends()[0].Result);
-    EXPECT_EQ(Tip(Sends()[0].Data), "waiting");
+    EXPECT_EQ(Tip(Sends()[0].Data), L"waiting");
     ASSERT_NE(Sends()[0].Data.hIcon, nullptr);
     TIconPixels pixels = ReadIconPixels(Sends()[0].Data.hIcon);
     EXPECT_EQ(pixels.ColorAt(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(pixels.ColorAt(31, 0), RGB(0, 0, 255));
 }
 
-TEST_F(TrayIconTest, LongHintIsCutTo127Bytes)
+TEST_F(TrayIconTest, LongHintIsCutTo127Units)
 {
     TZeltaTrayIcon icon(nullptr);
     std::string hint(200, 'h');
@@ -124,7 +124,7 @@ TEST_F(TrayIconTest, LongHintIsCutTo127Bytes)
     hint[127] = 'y';
     icon.SetHint(hint);
     const TNotifyIconData& sent = Sends().back().Data;
-    EXPECT_EQ(Tip(sent), hint.substr(0, 127));
+    EXPECT_EQ(Tip(sent), std::wstring(126, L'h') + L'x');
     EXPECT_EQ(sent.szTip[127], 0);
 }
 
@@ -143,9 +143,9 @@ TEST_F(TrayIconTest, TipIsEmptyUnlessThereIsAHintToShow)
         icon.SetHint(c.hint);
         const TNotifyIconData& sent = Sends().back().Data;
         if (c.tipExpected)
-            EXPECT_EQ(Tip(sent), c.hint);
+            EXPECT_EQ(Tip(sent), L"tip");
         else
-            EXPECT_TRUE(AllZero(sent.szTip, sizeof sent.szTip));
+            EXPECT_TRUE(AllZero(sent.szTip, std::size(sent.szTip)));
     }
 }
 
@@ -458,7 +458,7 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
     EXPECT_EQ(messages, (std::vector<DWORD>{NIM_MODIFY, NIM_MODIFY, NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
     ASSERT_EQ(Sends().size(), 6u);
     EXPECT_TRUE(Sends()[2].Result);
-    EXPECT_EQ(Tip(Sends()[2].Data), "stored tip");
+    EXPECT_EQ(Tip(Sends()[2].Data), L"stored tip");
     EXPECT_NE(Sends()[2].Data.hIcon, nullptr);
     EXPECT_FALSE(Sends()[4].Result);
 }

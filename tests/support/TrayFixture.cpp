@@ -90,7 +90,7 @@ void TrayTest::SetUp()
     saved_ = Shell();
     const auto forward = RealShell().NotifyIcon;
     Shell().NotifyIcon = [this, forward](DWORD Message, const TNotifyIconData& Data) {
-        bool result = forward(Message, Data);
+        bool result = !(refused_ && refused_(Message, Data)) && forward(Message, Data);
         sends_.push_back(TShellSend{Message, Data, result});
         return result;
     };

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@ struct TShellSend {
     TNotifyIconData Data;
     bool Result;
 };
+
+// A text field of a record (szTip, szInfo, szInfoTitle) up to its terminating zero.
+template <size_t Capacity>
+std::wstring FieldText(const WCHAR (&Field)[Capacity])
+{
+    return std::wstring(Field, wcsnlen(Field, Capacity));
+}
 
 // Whether the shell's notification area ("Shell_TrayWnd") was found before the first test.
 bool TrayShellReady();
@@ -47,6 +56,9 @@ protected:
     // Every NotifyIcon call since SetUp or the last ClearSends, in order.
     const std::vector<TShellSend>& Sends() const { return sends_; }
     void ClearSends() { sends_.clear(); }
+    // From now on the seam answers false to the sends Refused picks, as a shell that refuses them
+    // would, without forwarding them; they are recorded all the same.
+    void RefuseSends(std::function<bool(DWORD Message, const TNotifyIconData& Data)> Refused) { refused_ = std::move(Refused); }
 
     // From now on the seam answers these.
     void FeedCursor(int X, int Y);
@@ -59,6 +71,7 @@ private:
 
     TShellApi saved_;
     std::vector<TShellSend> sends_;
+    std::function<bool(DWORD Message, const TNotifyIconData& Data)> refused_;
     POINT cursor_{0, 0};
     bool cursorReadable_ = true;
     TShiftState keys_ = 0;

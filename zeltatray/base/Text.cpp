@@ -1,6 +1,7 @@
 #include <zeltatray/base/Text.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zelta {
 
@@ -122,6 +123,33 @@ size_t WholeCharPrefix(std::string_view Text, size_t Limit, UINT CodePage)
         });
     // Single-byte code pages: every byte is a character.
     return Limit;
+}
+
+void CopyWholeChars(WCHAR* Target, size_t Capacity, std::string_view Text)
+{
+    std::fill(Target, Target + Capacity, L'\0');
+    if (Text.empty())
+        return;
+    // A prefix that surely holds more than the field takes is converted, then cut. No character of
+    // a code page is longer than 4 bytes or gives more UTF-16 units than it has bytes, so 4 x
+    // Capacity bytes of whole characters hold at least Capacity characters and convert into at most
+    // 4 x Capacity units. (Converting straight into the field would lean on what the system does
+    // with a text that does not fit, which differs: Wine fills the field and cuts a pair in two.)
+    constexpr size_t kMaxCharBytes = 4;
+    constexpr size_t kLargestField = 256; // the shell's balloon text
+    WCHAR scratch[kMaxCharBytes * kLargestField];
+    const size_t limit = std::min(Capacity, kLargestField) - 1;
+    const UINT codePage = ProgramCodePage();
+    const size_t bytes = WholeCharPrefix(Text, kMaxCharBytes * (limit + 1), codePage);
+    const int written = MultiByteToWideChar(codePage, 0, Text.data(), static_cast<int>(bytes), scratch,
+                                            static_cast<int>(std::size(scratch)));
+    if (written <= 0)
+        return;
+    size_t kept = std::min(static_cast<size_t>(written), limit);
+    // The last unit kept may open a surrogate pair whose second half does not fit.
+    if (kept > 0 && kept < static_cast<size_t>(written) && IS_HIGH_SURROGATE(scratch[kept - 1]))
+        --kept;
+    std::copy(scratch, scratch + kept, Target);
 }
 
 TWideText::TWideText(std::string_view Text) : data_(inline_)

@@ -2,7 +2,7 @@
 // The one rule for text: every std::string text the library takes or gives (tips, balloon texts,
 // the text icon's text, font names, captions) is in the program's code page, and is converted to
 // UTF-16 once, where it crosses to Win32, so the wide API draws, measures, creates and shows it.
-// Byte limits cut on character boundaries of that code page, so a cut never leaves half a character.
+// Limits cut on character boundaries, so a cut never leaves half a character.
 #include <windows.h>
 
 #include <cstddef>
@@ -27,15 +27,15 @@ std::string FromWide(std::wstring_view Text);
 // For a single-byte code page that is simply min(size, Limit).
 size_t WholeCharPrefix(std::string_view Text, size_t Limit, UINT CodePage);
 
-// Copies into a fixed field of a shell record the longest whole-character prefix of Text that
-// leaves room for the terminating zero, and zeroes the rest of the field.
+// Converts Text into a fixed UTF-16 field of a shell record: the longest prefix of whole characters
+// whose UTF-16 units leave room for the terminating zero (a character of the code page, and a
+// surrogate pair, is kept whole or dropped whole); the rest of the field is zeroed. Allocates nothing.
+void CopyWholeChars(WCHAR* Target, size_t Capacity, std::string_view Text);
 template <size_t Capacity>
-void CopyWholeChars(CHAR (&Target)[Capacity], std::string_view Text)
+void CopyWholeChars(WCHAR (&Target)[Capacity], std::string_view Text)
 {
     static_assert(Capacity > 0);
-    const size_t length = WholeCharPrefix(Text, Capacity - 1, ProgramCodePage());
-    std::memset(Target, 0, Capacity);
-    std::memcpy(Target, Text.data(), length);
+    CopyWholeChars(Target, Capacity, Text);
 }
 
 // A text of the program's code page converted to UTF-16 for one Win32 call. Short texts (the

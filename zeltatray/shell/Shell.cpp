@@ -1,52 +1,34 @@
 #include <zeltatray/shell/Shell.h>
 
-#include <cstring>
-
 namespace zelta {
 
 namespace {
 
 bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
 {
-    if (ProgramCodePage() == GetACP()) {
-        auto* record = const_cast<NOTIFYICONDATAA*>(reinterpret_cast<const NOTIFYICONDATAA*>(&data));
-        return Shell_NotifyIconA(message, record) != FALSE;
-    }
-    NOTIFYICONDATAW wide = WideNotifyData(data); // on the stack: a send allocates nothing
-    return Shell_NotifyIconW(message, &wide) != FALSE;
+    // The same layout, member for member (Shell.h holds the offsets); the shell only reads it.
+    auto* record = const_cast<NOTIFYICONDATAW*>(reinterpret_cast<const NOTIFYICONDATAW*>(&data));
+    return Shell_NotifyIconW(message, record) != FALSE;
+}
+
+// Looked up rather than imported: a system older than Windows 7 lacks it, and the program must
+// still start there.
+HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
+{
+    using TGetRect = HRESULT(WINAPI*)(const TNotifyIconIdentifier*, RECT*);
+    HMODULE shell = GetModuleHandleW(L"shell32.dll"); // loaded: Shell_NotifyIconW is imported from it
+    const auto getRect = shell ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconGetRect")))
+                               : nullptr;
+    return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 
 } // namespace
-
-NOTIFYICONDATAW WideNotifyData(const TNotifyIconData& data)
-{
-    const UINT codePage = ProgramCodePage();
-    NOTIFYICONDATAW wide{};
-    wide.cbSize = NOTIFYICONDATAW_V2_SIZE;
-    wide.hWnd = data.hWnd;
-    wide.uID = data.uID;
-    wide.uFlags = data.uFlags;
-    wide.uCallbackMessage = data.uCallbackMessage;
-    wide.hIcon = data.hIcon;
-    auto convert = [codePage](const CHAR* text, size_t capacity, WCHAR* out, size_t outCapacity) {
-        int length = static_cast<int>(strnlen(text, capacity));
-        int written = MultiByteToWideChar(codePage, 0, text, length, out, static_cast<int>(outCapacity) - 1);
-        out[written > 0 ? written : 0] = L'\0';
-    };
-    convert(data.szTip, sizeof data.szTip, wide.szTip, ARRAYSIZE(wide.szTip));
-    wide.dwState = data.dwState;
-    wide.dwStateMask = data.dwStateMask;
-    convert(data.szInfo, sizeof data.szInfo, wide.szInfo, ARRAYSIZE(wide.szInfo));
-    wide.uTimeout = data.uTimeout;
-    convert(data.szInfoTitle, sizeof data.szInfoTitle, wide.szInfoTitle, ARRAYSIZE(wide.szInfoTitle));
-    wide.dwInfoFlags = data.dwInfoFlags;
-    return wide;
-}
 
 TShellApi RealShell()
 {
     TShellApi api;
     api.NotifyIcon = RealNotifyIcon;
+    api.GetIconRect = RealGetIconRect;
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };

@@ -2,8 +2,8 @@
 // The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
 // go through one replaceable set of functions. The default is the real API; a test wraps it to record
 // what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
-// The record's texts are in the program's code page (Text.h); when that is not the system's, the real
-// NotifyIcon sends the equivalent wide record and never changes the caller's.
+// The record is the shell's wide one: its texts were converted from the program's code page (Text.h)
+// when they were set, so a send hands the record over as it is.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,8 +14,10 @@
 
 namespace zelta {
 
-// The shell's ANSI notification record in its version-2 layout (the one that carries balloons).
-// The shell reads any other size as the oldest layout and drops the balloon members.
+// The shell's full wide notification record: the layout that carries the icon's GUID and the
+// balloon's own picture (Windows Vista and later; older shells read the members they know). Declared
+// here rather than taken from shellapi.h, whose NOTIFYICONDATAW loses members under older
+// _WIN32_IE or NTDDI_VERSION settings of the including program.
 struct TNotifyIconData {
     DWORD cbSize;
     HWND hWnd;
@@ -23,40 +25,60 @@ struct TNotifyIconData {
     UINT uFlags;
     UINT uCallbackMessage;
     HICON hIcon;
-    CHAR szTip[128];
+    WCHAR szTip[128];
     DWORD dwState;
     DWORD dwStateMask;
-    CHAR szInfo[256];
+    WCHAR szInfo[256];
     union {
         UINT uTimeout;
         UINT uVersion;
     };
-    CHAR szInfoTitle[64];
+    WCHAR szInfoTitle[64];
     DWORD dwInfoFlags;
+    GUID guidItem;
+    HICON hBalloonIcon;
+};
+
+// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
+struct TNotifyIconIdentifier {
+    DWORD cbSize;
+    HWND hWnd;
+    UINT uID;
+    GUID guidItem;
 };
 
 #ifdef _WIN64
-static_assert(sizeof(TNotifyIconData) == 504, "version-2 ANSI record is 504 bytes on x86-64");
+static_assert(sizeof(TNotifyIconData) == 976, "the full wide record is 976 bytes on x86-64");
 static_assert(offsetof(TNotifyIconData, hWnd) == 8 && offsetof(TNotifyIconData, uID) == 16);
 static_assert(offsetof(TNotifyIconData, uFlags) == 20 && offsetof(TNotifyIconData, uCallbackMessage) == 24);
 static_assert(offsetof(TNotifyIconData, hIcon) == 32 && offsetof(TNotifyIconData, szTip) == 40);
-static_assert(offsetof(TNotifyIconData, dwState) == 168 && offsetof(TNotifyIconData, szInfo) == 176);
-static_assert(offsetof(TNotifyIconData, uTimeout) == 432 && offsetof(TNotifyIconData, szInfoTitle) == 436);
-static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 500);
+static_assert(offsetof(TNotifyIconData, dwState) == 296 && offsetof(TNotifyIconData, szInfo) == 304);
+static_assert(offsetof(TNotifyIconData, uTimeout) == 816 && offsetof(TNotifyIconData, szInfoTitle) == 820);
+static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 948 && offsetof(TNotifyIconData, guidItem) == 952);
+static_assert(offsetof(TNotifyIconData, hBalloonIcon) == 968);
+static_assert(sizeof(TNotifyIconIdentifier) == 40 && offsetof(TNotifyIconIdentifier, hWnd) == 8);
+static_assert(offsetof(TNotifyIconIdentifier, uID) == 16 && offsetof(TNotifyIconIdentifier, guidItem) == 20);
 #else
-static_assert(sizeof(TNotifyIconData) == 488, "version-2 ANSI record is 488 bytes on i686");
+static_assert(sizeof(TNotifyIconData) == 956, "the full wide record is 956 bytes on i686");
 static_assert(offsetof(TNotifyIconData, hWnd) == 4 && offsetof(TNotifyIconData, uID) == 8);
 static_assert(offsetof(TNotifyIconData, uFlags) == 12 && offsetof(TNotifyIconData, uCallbackMessage) == 16);
 static_assert(offsetof(TNotifyIconData, hIcon) == 20 && offsetof(TNotifyIconData, szTip) == 24);
-static_assert(offsetof(TNotifyIconData, dwState) == 152 && offsetof(TNotifyIconData, szInfo) == 160);
-static_assert(offsetof(TNotifyIconData, uTimeout) == 416 && offsetof(TNotifyIconData, szInfoTitle) == 420);
-static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 484);
+static_assert(offsetof(TNotifyIconData, dwState) == 280 && offsetof(TNotifyIconData, szInfo) == 288);
+static_assert(offsetof(TNotifyIconData, uTimeout) == 800 && offsetof(TNotifyIconData, szInfoTitle) == 804);
+static_assert(offsetof(TNotifyIconData, dwInfoFlags) == 932 && offsetof(TNotifyIconData, guidItem) == 936);
+static_assert(offsetof(TNotifyIconData, hBalloonIcon) == 952);
+static_assert(sizeof(TNotifyIconIdentifier) == 28 && offsetof(TNotifyIconIdentifier, hWnd) == 4);
+static_assert(offsetof(TNotifyIconIdentifier, uID) == 8 && offsetof(TNotifyIconIdentifier, guidItem) == 12);
 #endif
-static_assert(sizeof(TNotifyIconData) == NOTIFYICONDATAA_V2_SIZE, "the platform's version-2 size");
+// The platform's record agrees up to the GUID under any setting.
+static_assert(offsetof(TNotifyIconData, guidItem) == NOTIFYICONDATAW_V2_SIZE, "the platform's wide layout");
 
 struct TShellApi {
     // Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
     std::function<bool(DWORD Message, const TNotifyIconData& Data)> NotifyIcon;
+    // Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
+    // rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
+    std::function<HRESULT(const TNotifyIconIdentifier& Icon, RECT& Rect)> GetIconRect;
     // The cursor's screen position; false when it cannot be read.
     std::function<bool(POINT& Pos)> GetCursorPos;
     std::function<SHORT(int VirtualKey)> GetAsyncKeyState;
@@ -66,9 +88,5 @@ struct TShellApi {
 // The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.
 TShellApi& Shell();
 TShellApi RealShell();
-
-// The wide record of the same version-2 layout with the three texts converted from the program's
-// code page: what the real NotifyIcon sends when that code page is not the system's.
-NOTIFYICONDATAW WideNotifyData(const TNotifyIconData& Data);
 
 } // namespace zelta

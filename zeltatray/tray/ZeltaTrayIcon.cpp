@@ -27,6 +27,9 @@ namespace {
 constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
 // A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP, 0x80).
 constexpr UINT kShowTipFlag = 0x80;
+// The record's guidItem names the icon (NIF_GUID); by number, since the platform's headers name it
+// only for newer systems.
+constexpr UINT kGuidFlag = 0x20;
 // The version each NotifyBehavior asks the shell for: classic, 3 and 4.
 constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
 // Identifiers stay below 0x10000: a version-4 callback carries the identifier in 16 bits.
@@ -348,7 +351,10 @@ void TZeltaTrayIcon::Loaded()
     if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning() && !StartupDecision())
         return; // the handler destroyed this component
     UpdateTray();
+    const UINT trayId = trayId_;
     SetIconVisible(iconVisible_);
+    if (!IsLive(trayId, this))
+        return; // an OnIdentityRefused handler destroyed this component
     SetCycleIcons(cycleIcons_);
     SetWantEnterExitEvents(wantEnterExitEvents_);
     SetNotifyBehavior(notifyBehavior_);
@@ -409,13 +415,22 @@ void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 void TZeltaTrayIcon::SetHint(const std::string& Value)
 {
     hint_ = Value;
+    StoreTip();
     UpdateTray();
 }
 
 void TZeltaTrayIcon::SetShowHint(bool Value)
 {
     showHint_ = Value;
+    StoreTip();
     UpdateTray();
+}
+
+// The tip is converted here, once, not at every send that carries it.
+void TZeltaTrayIcon::StoreTip()
+{
+    // The tip ends at the hint's first zero character, if it holds one.
+    CopyWholeChars(notifyData_.szTip, showHint_ ? std::string_view(hint_.c_str()) : std::string_view());
 }
 
 void TZeltaTrayIcon::SetIconVisible(bool Value)
@@ -464,7 +479,8 @@ void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 
 UINT TZeltaTrayIcon::StandingFlags() const
 {
-    return SpeaksVersion4() ? kStandingFlags | kShowTipFlag : kStandingFlags;
+    const UINT flags = SpeaksVersion4() ? kStandingFlags | kShowTipFlag : kStandingFlags;
+    return SendsGuid() ? flags | kGuidFlag : flags;
 }
 
 // The shell forgets an icon's version with the icon: an icon added again that asked for a newer
@@ -480,6 +496,7 @@ void TZeltaTrayIcon::SendVersionAgain()
 
 void TZeltaTrayIcon::TaskbarCreated()
 {
+    lastShellPos_.reset(); // the new taskbar may put the icon elsewhere
     if (iconVisible_)
         AddToTray(); // with its version
 }
@@ -501,11 +518,6 @@ bool TZeltaTrayIcon::PrepareNotifyData()
     } catch (const EReadError&) {
         notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
     }
-    // The tip ends at the hint's first zero character, if it holds one.
-    if (showHint_)
-        CopyWholeChars(notifyData_.szTip, std::string_view(hint_.c_str()));
-    else
-        CopyWholeChars(notifyData_.szTip, {});
     return true;
 }
 
@@ -519,9 +531,19 @@ bool TZeltaTrayIcon::AddToTray()
 {
     if (!applyingPreview_)
         iconVisible_ = true; // the intent, kept whatever the shell answers
-    if (!SendToShell(NIM_ADD))
-        return false;
+    bool fellBack = false;
+    if (!SendToShell(NIM_ADD)) {
+        if (!SendsGuid() || !AddWithoutGuid())
+            return false;
+        fellBack = true;
+    }
     SendVersionAgain();
+    if (fellBack) {
+        ReportDiagnostic("TZeltaTrayIcon", "the shell refused the icon's GUID; it goes by window and number");
+        // The last step: the handler may destroy this component.
+        if (TNotifyEvent handler = OnIdentityRefused)
+            handler(this);
+    }
     return true;
 }
 
@@ -531,45 +553,8 @@ bool TZeltaTrayIcon::RemoveFromTray()
         iconVisible_ = false;
     // A removed icon hears no more of the shell's hover; the poll takes over again.
     ForgetShellHover();
+    lastShellPos_.reset();
     return SendToShell(NIM_DELETE);
-}
-
-bool TZeltaTrayIcon::UpdateTray()
-{
-    return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Balloons
-
-namespace {
-
-constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
-
-} // namespace
-
-bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
-                                 uint8_t Seconds)
-{
-    HideBalloon();
-    // The standing flags come back also when the send throws: a flag left set would show the
-    // balloon again with every later tip or picture update.
-    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
-    notifyData_.uFlags |= NIF_INFO;
-    CopyWholeChars(notifyData_.szInfo, Text);
-    CopyWholeChars(notifyData_.szInfoTitle, Title);
-    notifyData_.uTimeout = Seconds * 1000u;
-    notifyData_.dwInfoFlags = kBalloonIconFlags[Kind & 3];
-    return UpdateTray();
-}
-
-bool TZeltaTrayIcon::HideBalloon()
-{
-    // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
-    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
-    notifyData_.uFlags |= NIF_INFO;
-    notifyData_.szInfo[0] = '\0';
-    return UpdateTray();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -614,7 +599,8 @@ TComponentClassInfo TrayIconClass()
                            .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
                            .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
                            .Event<&T::OnStartup>("OnStartup")
-                           .Event<&T::OnSelect>("OnSelect"));
+                           .Event<&T::OnSelect>("OnSelect")
+                           .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
     info.Factory = MakeComponent<T>;
     return info;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +32,31 @@ constexpr UINT TrayCallbackMessage = WM_USER + 1024;
 extern UINT TaskbarCreatedMessage;
 
 enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikError = 3 };
+
+// What a balloon may ask of the shell beyond its texts, standard picture and display time.
+struct TBalloonOptions {
+    // The program's own picture, shown instead of the kind's: any icon, borrowed for the call (the
+    // shell copies it). Shown large where the shell shows large ones when it is at least the
+    // system's large-icon size (SM_CXICON x SM_CYICON). Empty or unreadable: the kind's picture.
+    const TIcon* Picture = nullptr;
+    // No sound with the balloon.
+    bool NoSound = false;
+    // The shell holds the balloon back while the user presents, plays full screen or has quiet
+    // hours, rather than interrupting (Windows 7 and later; older shells show it at once).
+    bool RespectQuietTime = false;
+};
+
+// Where IconRect's answer came from.
+enum TIconRectSource : uint8_t {
+    irsUnknown = 0,  // neither the shell nor a callback said: Rect is empty
+    irsShell = 1,    // the shell's own answer
+    irsCallback = 2, // a square of the tray picture's size centred where the last version-4 callback happened
+};
+
+struct TIconRect {
+    TIconRectSource Source = irsUnknown;
+    RECT Rect{0, 0, 0, 0}; // screen coordinates
+};
 
 using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
 using TStartupEvent = std::function<void(TObject* Sender, bool& ShowMainForm)>;
@@ -111,7 +137,8 @@ public:
     void SetCycleInterval(uint32_t Value);
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool Value) { enabled_ = Value; }
-    // The tip, in the program's code page; the shell gets its first 127 bytes, cut between characters.
+    // The tip, in the program's code page; converted once, when set, and cut to 127 UTF-16 units
+    // between characters.
     const std::string& Hint() const { return hint_; }
     void SetHint(const std::string& Value);
     bool ShowHint() const { return showHint_; }
@@ -151,6 +178,17 @@ public:
     TNotifyEvent OnMinimizeToTray;
     TStartupEvent OnStartup;
     TSelectEvent OnSelect;
+    // The shell refused the icon's Guid; the icon was added without it and goes by window and number
+    // for the rest of its life. Raised once, as the last step of the add that fell back.
+    TNotifyEvent OnIdentityRefused;
+
+    // The icon's identity for the shell besides window and number: unset (the default), or a GUID
+    // that every send then carries (NIF_GUID), so the shell can remember the user's choices for the
+    // icon across runs. The shell refuses a GUID it holds for another executable's path: the icon is
+    // then added without it (OnIdentityRefused). A new value on a visible icon removes the icon under
+    // the old identity and adds it under the new one; the same value again sends nothing.
+    const std::optional<GUID>& Guid() const { return guid_; }
+    void SetGuid(const std::optional<GUID>& Value);
 
     // 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
     // callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
@@ -168,8 +206,10 @@ public:
     virtual bool UpdateTray();
 
     // Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
-    // in the program's code page and cut, between characters, to 63 and 255 bytes.
+    // in the program's code page and cut, between characters, to 63 and 255 UTF-16 units.
     bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds);
+    bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds,
+                     const TBalloonOptions& Options);
     bool HideBalloon();
 
     // Main-window integration.
@@ -188,6 +228,12 @@ public:
     // small-icon size (16x16 at 96 DPI, 24x24 at 144). Pictures from data, files, resources and the
     // image list are made at this size; a text icon draws at it.
     TIconMetrics TrayIconMetrics() const;
+
+    // Where the icon is on screen, for a program that opens a window of its own beside it: the
+    // shell's answer (Shell_NotifyIconGetRect) where it gives one, else the place of the last
+    // version-4 callback that carried a position (NotifyBehavior 2), else unknown. An icon that is
+    // not in the notification area is unknown.
+    TIconRect IconRect() const;
 
     // What identifies this icon to the shell and to the callbacks.
     UINT TrayId() const { return trayId_; }
@@ -239,6 +285,8 @@ private:
     void Construct(bool WantsDefaultIconNow);
     void ConstructRegistered(bool WantsDefaultIconNow);
     bool SendToShell(DWORD Message);
+    // The tip into the record, converted from the program's code page.
+    void StoreTip();
     void SendVersionAgain();
     // The shell's taskbar was made again: a visible icon is added again, with its version.
     void TaskbarCreated();
@@ -247,6 +295,12 @@ private:
 
     // The flags every send carries; the balloon sends add NIF_INFO for themselves.
     UINT StandingFlags() const;
+    // Whether the sends carry the GUID: one is set and the shell has not refused it.
+    bool SendsGuid() const { return guid_.has_value() && !guidRefused_; }
+    // Puts the identity the sends carry into the record.
+    void ApplyIdentity();
+    // The add again without the GUID the shell refused; true when the shell took the icon so.
+    bool AddWithoutGuid();
 
     // Where a callback happened: carried by a version-4 callback, read from the cursor for the others.
     struct TCallbackPoint {
@@ -332,6 +386,11 @@ private:
     // The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     // destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
+    std::optional<GUID> guid_;
+    // The shell refused guid_ once: the icon goes by window and number until it is destroyed.
+    bool guidRefused_ = false;
+    // Where the last version-4 callback that carried a position happened, while the icon is shown.
+    std::optional<POINT> lastShellPos_;
     TNotifyIconData notifyData_{};
 };
 

@@ -33,6 +33,15 @@ POINT CursorPosOr(const POINT& Fallback)
     return pos;
 }
 
+// The version-4 notifications whose position is on the icon: the mouse's, the activation and the
+// menu request (the keyboard's at the icon), and the hover. A balloon's says nothing of the icon.
+bool CarriesIconPosition(UINT Notification)
+{
+    return (Notification >= WM_MOUSEFIRST && Notification <= WM_MBUTTONDBLCLK) || Notification == WM_CONTEXTMENU ||
+           Notification == kSelect || Notification == kKeySelect || Notification == kPopupOpen ||
+           Notification == kPopupClose;
+}
+
 } // namespace
 
 TShiftState CurrentShiftState()
@@ -104,6 +113,8 @@ void TZeltaTrayIcon::HandleCallback(LPARAM Notification)
 void TZeltaTrayIcon::HandleVersion4Callback(UINT Notification, POINT Pos)
 {
     const TCallbackPoint at{true, Pos};
+    if (CarriesIconPosition(Notification))
+        lastShellPos_ = Pos; // for IconRect
     switch (Notification) {
     case WM_MOUSEMOVE:
         HandleMouseMove(at);

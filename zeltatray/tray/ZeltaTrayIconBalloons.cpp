@@ -1,0 +1,87 @@
+// The tray icon's balloons: the four standard kinds, and the program's own picture, silence and
+// quiet time. A balloon is a modify of the icon with NIF_INFO; the record's standing flags come back
+// after it.
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Handles.h>
+#include <zeltatray/base/Text.h>
+
+namespace zelta {
+
+namespace {
+
+constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
+// The balloon flags beyond the four kinds, by number: the platform's headers name some of them only
+// for newer systems.
+constexpr DWORD kKindMask = 0x0F;         // NIIF_ICON_MASK
+constexpr DWORD kUserPicture = 0x04;      // NIIF_USER: the picture is hBalloonIcon
+constexpr DWORD kNoSound = 0x10;          // NIIF_NOSOUND
+constexpr DWORD kLargePicture = 0x20;     // NIIF_LARGE_ICON
+constexpr DWORD kRespectQuietTime = 0x80; // NIIF_RESPECT_QUIET_TIME
+
+// The handle of the program's own balloon picture, or 0 for none (no picture, an empty one, or
+// unreadable data: the kind's picture stands in); Large when the shell should show it large.
+HICON BalloonPicture(const TIcon* Picture, bool& Large)
+{
+    Large = false;
+    if (!Picture || Picture->Empty())
+        return nullptr;
+    try {
+        HICON handle = Picture->Handle();
+        Large = handle && Picture->Width() >= GetSystemMetrics(SM_CXICON) &&
+                Picture->Height() >= GetSystemMetrics(SM_CYICON);
+        return handle;
+    } catch (const EReadError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
+                                 uint8_t Seconds)
+{
+    return ShowBalloon(Title, Text, Kind, Seconds, TBalloonOptions{});
+}
+
+bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
+                                 uint8_t Seconds, const TBalloonOptions& Options)
+{
+    HideBalloon();
+    const DWORD kindFlags = kBalloonIconFlags[Kind & 3];
+    // The standing flags come back also when the send throws: a flag left set would show the
+    // balloon again with every later tip or picture update. The picture is only borrowed, so the
+    // record forgets it: a later removal send must not name a handle that may be gone.
+    TScopeExit standing([this, kindFlags] {
+        notifyData_.uFlags = StandingFlags();
+        if (notifyData_.hBalloonIcon) {
+            notifyData_.hBalloonIcon = nullptr;
+            notifyData_.dwInfoFlags = (notifyData_.dwInfoFlags & ~(kKindMask | kLargePicture)) | kindFlags;
+        }
+    });
+    notifyData_.uFlags |= NIF_INFO;
+    CopyWholeChars(notifyData_.szInfo, Text);
+    CopyWholeChars(notifyData_.szInfoTitle, Title);
+    notifyData_.uTimeout = Seconds * 1000u;
+    bool large = false;
+    notifyData_.hBalloonIcon = BalloonPicture(Options.Picture, large);
+    DWORD flags = notifyData_.hBalloonIcon ? kUserPicture | (large ? kLargePicture : 0) : kindFlags;
+    if (Options.NoSound)
+        flags |= kNoSound;
+    if (Options.RespectQuietTime)
+        flags |= kRespectQuietTime;
+    notifyData_.dwInfoFlags = flags;
+    return UpdateTray();
+}
+
+bool TZeltaTrayIcon::HideBalloon()
+{
+    // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
+    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
+    notifyData_.uFlags |= NIF_INFO;
+    notifyData_.szInfo[0] = '\0';
+    return UpdateTray();
+}
+
+} // namespace zelta
