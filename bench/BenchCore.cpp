@@ -112,8 +112,23 @@ TRow Scaling(const std::string& Figure, const std::vector<double>& Larger, const
 
 void Add(TRow Row) { rows.push_back(std::move(Row)); }
 
+// The compiler that built this bench and both sides of every figure.
+const char* CompilerName()
+{
+#if defined(__clang__)
+    return "Clang " __clang_version__;
+#elif defined(__GNUC__)
+    return "GCC " __VERSION__;
+#elif defined(_MSC_VER)
+    return "MSVC";
+#else
+    return "an unknown compiler";
+#endif
+}
+
 void PrintTable()
 {
+    std::printf("both columns built with %s\n", CompilerName());
     std::printf("%-58s %12s %12s %17s %12s  %s\n", "figure", "project", "baseline", "ratio min/median",
                 "allocs/call", "note");
     for (const TRow& row : rows) {

@@ -1,12 +1,15 @@
 // Start-up to icon accepted: a process is started and the clock stops when it reports that the shell
 // accepted its icon. The project's program starts the library's modules and shows a TZeltaTrayIcon;
 // the raw program registers a class, creates one window and adds one icon. Run in pairs, alternating.
+// Each program also reports when it reached main, made its windows and had its icon accepted, so
+// the figure comes with where its time went. Beside it, the size of the programs on disk.
 #include <windows.h>
 
 #include <string>
 
 #include "BenchCore.h"
 #include "Figures.h"
+#include "StartupReport.h"
 
 namespace bench {
 
@@ -20,30 +23,94 @@ std::wstring BesideThisProgram(const wchar_t* name)
     return dir.substr(0, dir.find_last_of(L"\\/") + 1) + name;
 }
 
-// Milliseconds from CreateProcess to the child's signal; negative when the child failed.
-double TimeToAccepted(const std::wstring& program)
+// One start, in milliseconds from CreateProcess: to main, to the windows, to the icon accepted (the
+// child's signal). Total is negative when the child failed.
+struct TStart {
+    double Main = -1;
+    double Windows = -1;
+    double Total = -1;
+};
+
+double CounterToMs(LONGLONG From, LONGLONG To)
 {
-    const std::wstring eventName = L"ZeltaTrayBenchAccepted" + std::to_wstring(GetCurrentProcessId());
-    HANDLE accepted = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
-    std::wstring commandLine = L"\"" + program + L"\" " + eventName;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(To - From) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+TStart TimeToAccepted(const std::wstring& program)
+{
+    TStart result;
+    const std::string eventName = "ZeltaTrayBenchAccepted" + std::to_string(GetCurrentProcessId());
+    char blockName[128];
+    StartupMomentsName(eventName.c_str(), blockName);
+    HANDLE accepted = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+    HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TStartupMoments),
+                                      blockName);
+    auto* moments = block ? static_cast<TStartupMoments*>(MapViewOfFile(block, FILE_MAP_ALL_ACCESS, 0, 0, 0))
+                          : nullptr;
+    auto release = [&] {
+        if (moments)
+            UnmapViewOfFile(moments);
+        if (block)
+            CloseHandle(block);
+        CloseHandle(accepted);
+    };
+    if (!moments) {
+        release();
+        return result;
+    }
+    *moments = TStartupMoments{};
+    std::wstring commandLine = L"\"" + program + L"\" " + std::wstring(eventName.begin(), eventName.end());
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    const double start = NowUs();
+    const LONGLONG start = CounterNow();
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(accepted);
-        return -1;
+        release();
+        return result;
     }
     HANDLE waits[2] = {accepted, pi.hProcess};
     const DWORD which = WaitForMultipleObjects(2, waits, FALSE, 30000);
-    const double elapsed = (NowUs() - start) / 1000.0;
+    const LONGLONG signalled = CounterNow();
     WaitForSingleObject(pi.hProcess, 30000);
     DWORD exitCode = 1;
     GetExitCodeProcess(pi.hProcess, &exitCode);
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
-    CloseHandle(accepted);
-    return which == WAIT_OBJECT_0 && exitCode == 0 ? elapsed : -1;
+    if (which == WAIT_OBJECT_0 && exitCode == 0 && moments->Main && moments->Windows) {
+        result.Main = CounterToMs(start, moments->Main);
+        result.Windows = CounterToMs(start, moments->Windows);
+        result.Total = CounterToMs(start, signalled);
+    }
+    release();
+    return result;
+}
+
+// The size of a program on disk, in KB; negative when it is not there.
+double FileKb(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return -1;
+    return static_cast<double>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) / 1024.0;
+}
+
+void SizeRow(const char* Figure, const wchar_t* Project, const wchar_t* Baseline)
+{
+    const double project = FileKb(BesideThisProgram(Project));
+    const double baseline = FileKb(BesideThisProgram(Baseline));
+    if (project < 0 || baseline < 0) {
+        Fail(std::string("a stripped program to measure is missing: ") + Figure);
+        return;
+    }
+    TRow row;
+    row.Figure = Figure;
+    row.Unit = "KB";
+    row.Project = {project};
+    row.Baseline = {baseline};
+    row.Note = "stripped, static runtime";
+    Add(std::move(row));
 }
 
 } // namespace
@@ -52,38 +119,47 @@ void StartupFigures()
 {
     const std::wstring project = BesideThisProgram(L"bench_startup_project.exe");
     const std::wstring raw = BesideThisProgram(L"bench_startup_raw.exe");
-    TRow row;
-    row.Figure = "start-up to icon accepted (process start to NIM_ADD)";
-    row.Unit = "ms";
+    TRow toMain, toWindows, total;
+    toMain.Figure = "start-up: process start to main";
+    toWindows.Figure = "start-up: process start to its windows";
+    total.Figure = "start-up to icon accepted (process start to NIM_ADD)";
+    for (TRow* row : {&toMain, &toWindows, &total})
+        row->Unit = "ms";
     const int pairs = Sized(30, 1);
     int dropped = 0;
     TimeToAccepted(project); // the first start of each reads its files from disk
     TimeToAccepted(raw);
     for (int i = 0; i < pairs; ++i) {
-        double p = 0;
-        double b = 0;
-        if (i % 2 == 0) {
-            p = TimeToAccepted(project);
-            b = TimeToAccepted(raw);
-        } else {
-            b = TimeToAccepted(raw);
-            p = TimeToAccepted(project);
-        }
+        TStart p, b;
+        Alternate(i, [&] { p = TimeToAccepted(project); }, [&] { b = TimeToAccepted(raw); });
         // A start that timed out or was refused (a busy shell) drops its pair; the figure stands on
         // the rest, and says how many there were.
-        if (p < 0 || b < 0) {
+        if (p.Total < 0 || b.Total < 0) {
             ++dropped;
             continue;
         }
-        row.Project.push_back(p);
-        row.Baseline.push_back(b);
+        toMain.Project.push_back(p.Main);
+        toMain.Baseline.push_back(b.Main);
+        toWindows.Project.push_back(p.Windows);
+        toWindows.Baseline.push_back(b.Windows);
+        total.Project.push_back(p.Total);
+        total.Baseline.push_back(b.Total);
     }
-    if (row.Project.empty() || dropped * 2 > pairs)
+    if (total.Project.empty() || dropped * 2 > pairs)
         Fail("the start-up programs did not get their icons accepted");
-    row.Note = std::to_string(row.Project.size()) + " pairs";
+    total.Note = std::to_string(total.Project.size()) + " pairs";
     if (dropped)
-        row.Note += ", " + std::to_string(dropped) + " dropped";
-    Add(std::move(row));
+        total.Note += ", " + std::to_string(dropped) + " dropped";
+    toMain.Note = "the loader and static initialisation";
+    toWindows.Note = "project: the shared windows; raw: its one window";
+    Add(std::move(toMain));
+    Add(std::move(toWindows));
+    Add(std::move(total));
+
+    SizeRow("program size: a minimal tray program", L"stripped\\bench_startup_project.exe",
+            L"stripped\\bench_startup_raw.exe");
+    SizeRow("program size: the demo (app.exe, forms and form reader)", L"stripped\\app.exe",
+            L"stripped\\bench_startup_raw.exe");
 }
 
 } // namespace bench

@@ -1,30 +1,31 @@
 // The project's side of the start-up figure: the library's modules started as a program starts
-// them, one tray icon shown; then it signals the event named on its command line and ends.
+// them, one tray icon shown; then it reports its moments to the bench and ends.
 #include <windows.h>
 
-#include <string>
-
-#include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/base/Program.h>
+#include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+
+#include "StartupReport.h"
 
 using namespace zelta;
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CommandLine, int)
 {
+    bench::TStartupMoments moments;
+    moments.Main = bench::CounterNow();
     TProgramModules modules({
         {"SimpleTimer", nullptr, SimpleTimerShutdown},
         {"ZeltaTrayIcon", ZeltaTrayIconStartup, ZeltaTrayIconShutdown},
     });
+    moments.Windows = bench::CounterNow();
     TZeltaTrayIcon icon(nullptr);
     icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
     icon.SetHint("ZeltaTray start-up");
     const bool accepted = icon.AddToTray();
+    moments.Added = bench::CounterNow();
     if (accepted)
-        if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, CommandLine)) {
-            SetEvent(event);
-            CloseHandle(event);
-        }
+        bench::ReportStartup(CommandLine, moments);
     return accepted ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 // The raw side of the start-up figure: one window class, one hidden window, one icon added; then it
-// signals the event named on its command line, removes the icon and ends.
+// reports its moments to the bench, removes the icon and ends.
 #include <windows.h>
 #include <shellapi.h>
 
 #include "RawNotifyData.h"
+#include "StartupReport.h"
 
 static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
 {
@@ -12,19 +13,20 @@ static LRESULT CALLBACK Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LPar
 
 int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int)
 {
+    bench::TStartupMoments moments;
+    moments.Main = bench::CounterNow();
     WNDCLASSW cls{};
     cls.lpfnWndProc = Procedure;
     cls.hInstance = Instance;
     cls.lpszClassName = L"RawStartup";
     RegisterClassW(&cls);
     HWND wnd = CreateWindowExW(0, L"RawStartup", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
+    moments.Windows = bench::CounterNow();
     NOTIFYICONDATAA data = bench::RawNotifyData(wnd, LoadIconA(nullptr, IDI_APPLICATION), "raw start-up");
     const bool accepted = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+    moments.Added = bench::CounterNow();
     if (accepted)
-        if (HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, CommandLine)) {
-            SetEvent(event);
-            CloseHandle(event);
-        }
+        bench::ReportStartup(CommandLine, moments);
     Shell_NotifyIconA(NIM_DELETE, &data);
     DestroyWindow(wnd);
     return accepted ? 0 : 1;

@@ -13,6 +13,7 @@ set(CMAKE_CXX_COMPILER_TARGET ${ZT_TRIPLE})
 set(CMAKE_RC_COMPILER ${ZT_TRIPLE}-windres)
 set(CMAKE_AR /usr/bin/${ZT_TRIPLE}-ar)
 set(CMAKE_RANLIB /usr/bin/${ZT_TRIPLE}-ranlib)
+set(CMAKE_STRIP /usr/bin/${ZT_TRIPLE}-strip)
 
 set(CMAKE_CXX_FLAGS_INIT "-isystem ${ZT_GCC_DIR}/include/c++ -isystem ${ZT_GCC_DIR}/include/c++/${ZT_TRIPLE}")
 set(zt_link "-fuse-ld=lld-16 -L${ZT_GCC_DIR} -lwinpthread")
