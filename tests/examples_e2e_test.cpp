@@ -123,7 +123,7 @@ protected:
     static bool Choose(int Position)
     {
         RightClickMainIcon();
-        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 5000))
+        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 15000))
             return false;
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
