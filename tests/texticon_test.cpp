@@ -364,6 +364,7 @@ TEST_F(TextIconTest, OnlyTheLinesThatCanAppearAreDrawn)
     };
     const Case cases[] = {
         {200001, 0, 0}, {200001, 0, 650000}, {200001, -26, 0}, {200001, 40, -7}, {3, -13, 0}, {7, -13, 100},
+        {200001, 0, -2000000}, {200001, 0, 2000000}, {200001, -26, 2000000}, // the whole block off the square
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << " lines, distance " << c.lineDistance << ", offset " << c.offsetY);

@@ -284,11 +284,15 @@ TEST_F(TrayBalloon, TrayWindowOutlivesCloseAndSessionEnd)
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
     HWND window = TrayHandler->Window();
-    for (UINT message : {WM_CLOSE, WM_QUERYENDSESSION, WM_ENDSESSION, WM_QUIT, WM_DESTROY, WM_NCDESTROY}) {
+    for (UINT message : {WM_CLOSE, WM_QUERYENDSESSION, WM_ENDSESSION, WM_QUIT, WM_DESTROY}) {
         SCOPED_TRACE(message);
         EXPECT_EQ(SendMessageA(window, message, 0, 0), 1);
         EXPECT_TRUE(IsWindow(window));
     }
+    // A forged destruction notice is dropped before the window's method: it changes nothing.
+    SendMessageA(window, WM_NCDESTROY, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_EQ(TrayHandler->Window(), window);
     SendCallback(icon, NIN_BALLOONSHOW);
     EXPECT_EQ(log.Entries(), Events{"BalloonShow"}) << "the window still serves its icons";
 }

@@ -177,7 +177,7 @@ TEST_F(TrayIconTest, EmptyAndUnreadablePicturesGoWithoutAHandle)
     EXPECT_TRUE(Sends()[0].Result);
 }
 
-TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionAndAlwaysSends)
+TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionOfEachKnownBehaviour)
 {
     TZeltaTrayIcon icon(nullptr);
     icon.SetIconVisible(true);
@@ -198,8 +198,7 @@ TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionAndAlwaysSends)
     icon.ShowBalloon("t", "x", bikInfo, 7);
     ClearSends();
     icon.SetNotifyBehavior(3);
-    ASSERT_EQ(Sends().size(), 1u);
-    EXPECT_EQ(Sends()[0].Data.uVersion, 7000u) << "an unknown behaviour keeps the member's content";
+    EXPECT_TRUE(Sends().empty()) << "an unknown behaviour acts as 0 and asks for no version";
 }
 
 TEST(TrayModule, TaskbarCreatedIsRegisteredFrom471)

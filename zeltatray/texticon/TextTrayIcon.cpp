@@ -284,15 +284,19 @@ void TTextTrayIcon::DrawLines(TCanvas& Canvas, const TIconMetrics& Square)
     }
     // Every line is as high as the text from the first break on (the break included).
     const std::string_view tail = std::string_view(text_).substr(brk);
-    const int64_t cell = LineHeight(Canvas, std::string(tail.substr(0, WholeCharPrefix(tail, kMeasuredBytes, ProgramCodePage()))));
+    const size_t measured = WholeCharPrefix(tail, kMeasuredBytes, ProgramCodePage());
+    const int64_t cell = LineHeight(Canvas, std::string(tail.substr(0, measured)));
     const int64_t height = cell + ScaleToDpi(options_->LineDistance(), Square.Dpi);
     const int64_t count = static_cast<int64_t>(std::count(text_.begin(), text_.end(), kLineBreak)) + 1;
     const int64_t top = CentredStart(Square.Height, count * height) + offsetY;
     // Only the lines that can appear are measured and drawn: the text may hold any number of them.
     const auto [first, last] = VisibleLines(count, top, height, cell, Square.Height);
+    if (last < first)
+        return; // the whole block lies outside the square
+    // One plain pass to the first of them: lines before it may be many and short.
     size_t start = 0;
-    for (int64_t i = 0; i < first; ++i)
-        start = text_.find(kLineBreak, start) + 1;
+    for (int64_t skipped = 0; skipped < first; ++start)
+        skipped += text_[start] == kLineBreak;
     for (int64_t i = first; i <= last; ++i) {
         const size_t end = std::min(text_.find(kLineBreak, start), text_.size());
         const std::string line = text_.substr(start, end - start);
