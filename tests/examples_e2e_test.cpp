@@ -62,10 +62,22 @@ void SendKey(WORD Key)
     SendInput(2, inputs, sizeof inputs[0]);
 }
 
+// A shown popup menu of the desktop; the system may keep hidden menu windows too, so every window of
+// the menu class is looked at.
 HWND VisibleMenu()
 {
-    HWND menu = FindWindowW(L"#32768", nullptr);
-    return menu && IsWindowVisible(menu) ? menu : nullptr;
+    HWND shown = nullptr;
+    EnumWindows(
+        [](HWND w, LPARAM found) -> BOOL {
+            wchar_t name[16];
+            if (GetClassNameW(w, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(w)) {
+                *reinterpret_cast<HWND*>(found) = w;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 std::wstring BalloonText()
@@ -122,8 +134,14 @@ protected:
     // keyboard, as a user would.
     static bool Choose(int Position)
     {
-        RightClickMainIcon();
-        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 15000))
+        // A click that the shell drops while it is busy (redrawing the counting icon on a loaded
+        // machine) is a click a user would repeat.
+        bool opened = false;
+        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+            RightClickMainIcon();
+            opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+        }
+        if (!opened)
             return false;
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
