@@ -343,6 +343,7 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TZeltaTrayIcon::IconChanged(TObject*)
 {
+    shellPicture_.Invalidate();
     if (fetchingListImage_)
         return; // the cycling code sends the record itself, once
     listImageShown_ = false;
@@ -351,7 +352,7 @@ void TZeltaTrayIcon::IconChanged(TObject*)
 
 TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
 {
-    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(ScreenDpi());
+    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(TaskbarDpi());
 }
 
 void TZeltaTrayIcon::TrayIconSizeChanged()
@@ -371,6 +372,7 @@ void TZeltaTrayIcon::SetIcon(const TIcon* Value)
     // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
     // the copy does: every later picture change reaches the shell through it.
     icon_->OnChange = nullptr;
+    shellPicture_.Invalidate();
     TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
     icon_->Assign(Value);
     reattach.Run();
@@ -464,7 +466,7 @@ bool TZeltaTrayIcon::PrepareNotifyData()
     if (IsDesigning() && !applyingPreview_ && !designPreview_)
         return false;
     try {
-        notifyData_.hIcon = icon_->Handle();
+        notifyData_.hIcon = shellPicture_.For(icon_->Handle());
     } catch (const EReadError&) {
         notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
     }
@@ -479,7 +481,9 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 bool TZeltaTrayIcon::SendToShell(DWORD Message)
 {
     bool allowed = !IsDesigning() || applyingPreview_;
-    return allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+    const bool accepted = allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+    shellPicture_.Sent();
+    return accepted;
 }
 
 bool TZeltaTrayIcon::AddToTray()
