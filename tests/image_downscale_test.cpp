@@ -1,11 +1,10 @@
 // Pictures made smaller than they were drawn: a 32x32 image-list picture shown as the 16x16 tray
 // picture at 96 DPI is scaled with smoothing (as the shell's own scaling of a 32x32 picture was),
-// not pixel by pixel, and its mask stays exact.
+// not pixel by pixel, and its mask stays exact; and so is a large icon added to a small list.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 #include <zeltatray/base/Handles.h>
@@ -43,18 +42,31 @@ bool TransparentAt(int x, int y)
     return Drawn(x, y) == static_cast<COLORREF>(ColorToRGB(kMaskColor));
 }
 
-// The reference: the drawing stretched to 16x16 by the system in HALFTONE mode.
-TIconPixels SmoothReference(const TBitmap& Drawing)
+// The reference: each 16x16 pixel the plain average of the opaque pixels of its 2x2 block of the
+// drawing (an area average, what smoothing at 2:1 is; Wine's HALFTONE stretching picks one pixel of
+// the block at this ratio, so it is not the reference here). Transparent when the block has none.
+struct TReferencePixel {
+    bool Transparent;
+    COLORREF Color;
+};
+
+TReferencePixel AreaAverage(int X, int Y)
 {
-    const TBitmapHandle target = CreateColorBitmap(kShown, kShown);
-    {
-        const TBitmapDC to(target.get());
-        const TBitmapDC from(Drawing.Handle());
-        SetStretchBltMode(to.get(), HALFTONE);
-        SetBrushOrgEx(to.get(), 0, 0, nullptr);
-        StretchBlt(to.get(), 0, 0, kShown, kShown, from.get(), 0, 0, kSource, kSource, SRCCOPY);
-    }
-    return ReadBitmapPixels(target.get());
+    int sums[3] = {0, 0, 0};
+    int opaque = 0;
+    for (int sy = 2 * Y; sy < 2 * Y + 2; ++sy)
+        for (int sx = 2 * X; sx < 2 * X + 2; ++sx) {
+            if (TransparentAt(sx, sy))
+                continue;
+            const COLORREF c = Drawn(sx, sy);
+            sums[0] += GetRValue(c);
+            sums[1] += GetGValue(c);
+            sums[2] += GetBValue(c);
+            ++opaque;
+        }
+    if (opaque == 0)
+        return {true, 0};
+    return {false, RGB((sums[0] + opaque / 2) / opaque, (sums[1] + opaque / 2) / opaque, (sums[2] + opaque / 2) / opaque)};
 }
 
 int Difference(COLORREF A, COLORREF B)
@@ -63,63 +75,66 @@ int Difference(COLORREF A, COLORREF B)
                      std::abs(GetBValue(A) - GetBValue(B))});
 }
 
-class ListImageShownSmaller : public TrayTest {};
-
-TEST_F(ListImageShownSmaller, IsSmoothedWithinFourLevelsOfTheSystemsHalftoneAndItsMaskIsExact)
+// Every pixel of a 16x16 picture of the drawing against the area average.
+void ExpectAreaAverageOfTheDrawing(const TIconPixels& Shown)
 {
-    TBitmap drawing;
-    drawing.SetSize(kSource, kSource);
-    for (int y = 0; y < kSource; ++y)
-        for (int x = 0; x < kSource; ++x)
-            drawing.Canvas().SetPixels(x, y, static_cast<TColor>(Drawn(x, y)));
-    TImageList list(nullptr, kSource, kSource);
-    list.AddMasked(drawing, kMaskColor);
-
-    TZeltaTrayIcon tray(nullptr);
-    ASSERT_EQ(tray.TrayIconMetrics().Width, kShown) << "this executable runs at 96 DPI";
-    tray.SetIconList(&list);
-    const TIconPixels shown = ReadIconPixels(tray.Icon()->Handle());
-    ASSERT_EQ(shown.Width, kShown);
-    ASSERT_EQ(shown.Height, kShown);
-    const TIconPixels reference = SmoothReference(drawing);
-
-    // Tolerance: 4 levels a channel, for rounding. Compared where the 2x2 block a pixel covers and
-    // the blocks around it are opaque: there the reference has no transparent colour mixed in.
-    constexpr int kTolerance = 4;
+    ASSERT_EQ(Shown.Width, kShown);
+    ASSERT_EQ(Shown.Height, kShown);
+    // Tolerance: 1 level a channel, for rounding. The mask exactly: transparent where the whole
+    // block is, so a partly transparent block stays, and no transparent colour darkens an edge.
+    constexpr int kTolerance = 1;
     int compared = 0;
-    int worst = 0;
     for (int y = 0; y < kShown; ++y)
         for (int x = 0; x < kShown; ++x) {
-            bool covered = false;
-            bool blockAllTransparent = true;
-            bool neighbourhoodOpaque = true;
-            for (int sy = 2 * y - 1; sy <= 2 * y + 2; ++sy)
-                for (int sx = 2 * x - 1; sx <= 2 * x + 2; ++sx) {
-                    if (sx < 0 || sy < 0 || sx >= kSource || sy >= kSource)
-                        continue;
-                    const bool inBlock = sx >= 2 * x && sx <= 2 * x + 1 && sy >= 2 * y && sy <= 2 * y + 1;
-                    if (inBlock)
-                        blockAllTransparent = blockAllTransparent && TransparentAt(sx, sy);
-                    neighbourhoodOpaque = neighbourhoodOpaque && !TransparentAt(sx, sy);
-                    covered = true;
-                }
-            ASSERT_TRUE(covered);
-            // Exact: transparent when every pixel it covers is, so a partly transparent block stays.
-            EXPECT_EQ(shown.TransparentAt(x, y), blockAllTransparent) << "mask at " << x << "," << y;
-            if (!neighbourhoodOpaque)
+            const TReferencePixel want = AreaAverage(x, y);
+            EXPECT_EQ(Shown.TransparentAt(x, y), want.Transparent) << "mask at " << x << "," << y;
+            if (want.Transparent)
                 continue;
             ++compared;
-            const int difference = Difference(shown.ColorAt(x, y), reference.ColorAt(x, y));
-            worst = std::max(worst, difference);
-            EXPECT_LE(difference, kTolerance) << "at " << x << "," << y << ": " << std::hex << shown.ColorAt(x, y)
-                                              << " against " << reference.ColorAt(x, y);
+            EXPECT_LE(Difference(Shown.ColorAt(x, y), want.Color), kTolerance)
+                << "at " << x << "," << y << ": " << std::hex << Shown.ColorAt(x, y) << " against " << want.Color;
         }
-    EXPECT_GT(compared, 100);
+    EXPECT_GT(compared, 200);
     // The stripes and the checker are where pixel-by-pixel scaling shows: an average, not either colour.
-    EXPECT_GT(Difference(shown.ColorAt(3, 1), RGB(255, 0, 0)), 60);
-    EXPECT_GT(Difference(shown.ColorAt(3, 1), RGB(0, 0, 255)), 60);
-    EXPECT_GT(Difference(shown.ColorAt(3, 5), RGB(250, 250, 250)), 60);
-    std::printf("%d pixels compared, the largest difference %d\n", compared, worst);
+    EXPECT_GT(Difference(Shown.ColorAt(3, 1), RGB(255, 0, 0)), 60);
+    EXPECT_GT(Difference(Shown.ColorAt(3, 1), RGB(0, 0, 255)), 60);
+    EXPECT_GT(Difference(Shown.ColorAt(3, 5), RGB(250, 250, 250)), 60);
+}
+
+class PictureMadeSmaller : public TrayTest {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        drawing_.SetSize(kSource, kSource);
+        for (int y = 0; y < kSource; ++y)
+            for (int x = 0; x < kSource; ++x)
+                drawing_.Canvas().SetPixels(x, y, static_cast<TColor>(Drawn(x, y)));
+        list_.AddMasked(drawing_, kMaskColor);
+    }
+
+    TBitmap drawing_;
+    TImageList list_{nullptr, kSource, kSource};
+};
+
+TEST_F(PictureMadeSmaller, AListImageShownInTheTrayIsAnAreaAverageWithAnExactMask)
+{
+    TZeltaTrayIcon tray(nullptr);
+    ASSERT_EQ(tray.TrayIconMetrics().Width, kShown) << "this executable runs at 96 DPI";
+    tray.SetIconList(&list_);
+    ExpectAreaAverageOfTheDrawing(ReadIconPixels(tray.Icon()->Handle()));
+}
+
+TEST_F(PictureMadeSmaller, ALargeIconAddedToASmallListIsTheSame)
+{
+    TIcon large;
+    list_.GetIcon(0, large);
+    ASSERT_EQ(large.Width(), kSource);
+    TImageList small(nullptr, kShown, kShown);
+    small.AddIcon(large);
+    TIcon shown;
+    small.GetIcon(0, shown);
+    ExpectAreaAverageOfTheDrawing(ReadIconPixels(shown.Handle()));
 }
 
 } // namespace

@@ -229,9 +229,9 @@ void TForm::DpiChanged(WPARAM WParam, LPARAM LParam)
         SetBounds(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top);
         return;
     }
-    TCreateParams params;
-    CreateParams(params);
-    const SIZE frame = FrameSizeForDpi(params.Style, params.ExStyle, dpi);
+    // No rectangle to take: the client area scaled, in the frame the window has now (the system's
+    // at the new DPI by the time the message comes).
+    const SIZE frame = FrameSize();
     SetBounds(Left(), Top(), static_cast<int>(ScaleRounded(clientWidth, to, from)) + frame.cx,
               static_cast<int>(ScaleRounded(clientHeight, to, from)) + frame.cy);
 }

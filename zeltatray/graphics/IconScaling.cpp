@@ -9,7 +9,7 @@ namespace zelta {
 namespace {
 
 // A 32-bit top-down DIB section: its memory is the system's, so scaling a picture costs no
-// allocation of the program's.
+// allocation of the program's. The pixels are read and written through it directly.
 struct TPixels {
     TBitmapHandle Bitmap;
     DWORD* Bits = nullptr;
@@ -55,19 +55,6 @@ TPixels ReadPixels(HBITMAP Source, int Width, int Height)
     return pixels;
 }
 
-// Target made from Source by the system's smoothing stretch.
-bool StretchSmooth(TPixels& Target, const TPixels& Source)
-{
-    const TBitmapDC to(Target.Bitmap.get());
-    const TBitmapDC from(Source.Bitmap.get());
-    SetStretchBltMode(to.get(), HALFTONE);
-    SetBrushOrgEx(to.get(), 0, 0, nullptr); // as HALFTONE asks
-    const BOOL done = StretchBlt(to.get(), 0, 0, Target.Width, Target.Height, from.get(), 0, 0, Source.Width,
-                                 Source.Height, SRCCOPY);
-    GdiFlush();
-    return done != FALSE;
-}
-
 constexpr DWORD kWhite = 0x00FFFFFF;
 
 bool TransparentPixel(DWORD MaskPixel)
@@ -75,39 +62,46 @@ bool TransparentPixel(DWORD MaskPixel)
     return (MaskPixel & kWhite) != 0;
 }
 
-// The smaller mask: a pixel is transparent when every source pixel it covers is.
-void ShrinkMask(TPixels& Target, TPixels& Source)
+// The source pixels one target pixel covers: [First, Last) along one axis.
+struct TSpan {
+    int First;
+    int Last;
+};
+
+TSpan Covered(int Index, int TargetLength, int SourceLength)
 {
-    for (int y = 0; y < Target.Height; ++y) {
-        const int top = y * Source.Height / Target.Height;
-        const int bottom = std::max(top + 1, ((y + 1) * Source.Height + Target.Height - 1) / Target.Height);
-        for (int x = 0; x < Target.Width; ++x) {
-            const int left = x * Source.Width / Target.Width;
-            const int right = std::max(left + 1, ((x + 1) * Source.Width + Target.Width - 1) / Target.Width);
-            bool transparent = true;
-            for (int sy = top; sy < bottom && transparent; ++sy)
-                for (int sx = left; sx < right && transparent; ++sx)
-                    transparent = TransparentPixel(Source.At(sx, sy));
-            Target.At(x, y) = transparent ? kWhite : 0;
+    const int first = Index * SourceLength / TargetLength;
+    const int last = ((Index + 1) * SourceLength + TargetLength - 1) / TargetLength;
+    return {first, std::max(first + 1, last)};
+}
+
+// One target pixel: the average of the opaque source pixels it covers, or transparent (the mask
+// white, the colour black) when every one of them is transparent.
+void Average(TPixels& Colour, TPixels& Mask, int X, int Y, TPixels& SourceColour, TPixels& SourceMask)
+{
+    const TSpan across = Covered(X, Colour.Width, SourceColour.Width);
+    const TSpan down = Covered(Y, Colour.Height, SourceColour.Height);
+    unsigned sums[3] = {0, 0, 0};
+    unsigned opaque = 0;
+    for (int sy = down.First; sy < down.Last; ++sy)
+        for (int sx = across.First; sx < across.Last; ++sx) {
+            if (TransparentPixel(SourceMask.At(sx, sy)))
+                continue;
+            const DWORD pixel = SourceColour.At(sx, sy);
+            for (int channel = 0; channel < 3; ++channel)
+                sums[channel] += (pixel >> (8 * channel)) & 0xFF;
+            ++opaque;
         }
+    if (opaque == 0) {
+        Colour.At(X, Y) = 0;
+        Mask.At(X, Y) = kWhite;
+        return;
     }
-}
-
-BYTE Channel(DWORD Pixel, int Shift)
-{
-    return static_cast<BYTE>(Pixel >> Shift);
-}
-
-// Colour / Coverage per channel: the average of the opaque pixels alone.
-DWORD Unweighted(DWORD Colour, DWORD Coverage)
-{
-    const int cover = Channel(Coverage, 8);
-    if (cover == 0 || cover == 255)
-        return Colour & kWhite;
-    DWORD result = 0;
-    for (int shift : {0, 8, 16})
-        result |= static_cast<DWORD>(std::min(255, (Channel(Colour, shift) * 255 + cover / 2) / cover)) << shift;
-    return result;
+    DWORD average = 0;
+    for (int channel = 0; channel < 3; ++channel)
+        average |= ((sums[channel] + opaque / 2) / opaque) << (8 * channel);
+    Colour.At(X, Y) = average;
+    Mask.At(X, Y) = 0;
 }
 
 } // namespace
@@ -129,25 +123,11 @@ TIconHandle CreateScaledIcon(HICON Icon, int Width, int Height)
     TPixels sourceMask = ReadPixels(mask.get(), shape.bmWidth, shape.bmHeight);
     TPixels targetColour = MakePixels(Width, Height);
     TPixels targetMask = MakePixels(Width, Height);
-    TPixels coverage = MakePixels(Width, Height);
-    if (!sourceColour.Bitmap || !sourceMask.Bitmap || !targetColour.Bitmap || !targetMask.Bitmap || !coverage.Bitmap)
-        return TIconHandle();
-
-    ShrinkMask(targetMask, sourceMask);
-    // Transparent pixels black in the colour, and the mask turned into the opacity (white: opaque).
-    for (int y = 0; y < shape.bmHeight; ++y)
-        for (int x = 0; x < shape.bmWidth; ++x) {
-            const bool transparent = TransparentPixel(sourceMask.At(x, y));
-            sourceColour.At(x, y) = transparent ? 0 : sourceColour.At(x, y) & kWhite;
-            sourceMask.At(x, y) = transparent ? 0 : kWhite;
-        }
-    if (!StretchSmooth(targetColour, sourceColour) || !StretchSmooth(coverage, sourceMask))
+    if (!sourceColour.Bitmap || !sourceMask.Bitmap || !targetColour.Bitmap || !targetMask.Bitmap)
         return TIconHandle();
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
-            targetColour.At(x, y) = TransparentPixel(targetMask.At(x, y))
-                                        ? 0
-                                        : Unweighted(targetColour.At(x, y), coverage.At(x, y));
+            Average(targetColour, targetMask, x, y, sourceColour, sourceMask);
 
     // The mask as the monochrome bitmap an icon takes: white (the source's background) becomes 1.
     TBitmapHandle monochrome(CreateBitmap(Width, Height, 1, 1, nullptr));
