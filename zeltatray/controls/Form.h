@@ -41,9 +41,21 @@ public:
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
 
-    // Kept as stored; they change nothing.
+    // The DPI the form is laid out for: as read from its text (the DPI it was designed at), then the
+    // DPI it was scaled to. When the form has been read, is Scaled and its monitor's DPI differs, the
+    // client size, every control's position and size and every font height are scaled by
+    // DPI / PixelsPerInch (ScaleBy); the position stays as read. A WM_DPICHANGED does the same from
+    // the DPI the form is at, the form taking the rectangle the system suggests. At the DPI the form
+    // was laid out for nothing changes.
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
+    bool Scaled() const { return scaled_; }
+    void SetScaled(bool Value) { scaled_ = Value; }
+    // The client size as a form text gives it (rather than the outer Width and Height): kept as
+    // given, since the frame around it differs from one DPI to another.
+    void SetClientWidth(int Value);
+    void SetClientHeight(int Value);
+    // Kept as stored; it changes nothing.
     int TextHeight() const { return textHeight_; }
     void SetTextHeight(int Value) { textHeight_ = Value; }
     bool OldCreateOrder() const { return oldCreateOrder_; }
@@ -59,6 +71,8 @@ public:
     // Called with the form as Sender by the form reader once the form's text has been read.
     TNotifyEvent OnCreate;
     void DoCreate() override;
+    // After the form's text has been read: scales the form to its monitor's DPI (PixelsPerInch).
+    void Loaded() override;
 
     // Published members, for the form reader: the field is set when a component of that name is read
     // (and emptied when that component goes away); a handler is bound by name to an event property
@@ -97,6 +111,7 @@ protected:
     void HandleDestroying() override;
     HFONT ControlFont() const override { return font_.Handle(); }
     bool IsTopLevel() const override { return true; }
+    void ScaleControl(int Multiplier, int Divider) override;
 
 private:
     struct TPublishedField {
@@ -110,12 +125,23 @@ private:
     void CreateClient();
     void DestroyClient();
     void EraseBackground(HDC Dc);
+    UINT MonitorDpi();
+    void ScaleForDpi(UINT Dpi);
+    void DpiChanged(WPARAM WParam, LPARAM LParam);
+    void ScaleFont(int Multiplier, int Divider);
+    void FontChanged();
 
     TFormStyle formStyle_ = fsNormal;
     TWindowHandle clientHandle_;    // a system class's child window: destroyed just before the form's
     TBrush brush_;                  // background colour and its brush
     TFont font_;
+    int fontGivenHeight_;            // as last set from outside
+    TScaleRatio fontScale_;          // applied to fontGivenHeight_ since
+    bool scalingFont_ = false;
+    int readClientWidth_ = -1;       // as given while reading; -1: none
+    int readClientHeight_ = -1;
     int pixelsPerInch_ = 96;
+    bool scaled_ = true;
     int textHeight_ = 13;
     bool oldCreateOrder_ = false;
     std::map<std::string, TPublishedField> fields_;

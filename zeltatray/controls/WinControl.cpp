@@ -149,12 +149,54 @@ void TWinControl::UpdateChildFonts()
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
+    givenBounds_ = RECT{ALeft, ATop, AWidth, AHeight};
+    scale_ = TScaleRatio();
+    ApplyBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
     left_ = ALeft;
     top_ = ATop;
     width_ = AWidth;
     height_ = AHeight;
     if (window_)
         SetWindowPos(window_.Handle(), nullptr, ALeft, ATop, AWidth, AHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWinControl::ScaleBy(int Multiplier, int Divider)
+{
+    if (Multiplier <= 0 || Divider <= 0)
+        return;
+    ScaleControl(Multiplier, Divider);
+    ScaleChildControls(Multiplier, Divider);
+}
+
+void TWinControl::ScaleChildControls(int Multiplier, int Divider)
+{
+    for (TWinControl* child : std::vector<TWinControl*>(controls_))
+        child->ScaleBy(Multiplier, Divider);
+}
+
+void TWinControl::ScaleControl(int Multiplier, int Divider)
+{
+    if (IsTopLevel()) {
+        // The frame is the system's at the window's DPI: only the client area is the program's layout.
+        const int clientWidth = ClientWidth();
+        const int clientHeight = ClientHeight();
+        const SIZE frame = FrameSize();
+        SetBounds(left_, top_, static_cast<int>(ScaleRounded(clientWidth, Multiplier, Divider)) + frame.cx,
+                  static_cast<int>(ScaleRounded(clientHeight, Multiplier, Divider)) + frame.cy);
+        return;
+    }
+    if (!scale_.Apply(Multiplier, Divider)) {
+        // The scale no longer fits: the bounds as they are now become the base.
+        givenBounds_ = RECT{left_, top_, width_, height_};
+        scale_ = TScaleRatio();
+        scale_.Apply(Multiplier, Divider);
+    }
+    ApplyBounds(scale_.Of(givenBounds_.left), scale_.Of(givenBounds_.top), scale_.Of(givenBounds_.right),
+                scale_.Of(givenBounds_.bottom));
 }
 
 void TWinControl::UpdateBoundsFromWindow()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <zeltatray/base/Component.h>
+#include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/windows/OwnedWindow.h>
 
@@ -51,6 +52,14 @@ public:
     int ClientHeight() const;
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
+
+    // Scales the control and its child controls by Multiplier / Divider (both positive; otherwise
+    // nothing changes), every length rounded to the nearest pixel: a child's position and size, a
+    // top-level window's client size (its position stays), and the fonts of controls that have one
+    // of their own (a control with its parent's font follows it). A child is scaled from the bounds
+    // it was last given, not from the last scaled ones, so scaling there and back puts it exactly
+    // where it was.
+    void ScaleBy(int Multiplier, int Divider);
 
     // Whether the control is meant to show. A child control shows when its parent has a window; a
     // form shows when made visible. While loading, only the flag changes (Loaded applies it).
@@ -98,6 +107,11 @@ protected:
     // Sends the current ControlFont() to every child control's window, recursively.
     void UpdateChildFonts();
     void DestroyHandle();
+    // The control's own part of ScaleBy (its bounds); a control with a font of its own scales it too.
+    virtual void ScaleControl(int Multiplier, int Divider);
+    void ScaleChildControls(int Multiplier, int Divider);
+    // The frame around the client area, as a size: the window's own, else the one its styles give.
+    SIZE FrameSize() const;
 
 private:
     void CreateHandle();
@@ -105,7 +119,7 @@ private:
     void UpdateTabOrder(int Value);
     void ApplyZOrder();
     void UpdateBoundsFromWindow();
-    SIZE FrameSize() const;
+    void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
     TWinControl* FindChildControl(HWND Wnd) const;
     void DestroyChildControls();
 
@@ -117,6 +131,8 @@ private:
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
+    RECT givenBounds_{0, 0, 0, 0};   // left, top, width, height as last set from outside
+    TScaleRatio scale_;              // applied to givenBounds_ since
     int tabOrder_ = -1;   // asked for while loading or before a parent was set
     bool visible_ = true;
 };

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/graphics/IconScaling.h>
 
 namespace zelta {
 
@@ -28,12 +29,19 @@ struct TFittedIcon {
 };
 
 // Scaled here rather than by the image list or the system, so every comctl32 fits an icon alike:
-// nearest pixels, colour and mask drawn apart, up or down.
+// made smaller with smoothing and an exact mask (CreateScaledIcon), made larger by nearest pixels,
+// colour and mask drawn apart.
 TFittedIcon FitIcon(const TIcon& Image, int width, int height)
 {
-    const HICON icon = Image.Handle();
+    HICON icon = Image.Handle();
     if (!icon)
         ThrowInvalidImageSize();
+    TIconHandle smaller;
+    if (width <= Image.Width() && height <= Image.Height() && (width < Image.Width() || height < Image.Height())) {
+        smaller = CreateScaledIcon(icon, width, height);
+        if (smaller)
+            icon = smaller.get();
+    }
     TFittedIcon fitted{CreateColorBitmap(width, height), TBitmapHandle(CreateBitmap(width, height, 1, 1, nullptr))};
     if (!fitted.Mask)
         RaiseLastOSError("Cannot create a mask bitmap");
@@ -152,7 +160,7 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image, int Width, int Height) c
     const TIconHandle icon(ImageList_GetIcon(list_.get(), Index, ILD_NORMAL));
     if (!icon)
         RaiseLastOSError("Cannot make an icon from the image list");
-    TIconHandle scaled(static_cast<HICON>(CopyImage(icon.get(), IMAGE_ICON, Width, Height, 0)));
+    TIconHandle scaled = CreateScaledIcon(icon.get(), Width, Height);
     if (!scaled)
         RaiseLastOSError("Cannot scale an icon of the image list");
     Image.SetHandle(scaled.release());

@@ -17,8 +17,9 @@
 namespace zelta {
 
 // Draws Icon fitted to Width x Height at the top left of Dc, through its mask, the way an image list
-// fits and draws it: nearest pixels, colour and mask scaled apart, a smaller icon scaled up (a
-// picture drawn for 96 DPI on a larger square). Throws EInvalidOperation "Invalid image size" for
+// fits and draws it: a larger icon made smaller with smoothing and an exact mask (CreateScaledIcon),
+// a smaller icon scaled up by nearest pixels, colour and mask apart (a picture drawn for 96 DPI on a
+// larger square). Throws EInvalidOperation "Invalid image size" for
 // an empty icon.
 void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height);
 
@@ -50,7 +51,8 @@ public:
     // Gives Image a new icon of image Index with its mask; an Index naming no image empties Image.
     // Image's OnChange fires either way.
     void GetIcon(int Index, TIcon& Image) const;
-    // The same, the icon stretched to Width x Height when the list's size differs.
+    // The same, the icon fitted to Width x Height when the list's size differs: made smaller with
+    // smoothing and an exact mask, larger by the system's icon scaling (CreateScaledIcon).
     void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
     void Clear();
     // Counts the changes to the images (adds and clears): a user of an image can tell that the list

@@ -2,6 +2,11 @@
 
 #include <zeltatray/base/Handles.h>
 
+#include <algorithm>
+#include <climits>
+#include <cwchar>
+#include <numeric>
+
 namespace zelta {
 
 UINT ScreenDpi()
@@ -9,6 +14,69 @@ UINT ScreenDpi()
     const TWindowDC screen(nullptr);
     const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
+}
+
+namespace {
+
+// Each looked up rather than linked: missing before Windows 10 1607 (user32) or 8.1 (shcore).
+template <class Function>
+Function Lookup(const wchar_t* Module, const char* Name)
+{
+    HMODULE module = GetModuleHandleW(Module);
+    if (!module && std::wcscmp(Module, L"shcore.dll") == 0)
+        module = LoadLibraryW(Module); // kept for the life of the process, as the system's own DLLs are
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, Name))) : nullptr;
+}
+
+using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+UINT MonitorDpi(HMONITOR Monitor)
+{
+    static const auto function = Lookup<TGetDpiForMonitor>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0;
+    UINT y = 0;
+    constexpr int kEffectiveDpi = 0; // MDT_EFFECTIVE_DPI
+    if (Monitor && function && SUCCEEDED(function(Monitor, kEffectiveDpi, &x, &y)) && PlausibleDpi(y))
+        return y;
+    return ScreenDpi();
+}
+
+} // namespace
+
+UINT WindowDpi(HWND Wnd)
+{
+    static const auto function = Lookup<TGetDpiForWindow>(L"user32.dll", "GetDpiForWindow");
+    if (!Wnd || !IsWindow(Wnd))
+        return ScreenDpi();
+    if (function) {
+        const UINT dpi = function(Wnd);
+        if (PlausibleDpi(dpi))
+            return dpi;
+    }
+    return MonitorDpi(MonitorFromWindow(Wnd, MONITOR_DEFAULTTONULL));
+}
+
+UINT TaskbarDpi()
+{
+    return WindowDpi(FindWindowW(L"Shell_TrayWnd", nullptr));
+}
+
+UINT RectDpi(const RECT& Rect)
+{
+    return MonitorDpi(MonitorFromRect(&Rect, MONITOR_DEFAULTTONULL));
+}
+
+SIZE FrameSizeForDpi(DWORD Style, DWORD ExStyle, UINT Dpi)
+{
+    static const auto function = Lookup<TAdjustWindowRectExForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
+    RECT frame{0, 0, 0, 0};
+    if (!function || !PlausibleDpi(Dpi) || !function(&frame, Style, FALSE, ExStyle, Dpi)) {
+        frame = RECT{0, 0, 0, 0};
+        AdjustWindowRectEx(&frame, Style, FALSE, ExStyle);
+    }
+    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 namespace {
@@ -54,6 +122,47 @@ int64_t ScaleToDpi(int64_t Value, UINT Dpi)
     const int64_t product = Value * static_cast<int64_t>(Dpi);
     const int64_t half = kDesignDpi / 2;
     return product >= 0 ? (product + half) / kDesignDpi : -((-product + half) / kDesignDpi);
+}
+
+} // namespace zelta
+
+namespace zelta {
+
+int64_t ScaleRounded(int32_t Value, int32_t Multiplier, int32_t Divider)
+{
+    if (Divider == 0)
+        return Value;
+    // Two 32-bit factors: the product fits in 64 bits.
+    int64_t product = int64_t{Value} * Multiplier;
+    int64_t divider = Divider;
+    if (divider < 0) {
+        product = -product;
+        divider = -divider;
+    }
+    const int64_t half = divider / 2;
+    return product >= 0 ? (product + half) / divider : -((-product + half) / divider);
+}
+
+bool TScaleRatio::Apply(int Multiplier, int Divider)
+{
+    if (Multiplier <= 0 || Divider <= 0)
+        return false;
+    int64_t numerator = int64_t{numerator_} * Multiplier;
+    int64_t denominator = int64_t{denominator_} * Divider;
+    const int64_t common = std::gcd(numerator, denominator);
+    numerator /= common;
+    denominator /= common;
+    if (numerator > INT32_MAX || denominator > INT32_MAX)
+        return false;
+    numerator_ = static_cast<int32_t>(numerator);
+    denominator_ = static_cast<int32_t>(denominator);
+    return true;
+}
+
+int TScaleRatio::Of(int Base) const
+{
+    const int64_t scaled = ScaleRounded(Base, numerator_, denominator_);
+    return static_cast<int>(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
 } // namespace zelta

@@ -378,6 +378,7 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 
 void TZeltaTrayIcon::IconChanged(TObject*)
 {
+    shellPicture_.Invalidate();
     if (fetchingListImage_)
         return; // the cycling code sends the record itself, once
     listImageShown_ = false;
@@ -386,7 +387,7 @@ void TZeltaTrayIcon::IconChanged(TObject*)
 
 TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
 {
-    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(ScreenDpi());
+    return TrayHandler ? TrayHandler->IconMetrics() : SmallIconMetrics(TaskbarDpi());
 }
 
 void TZeltaTrayIcon::TrayIconSizeChanged()
@@ -406,6 +407,7 @@ void TZeltaTrayIcon::SetIcon(const TIcon* Value)
     // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
     // the copy does: every later picture change reaches the shell through it.
     icon_->OnChange = nullptr;
+    shellPicture_.Invalidate();
     TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
     icon_->Assign(Value);
     reattach.Run();
@@ -514,7 +516,7 @@ bool TZeltaTrayIcon::PrepareNotifyData()
     if (IsDesigning() && !applyingPreview_ && !designPreview_)
         return false;
     try {
-        notifyData_.hIcon = icon_->Handle();
+        notifyData_.hIcon = shellPicture_.For(icon_->Handle());
     } catch (const EReadError&) {
         notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
     }
@@ -524,7 +526,9 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 bool TZeltaTrayIcon::SendToShell(DWORD Message)
 {
     bool allowed = !IsDesigning() || applyingPreview_;
-    return allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+    const bool accepted = allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+    shellPicture_.Sent();
+    return accepted;
 }
 
 bool TZeltaTrayIcon::AddToTray()

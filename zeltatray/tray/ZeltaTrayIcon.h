@@ -12,6 +12,7 @@
 
 #include <zeltatray/base/Component.h>
 #include <zeltatray/shell/Dpi.h>
+#include <zeltatray/tray/ShellPicture.h>
 #include <zeltatray/base/Events.h>
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/windows/Messages.h>
@@ -101,7 +102,7 @@ private:
     void ForEachIcon(Action&& Act);
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      // borrowed; each icon unregisters itself
-    TIconMetrics metrics_ = SmallIconMetrics(ScreenDpi());
+    TIconMetrics metrics_ = SmallIconMetrics(TaskbarDpi());
 };
 
 // The one shared handler; empty when there is none.
@@ -346,6 +347,7 @@ private:
     // Fields, in the order the component declares them.
     bool enabled_ = true;
     std::unique_ptr<TIcon> icon_;             // owned; created once, never replaced
+    TShellPicture shellPicture_;              // what the shell is handed for icon_'s picture
     UINT trayId_ = 0;
     bool iconVisible_ = false;
     std::string hint_;

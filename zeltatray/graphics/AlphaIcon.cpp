@@ -1,0 +1,67 @@
+#include <zeltatray/graphics/AlphaIcon.h>
+
+#include <zeltatray/graphics/Bitmap.h>
+
+namespace zelta {
+
+namespace {
+
+// A 32-bit top-down DIB section holding Source's pixels: its memory is the system's, so a picture
+// read this way costs no allocation of the program's.
+TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    TBitmapHandle copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!copy)
+        return copy;
+    const TWindowDC screen(nullptr);
+    if (GetDIBits(screen.get(), Source, 0, static_cast<UINT>(Height), bits, &info, DIB_RGB_COLORS) != Height)
+        return TBitmapHandle();
+    GdiFlush(); // the pixels are read through the section's memory from here on
+    Pixels = static_cast<DWORD*>(bits);
+    return copy;
+}
+
+} // namespace
+
+TIconHandle CreateAlphaIcon(HICON Icon)
+{
+    ICONINFO info{};
+    if (!Icon || !GetIconInfo(Icon, &info))
+        return TIconHandle();
+    const TBitmapHandle colour(info.hbmColor);
+    const TBitmapHandle mask(info.hbmMask);
+    BITMAP shape{};
+    if (!colour || !mask || !GetObjectW(colour.get(), sizeof shape, &shape))
+        return TIconHandle();
+    const int width = shape.bmWidth;
+    const int height = shape.bmHeight;
+    DWORD* pixels = nullptr;
+    DWORD* maskPixels = nullptr;
+    TBitmapHandle alpha = ReadAs32Bits(colour.get(), width, height, pixels);
+    const TBitmapHandle transparency = ReadAs32Bits(mask.get(), width, height, maskPixels);
+    if (!alpha || !transparency)
+        return TIconHandle();
+
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i) {
+        const bool transparent = (maskPixels[i] & 0x00FFFFFF) != 0;
+        if ((pixels[i] & 0xFF000000) != 0 || (transparent && (pixels[i] & 0x00FFFFFF) != 0))
+            return TIconHandle();
+    }
+    for (size_t i = 0; i < count; ++i)
+        if ((maskPixels[i] & 0x00FFFFFF) == 0)
+            pixels[i] |= 0xFF000000;
+
+    ICONINFO made{TRUE, 0, 0, mask.get(), alpha.get()};
+    return TIconHandle(CreateIconIndirect(&made)); // the icon takes copies of both bitmaps
+}
+
+} // namespace zelta

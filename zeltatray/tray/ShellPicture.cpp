@@ -1,0 +1,31 @@
+#include <zeltatray/tray/ShellPicture.h>
+
+#include <zeltatray/graphics/AlphaIcon.h>
+
+namespace zelta {
+
+HICON TShellPicture::For(HICON Picture)
+{
+    if (stale_ || Picture != source_) {
+        if (copy_)
+            retired_ = std::move(copy_);
+        source_ = Picture;
+        stale_ = false;
+        if (Picture && ShellMisreadsMask(Picture))
+            copy_ = CreateAlphaIcon(Picture); // 0 when the picture needs none: it goes as it is
+    }
+    return copy_ ? copy_.get() : Picture;
+}
+
+bool TShellPicture::ShellMisreadsMask(HICON Picture)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(Picture, &info))
+        return false;
+    const TBitmapHandle colour(info.hbmColor);
+    const TBitmapHandle mask(info.hbmMask);
+    BITMAP shape{};
+    return mask && GetObjectW(mask.get(), sizeof shape, &shape) && shape.bmWidth % 16 != 0;
+}
+
+} // namespace zelta
