@@ -2,7 +2,7 @@
 
 #include <zeltatray/base/Text.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 namespace {
 
@@ -76,4 +76,4 @@ void TMenuChooser::Look()
     done_ = true;
 }
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -1,6 +1,6 @@
 #include <zeltatray/testing/ShellMessages.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 namespace {
 
@@ -43,4 +43,4 @@ void BroadcastTaskbarCreated()
     SendMessageTimeoutW(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
 }
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -8,7 +8,7 @@
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 // The classic and version-3 layout: the icon's identifier in WPARAM, the notification in LPARAM.
 LRESULT SendCallback(const TZeltaTrayIcon& Icon, LPARAM Notification);
@@ -22,4 +22,4 @@ LRESULT DeliverTick(const TSimpleTimer& Timer);
 // The shell's word that its taskbar was made again, to every top-level window.
 void BroadcastTaskbarCreated();
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zelta::testing {
+namespace zelta {
 
 namespace {
 
@@ -74,4 +74,4 @@ void ApplySend(const TShellSend& Send, TShownIcon& Icon)
         Icon.Visible = !(Send.State & NIS_HIDDEN);
 }
 
-} // namespace zelta::testing
+} // namespace zelta

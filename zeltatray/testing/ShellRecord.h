@@ -8,7 +8,7 @@
 #include <zeltatray/shell/Shell.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 // How the shell tells one icon from another: the window its callbacks go to and the number.
 struct TIconKey {
@@ -63,4 +63,4 @@ bool BalloonOf(const TShellSend& Send, TBalloon& Balloon);
 // Icon as the shell holds it after it accepted Send (an add or a change of that icon).
 void ApplySend(const TShellSend& Send, TShownIcon& Icon);
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace zelta::testing {
+namespace zelta {
 
 TIconRef::TIconRef(const TZeltaTrayIcon& Icon) : key_(TIconKey{TrayHandler ? TrayHandler->Window() : nullptr, Icon.TrayId()})
 {
@@ -161,4 +161,4 @@ void TShellRecorder::FeedDoubleClickTime(UINT Ms)
     doubleClickTime_ = Ms;
 }
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -18,7 +18,7 @@
 #include <zeltatray/testing/ShellRecord.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 enum class TShellAnswer {
     Alone,   // no shell is asked: the recorder answers as one would (no desktop needed)
@@ -98,4 +98,4 @@ private:
     std::optional<UINT> doubleClickTime_;
 };
 
-} // namespace zelta::testing
+} // namespace zelta

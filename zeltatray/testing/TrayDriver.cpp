@@ -3,7 +3,7 @@
 #include <zeltatray/testing/ShellMessages.h>
 #include <zeltatray/testing/internal/MenuChooser.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 namespace {
 
@@ -95,4 +95,4 @@ void TTrayDriver::TaskbarCreated()
     BroadcastTaskbarCreated();
 }
 
-} // namespace zelta::testing
+} // namespace zelta

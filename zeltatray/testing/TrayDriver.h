@@ -11,7 +11,7 @@
 
 #include <zeltatray/testing/ShellRecorder.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 class TTrayDriver {
 public:
@@ -54,4 +54,4 @@ private:
     POINT pointer_;
 };
 
-} // namespace zelta::testing
+} // namespace zelta

@@ -7,7 +7,7 @@
 
 #include <zeltatray/windows/OwnedWindow.h>
 
-namespace zelta::testing {
+namespace zelta {
 
 class TMenuChooser {
 public:
@@ -31,4 +31,4 @@ private:
     TOwnedWindow window_;
 };
 
-} // namespace zelta::testing
+} // namespace zelta
