@@ -1,5 +1,6 @@
 # The library: one static library per layer, arrows pointing down only
-# (texticon -> tray -> timer -> platform), and ZeltaTray::ZeltaTray, which stands for all of them.
+# (texticon -> tray -> timer -> platform), and ZeltaTray::ZeltaTray, which stands for all of them;
+# ZeltaTray::testing, the test kit, sits on tray beside them.
 #
 # The repository root is the include root: headers are <zeltatray/<area>/<File>.h> here and after
 # installation, from a real folder (no link made at configure time). Headers under an internal/
@@ -15,6 +16,7 @@ set(ZT_AREAS_platform base windows controls formreader graphics shell)
 set(ZT_AREAS_timer timer)
 set(ZT_AREAS_tray tray)
 set(ZT_AREAS_texticon texticon)
+set(ZT_AREAS_testing testing)
 
 # zt_layer(<layer> [<layer below>]): the static library zeltatray_<layer>_archive with the layer's
 # sources, and ZeltaTray::<layer>, the interface a program links.
@@ -65,6 +67,9 @@ zt_layer(platform)
 zt_layer(timer platform)
 zt_layer(tray timer)
 zt_layer(texticon tray)
+# The test kit for programs' own tray code (a recording shell seam, input drivers): apart from
+# ZeltaTray::ZeltaTray, linked by a program's tests only, and free of any test framework.
+zt_layer(testing tray)
 
 # Everything a program needs: all components, and the static runtime so that the program starts on
 # a bare Windows with no runtime DLLs beside it.

@@ -3,7 +3,8 @@
 # tests/consumer the three ways a user's project takes the library (add_subdirectory, FetchContent,
 # find_package after cmake --install of LIBRARY_BUILD into a prefix), with the compiler of
 # TOOLCHAIN, and runs its programs under Wine (the first adds a text icon to the notification area
-# and answers 0; the second links the package's targets in combination). It also checks that
+# and answers 0; the second links the package's targets in combination; the third is the user's test
+# of its own tray code with ZeltaTray::testing). It also checks that
 # configure left no symbolic link in any build tree, that the public headers define no macros and
 # include no internal header, that the libraries define nothing outside namespace zelta, and that
 # the README's example program compiles.
@@ -56,7 +57,8 @@ run_route() {
   no_links "$build"
   "$wine_run" "$build/app.exe" || fail "$route: the program answered $? (0: icon added)"
   "$wine_run" "$build/layers.exe" || fail "$route: the program of combined targets answered $?"
-  echo "   built, ran, icon added, combined targets linked"
+  "$wine_run" "$build/tray_test.exe" || fail "$route: the user's tray test with the test kit answered $?"
+  echo "   built, ran, icon added, combined targets linked, the user's tray test passed"
 }
 
 run_route subdirectory ON

@@ -2,7 +2,7 @@
 # The library's include graph, read from the sources (every include, quoted or angled, resolved the
 # way the compiler would: beside the including file, then from the include root):
 # - library files include only library files: nothing of tests/, app/, bench/ or examples/;
-# - layers include only themselves and the layers below them (texticon -> tray -> timer -> platform,
+# - layers include only themselves and the layers below them (testing -> texticon -> tray -> timer -> platform,
 #   whose areas are base, windows, controls, formreader, graphics and shell);
 # - an internal/ header is reached from library sources only, never from a public header;
 # - the form reader's files reach no form, control or application header, directly or through
@@ -18,7 +18,7 @@ fail() { echo "FAIL: $*"; status=1; }
 rank() {
   case $1 in
     base | windows | controls | formreader | graphics | shell) echo 0 ;;
-    timer) echo 1 ;; tray) echo 2 ;; texticon) echo 3 ;; *) echo -1 ;;
+    timer) echo 1 ;; tray) echo 2 ;; texticon) echo 3 ;; testing) echo 4 ;; *) echo -1 ;;
   esac
 }
 

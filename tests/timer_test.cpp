@@ -9,6 +9,7 @@
 
 #include "support/MessageLoop.h"
 #include "support/SystemTimerLog.h"
+#include <zeltatray/testing/ShellMessages.h>
 #include <zeltatray/timer/SimpleTimer.h>
 
 using namespace zelta;
@@ -22,11 +23,7 @@ bool SystemTimerExists(const TSimpleTimer& T)
     return KillTimer(TimerHandler->Window(), T.Ident()) != FALSE;
 }
 
-void DeliverTick(const TSimpleTimer& T)
-{
-    SendMessageW(TimerHandler->Window(), WM_TIMER, T.Ident(), 0);
-}
-
+// A tick for an identifier that may name no running timer (a live timer's comes from the kit).
 void DeliverTick(UINT_PTR Ident)
 {
     SendMessageW(TimerHandler->Window(), WM_TIMER, Ident, 0);

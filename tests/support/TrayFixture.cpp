@@ -65,83 +65,17 @@ bool TrayShellReady()
     return shellReady;
 }
 
-LRESULT SendCallback(const TZeltaTrayIcon& Icon, LPARAM Notification)
-{
-    return SendMessageA(TrayHandler->Window(), TrayCallbackMessage, Icon.TrayId(), Notification);
-}
-
-LRESULT SendVersion4Callback(const TZeltaTrayIcon& Icon, UINT Notification, int X, int Y)
-{
-    return SendMessageA(TrayHandler->Window(), TrayCallbackMessage,
-                        MAKEWPARAM(static_cast<WORD>(X), static_cast<WORD>(Y)),
-                        MAKELPARAM(static_cast<WORD>(Notification), static_cast<WORD>(Icon.TrayId())));
-}
-
-LRESULT DeliverTick(const TSimpleTimer& Timer)
-{
-    return SendMessageA(TimerHandler->Window(), WM_TIMER, Timer.Ident(), 0);
-}
-
 // ---------------------------------------------------------------------------------------------
 // TrayTest
 
 void TrayTest::SetUp()
 {
-    saved_ = Shell();
-    const auto forward = RealShell().NotifyIcon;
-    Shell().NotifyIcon = [this, forward](DWORD Message, const TNotifyIconData& Data) {
-        bool result = !(refused_ && refused_(Message, Data)) && forward(Message, Data);
-        sends_.push_back(TShellSend{Message, Data, result});
-        return result;
-    };
+    shell_.emplace(TShellAnswer::Forward);
 }
 
 void TrayTest::TearDown()
 {
-    Shell() = saved_;
-}
-
-void TrayTest::FeedInput()
-{
-    if (fed_)
-        return;
-    fed_ = true;
-    Shell().GetCursorPos = [this](POINT& Pos) {
-        if (!cursorReadable_)
-            return false;
-        Pos = cursor_;
-        return true;
-    };
-    Shell().GetAsyncKeyState = [this](int Key) -> SHORT {
-        TShiftState bit = Key == VK_SHIFT ? ssShift : Key == VK_CONTROL ? ssCtrl : Key == VK_MENU ? ssAlt : 0;
-        return (keys_ & bit) ? static_cast<SHORT>(0x8000) : SHORT{0};
-    };
-    Shell().GetDoubleClickTime = [this] { return doubleClickTime_; };
-}
-
-void TrayTest::FeedCursor(int X, int Y)
-{
-    FeedInput();
-    cursor_ = POINT{X, Y};
-    cursorReadable_ = true;
-}
-
-void TrayTest::FeedCursorFailure()
-{
-    FeedInput();
-    cursorReadable_ = false;
-}
-
-void TrayTest::FeedKeys(TShiftState Held)
-{
-    FeedInput();
-    keys_ = Held;
-}
-
-void TrayTest::FeedDoubleClickTime(UINT Ms)
-{
-    FeedInput();
-    doubleClickTime_ = Ms;
+    shell_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------

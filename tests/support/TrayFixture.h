@@ -1,7 +1,8 @@
 #pragma once
 // The shared set-up of the tray tests: the application object for the whole run, the shell's
-// notification area waited for once, a shell seam that records every send (and still forwards it to
-// the real shell), fed input, and the real message paths for callbacks and timer ticks.
+// notification area waited for once, and the test kit's recording shell seam (forwarding every send
+// to the real shell) for each test, with its fed input and its real message paths for callbacks and
+// timer ticks.
 //
 // Linking this file into a test executable registers a GoogleTest environment that calls
 // InitializeApplication before the first test and FinalizeApplication after the last one.
@@ -15,17 +16,14 @@
 
 #include <zeltatray/base/Events.h>
 #include <zeltatray/shell/Shell.h>
+#include <zeltatray/testing/ShellMessages.h>
+#include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-using namespace zelta;
+#include <optional>
 
-// One NotifyIcon call: the message, a copy of the record as it was at the call, and the answer.
-struct TShellSend {
-    DWORD Message;
-    TNotifyIconData Data;
-    bool Result;
-};
+using namespace zelta;
 
 // A text field of a record (szTip, szInfo, szInfoTitle) up to its terminating zero.
 template <size_t Capacity>
@@ -37,46 +35,27 @@ std::wstring FieldText(const WCHAR (&Field)[Capacity])
 // Whether the shell's notification area ("Shell_TrayWnd") was found before the first test.
 bool TrayShellReady();
 
-// The shell's own path: TrayCallbackMessage with the icon's identifier, sent to the shared window.
-LRESULT SendCallback(const TZeltaTrayIcon& Icon, LPARAM Notification);
-// The same in the version-4 layout: the notification and the icon's identifier in LPARAM, the
-// screen position (X, Y) in WPARAM.
-LRESULT SendVersion4Callback(const TZeltaTrayIcon& Icon, UINT Notification, int X, int Y);
-// A tick as the system delivers it: WM_TIMER with the timer's identifier, sent to the timer window.
-// The timer handler drops it unless the timer is running.
-LRESULT DeliverTick(const TSimpleTimer& Timer);
-
-// Replaces Shell() for one test and puts the previous functions back at TearDown. NotifyIcon records
-// and forwards to RealShell(); the input reads stay real until a Feed call.
+// The kit's recorder in Shell()'s place for one test, forwarding to the real shell; TearDown puts the
+// previous functions back. The input reads stay real until a Feed call.
 class TrayTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // Every NotifyIcon call since SetUp or the last ClearSends, in order.
-    const std::vector<TShellSend>& Sends() const { return sends_; }
-    void ClearSends() { sends_.clear(); }
-    // From now on the seam answers false to the sends Refused picks, as a shell that refuses them
-    // would, without forwarding them; they are recorded all the same.
-    void RefuseSends(std::function<bool(DWORD Message, const TNotifyIconData& Data)> Refused) { refused_ = std::move(Refused); }
+    const std::vector<TShellSend>& Sends() const { return shell_->Sends(); }
+    void ClearSends() { shell_->ClearSends(); }
+    // From now on the seam refuses the sends Refused picks (TShellRecorder::RefuseWhen).
+    void RefuseSends(TShellRecorder::TRefusal Refused) { shell_->RefuseWhen(std::move(Refused)); }
 
     // From now on the seam answers these.
-    void FeedCursor(int X, int Y);
-    void FeedCursorFailure();              // GetCursorPos answers false
-    void FeedKeys(TShiftState Held);       // any of ssShift, ssCtrl, ssAlt
-    void FeedDoubleClickTime(UINT Ms);
+    void FeedCursor(int X, int Y) { shell_->FeedCursor(X, Y); }
+    void FeedCursorFailure() { shell_->FeedCursorFailure(); }
+    void FeedKeys(TShiftState Held) { shell_->FeedKeys(Held); }
+    void FeedDoubleClickTime(UINT Ms) { shell_->FeedDoubleClickTime(Ms); }
 
 private:
-    void FeedInput();
-
-    TShellApi saved_;
-    std::vector<TShellSend> sends_;
-    std::function<bool(DWORD Message, const TNotifyIconData& Data)> refused_;
-    POINT cursor_{0, 0};
-    bool cursorReadable_ = true;
-    TShiftState keys_ = 0;
-    UINT doubleClickTime_ = 500;
-    bool fed_ = false;
+    std::optional<TShellRecorder> shell_;
 };
 
 // The mouse tests' set-up on top: the cursor fed at (kCursorX, kCursorY), no key held, and a

@@ -1,0 +1,164 @@
+#include <zeltatray/testing/ShellRecorder.h>
+
+#include <algorithm>
+
+namespace zelta {
+
+TIconRef::TIconRef(const TZeltaTrayIcon& Icon) : key_(TIconKey{TrayHandler ? TrayHandler->Window() : nullptr, Icon.TrayId()})
+{
+}
+
+TShellRecorder::TShellRecorder(TShellAnswer Answer) : previous_(Shell()), answer_(Answer)
+{
+    Shell().NotifyIcon = [this](DWORD Message, const TNotifyIconData& Data) { return NotifyIcon(Message, Data); };
+    InstallInput();
+}
+
+TShellRecorder::~TShellRecorder()
+{
+    Shell() = previous_;
+}
+
+// The input reads are replaced once, here: a test may wrap them afterwards, and a later Feed call
+// changes only the answers.
+void TShellRecorder::InstallInput()
+{
+    Shell().GetCursorPos = [this](POINT& Pos) {
+        if (cursorFails_)
+            return false;
+        if (!cursor_)
+            return previous_.GetCursorPos(Pos);
+        Pos = *cursor_;
+        return true;
+    };
+    Shell().GetAsyncKeyState = [this](int Key) -> SHORT {
+        if (!keys_)
+            return previous_.GetAsyncKeyState(Key);
+        const TShiftState bit = Key == VK_SHIFT ? ssShift : Key == VK_CONTROL ? ssCtrl : Key == VK_MENU ? ssAlt : 0;
+        return (*keys_ & bit) ? static_cast<SHORT>(0x8000) : SHORT{0};
+    };
+    Shell().GetDoubleClickTime = [this] { return doubleClickTime_ ? *doubleClickTime_ : previous_.GetDoubleClickTime(); };
+}
+
+bool TShellRecorder::NotifyIcon(DWORD Message, const TNotifyIconData& Data)
+{
+    TShellSend send = ReadSend(Message, Data, false);
+    if (TakeRefusal(Message) || (refuseWhen_ && refuseWhen_(Message, Data)))
+        send.Result = false;
+    else if (answer_ == TShellAnswer::Forward)
+        send.Result = previous_.NotifyIcon(Message, Data);
+    else
+        send.Result = AnswerAlone(Message, send.Key);
+    if (send.Result)
+        Remember(send);
+    sends_.push_back(std::move(send));
+    return sends_.back().Result;
+}
+
+// What every shell does: one icon per window and number, and changes only to an icon it holds.
+bool TShellRecorder::AnswerAlone(DWORD Message, const TIconKey& Key) const
+{
+    const bool held = FindIcon(Key).has_value();
+    return Message == NIM_ADD ? !held : held;
+}
+
+void TShellRecorder::Remember(const TShellSend& Send)
+{
+    auto icon = std::find_if(icons_.begin(), icons_.end(), [&](const TShownIcon& i) { return i.Key == Send.Key; });
+    if (Send.Message == NIM_DELETE) {
+        if (icon != icons_.end())
+            icons_.erase(icon);
+        return;
+    }
+    if (icon == icons_.end()) {
+        if (Send.Message != NIM_ADD)
+            return; // a change the real shell took of an icon added before this recorder came
+        icon = icons_.insert(icons_.end(), TShownIcon{});
+    }
+    ApplySend(Send, *icon);
+    TBalloon balloon;
+    if (BalloonOf(Send, balloon)) {
+        auto last = std::find_if(balloons_.begin(), balloons_.end(), [&](const auto& b) { return b.first == Send.Key; });
+        if (last != balloons_.end())
+            last->second = balloon;
+        else
+            balloons_.emplace_back(Send.Key, balloon);
+    }
+}
+
+bool TShellRecorder::TakeRefusal(DWORD Message)
+{
+    for (auto& [kind, left] : refusals_)
+        if (kind == Message && left > 0) {
+            --left;
+            return true;
+        }
+    return false;
+}
+
+void TShellRecorder::RefuseNext(DWORD Message, int Count)
+{
+    for (auto& [kind, left] : refusals_)
+        if (kind == Message) {
+            left = Count;
+            return;
+        }
+    refusals_.emplace_back(Message, Count);
+}
+
+int TShellRecorder::Count(DWORD Message) const
+{
+    return static_cast<int>(
+        std::count_if(sends_.begin(), sends_.end(), [Message](const TShellSend& s) { return s.Message == Message; }));
+}
+
+std::optional<TShownIcon> TShellRecorder::FindIcon(const TIconRef& Icon) const
+{
+    for (const TShownIcon& icon : icons_)
+        if (Icon.Key() ? icon.Key == *Icon.Key() : icon.Tip == Icon.Tip())
+            return icon;
+    return std::nullopt;
+}
+
+std::optional<TBalloon> TShellRecorder::LastBalloon(const TIconRef& Icon) const
+{
+    std::optional<TIconKey> key = Icon.Key();
+    if (!key)
+        if (std::optional<TShownIcon> held = FindIcon(Icon))
+            key = held->Key;
+    for (const auto& [k, balloon] : balloons_)
+        if (key && k == *key)
+            return balloon;
+    return std::nullopt;
+}
+
+void TShellRecorder::ForgetIcons()
+{
+    if (answer_ == TShellAnswer::Forward)
+        for (const TShownIcon& icon : icons_)
+            previous_.NotifyIcon(NIM_DELETE, RecordNaming(icon.Key));
+    icons_.clear();
+}
+
+void TShellRecorder::FeedCursor(int X, int Y)
+{
+    cursor_ = POINT{X, Y};
+    cursorFails_ = false;
+}
+
+void TShellRecorder::FeedCursorFailure()
+{
+    cursorFails_ = true;
+}
+
+void TShellRecorder::FeedKeys(TShiftState Held)
+{
+    keys_ = Held;
+}
+
+void TShellRecorder::FeedDoubleClickTime(UINT Ms)
+{
+    doubleClickTime_ = Ms;
+}
+
+} // namespace zelta
