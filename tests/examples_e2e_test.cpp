@@ -12,6 +12,7 @@
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
 #include "e2e_outside.h"
+#include "support/RealInput.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -41,25 +42,6 @@ HICON ProgramIcon(const char* UnixPath)
                                                GetSystemMetrics(SM_CYSMICON), 0));
     FreeLibrary(file);
     return icon;
-}
-
-void SendMouse(DWORD Flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = Flags;
-    SendInput(1, &input, sizeof input);
-}
-
-void SendKey(WORD Key)
-{
-    INPUT inputs[2]{};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = Key;
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof inputs[0]);
 }
 
 // A shown popup menu of the desktop; the system may keep hidden menu windows too, so every window of

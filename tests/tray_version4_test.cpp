@@ -15,6 +15,7 @@
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"
 #include "support/TrayFixture.h"
+#include "support/RealInput.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 using namespace zelta;
@@ -431,25 +432,6 @@ POINT SlotCentre(int Index)
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
     return POINT{screen.right - Index * kIconSlot - kIconSlot / 2, screen.bottom - kIconSlot / 2};
-}
-
-void SendMouse(DWORD Flags)
-{
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = Flags;
-    SendInput(1, &input, sizeof input);
-}
-
-void SendKey(WORD Key)
-{
-    INPUT inputs[2]{};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = Key;
-    }
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof inputs[0]);
 }
 
 // The cursor put on P, then a move in place as the mouse makes it, so the window under it hears.
