@@ -29,7 +29,7 @@ no_links() {
 }
 no_links "$library_build"
 outside=$(for lib in "$work"/prefix/lib/libzeltatray_*.a; do
-  x86_64-w64-mingw32-nm -C --defined-only "$lib" | grep -E ' [TDBR] ' | grep -v -E 'zelta::|std::|__gnu|typeinfo|vtable|guard variable| \.' || true
+  x86_64-w64-mingw32-nm -C --defined-only "$lib" | grep -E ' [TDBR] ' | grep -v -E 'zelta::|std::|__gnu|typeinfo|vtable|guard variable| \.|__clang_call_terminate' || true
 done)
 [ -z "$outside" ] || fail "library symbols outside namespace zelta:"$'\n'"$outside"
 

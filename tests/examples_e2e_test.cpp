@@ -44,21 +44,22 @@ HICON ProgramIcon(const char* UnixPath)
     return icon;
 }
 
+BOOL CALLBACK RememberShownMenu(HWND Window, LPARAM Found)
+{
+    wchar_t name[16];
+    if (GetClassNameW(Window, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(Window)) {
+        *reinterpret_cast<HWND*>(Found) = Window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A shown popup menu of the desktop; the system may keep hidden menu windows too, so every window of
 // the menu class is looked at.
 HWND VisibleMenu()
 {
     HWND shown = nullptr;
-    EnumWindows(
-        [](HWND w, LPARAM found) -> BOOL {
-            wchar_t name[16];
-            if (GetClassNameW(w, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(w)) {
-                *reinterpret_cast<HWND*>(found) = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&shown));
+    EnumWindows(RememberShownMenu, reinterpret_cast<LPARAM>(&shown));
     return shown;
 }
 
@@ -128,6 +129,11 @@ protected:
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
         SendKey(VK_RETURN);
+        // The cursor leaves the taskbar, so no tip of an icon covers the slots the test reads next.
+        RECT screen;
+        GetWindowRect(GetDesktopWindow(), &screen);
+        SetCursorPos(screen.right / 2, screen.bottom / 2);
+        SendMouse(MOUSEEVENTF_MOVE);
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
