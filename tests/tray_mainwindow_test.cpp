@@ -557,19 +557,20 @@ TEST_F(MainWindow, ComponentsLeaveTheFormsProcedureInAnyOrder)
     EXPECT_EQ(spy.Log, std::vector<std::string>{"syscommand F020"});
 }
 
+BOOL CALLBACK NoteVisibleWindowOfProcess(HWND Window, LPARAM Found)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(Window, &process);
+    if (process == GetCurrentProcessId() && IsWindowVisible(Window))
+        reinterpret_cast<std::vector<HWND>*>(Found)->push_back(Window);
+    return TRUE;
+}
+
 // The windows of this process that show.
 std::vector<HWND> VisibleWindowsOfProcess()
 {
     std::vector<HWND> visible;
-    EnumWindows(
-        [](HWND wnd, LPARAM found) -> BOOL {
-            DWORD process = 0;
-            GetWindowThreadProcessId(wnd, &process);
-            if (process == GetCurrentProcessId() && IsWindowVisible(wnd))
-                reinterpret_cast<std::vector<HWND>*>(found)->push_back(wnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&visible));
+    EnumWindows(NoteVisibleWindowOfProcess, reinterpret_cast<LPARAM>(&visible));
     return visible;
 }
 
