@@ -47,7 +47,10 @@ fi
 run_route() {
   local route=$1 unicode=$2 build="$work/$1"
   echo "== $route (UNICODE=$unicode)"
+  # Release, as the project's own builds: Clang for MinGW-w64 at -O0 emits its own copy of
+  # std::type_info::operator== beside libstdc++'s, which lld refuses as a duplicate.
   cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DZT_ROUTE="$route" "${launcher[@]}" \
+        -DCMAKE_BUILD_TYPE=Release \
         -DZT_SOURCE="$source" -DZT_UNICODE="$unicode" -DCMAKE_PREFIX_PATH="$work/prefix" >"$build.log" 2>&1 \
     || { cat "$build.log"; fail "$route: configure"; }
   cmake --build "$build" -j2 >>"$build.log" 2>&1 || { tail -40 "$build.log"; fail "$route: build"; }
