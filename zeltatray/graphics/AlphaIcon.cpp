@@ -1,6 +1,7 @@
 #include <zeltatray/graphics/AlphaIcon.h>
 
 #include <zeltatray/graphics/Bitmap.h>
+#include <zeltatray/graphics/internal/TopDownDib.h>
 
 namespace zelta {
 
@@ -10,13 +11,7 @@ namespace {
 // read this way costs no allocation of the program's.
 TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownInfo32(Width, Height);
     void* bits = nullptr;
     TBitmapHandle copy(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!copy)

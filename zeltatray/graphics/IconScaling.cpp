@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <zeltatray/graphics/Bitmap.h>
+#include <zeltatray/graphics/internal/TopDownDib.h>
 
 namespace zelta {
 
@@ -19,21 +20,9 @@ struct TPixels {
     DWORD& At(int x, int y) { return Bits[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
 };
 
-BITMAPINFO Info32(int Width, int Height)
-{
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 TPixels MakePixels(int Width, int Height)
 {
-    BITMAPINFO info = Info32(Width, Height);
+    BITMAPINFO info = TopDownInfo32(Width, Height);
     void* bits = nullptr;
     TPixels pixels{TBitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)), nullptr,
                    Width, Height};
@@ -48,7 +37,7 @@ TPixels ReadPixels(HBITMAP Source, int Width, int Height)
     TPixels pixels = MakePixels(Width, Height);
     if (!pixels.Bitmap)
         return pixels;
-    BITMAPINFO info = Info32(Width, Height);
+    BITMAPINFO info = TopDownInfo32(Width, Height);
     const TWindowDC screen(nullptr);
     if (GetDIBits(screen.get(), Source, 0, static_cast<UINT>(Height), pixels.Bits, &info, DIB_RGB_COLORS) != Height)
         return TPixels{};

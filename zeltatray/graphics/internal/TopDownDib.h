@@ -1,0 +1,20 @@
+#pragma once
+// The header of a 32-bit top-down DIB, the one layout the picture code reads and writes pixels in
+// directly (row 0 at the top, one DWORD a pixel).
+#include <windows.h>
+
+namespace zelta {
+
+inline BITMAPINFO TopDownInfo32(int Width, int Height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = -Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+} // namespace zelta
