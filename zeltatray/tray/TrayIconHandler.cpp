@@ -1,0 +1,208 @@
+// The shared tray window: callbacks dispatched to live icons by identifier, the shell's restart
+// broadcast, the tray picture size, and the module's start-up and shut-down steps.
+#include <zeltatray/tray/TrayIconHandler.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <zeltatray/base/internal/Diagnostics.h>
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/windows/MessageFilter.h>
+
+namespace zelta {
+
+std::unique_ptr<TTrayIconHandler> TrayHandler;
+UINT TaskbarCreatedMessage = 0;
+
+namespace {
+
+// Identifiers stay below 0x10000: a version-4 callback carries the identifier in 16 bits.
+constexpr UINT kLastTrayId = 0xFFFF;
+
+bool FitsIn32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
+
+void ReportSwallowed(const char* where, const std::exception& e)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "TTrayIconHandler: %s", where);
+    ReportDiagnostic(line, e.what());
+}
+
+} // namespace
+
+TTrayIconHandler::TTrayIconHandler()
+{
+    AllowTaskbarCreated();
+}
+
+// A program run as administrator hears the shell's broadcast only through its message filter:
+// without this, its icons never come back after the shell restarts.
+void TTrayIconHandler::AllowTaskbarCreated() const
+{
+    if (TaskbarCreatedMessage != 0)
+        AllowMessageFromLowerRights(Window(), TaskbarCreatedMessage);
+}
+
+void TTrayIconHandler::HandleMessage(TMessage& Message)
+{
+    switch (Message.Msg) {
+    case WM_DESTROY:
+    case WM_CLOSE:
+    case WM_QUERYENDSESSION:
+    case WM_QUIT:
+    case WM_ENDSESSION:
+    case WM_NCDESTROY:
+        // The window goes away only with its last icon; a close, a session end or a forged
+        // destruction notice leaves it be.
+        Message.Result = 1;
+        return;
+    case TrayCallbackMessage:
+        DispatchCallback(Message.WParam, Message.LParam);
+        return;
+    default:
+        // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
+        if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage) {
+            AddIconsAgain();
+            return;
+        }
+        DefaultHandler(Message);
+        if (Message.Msg == WM_DPICHANGED) {
+            // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
+            // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
+            const UINT dpi = LOWORD(Message.WParam);
+            if (PlausibleDpi(dpi))
+                ApplyIconMetrics(SmallIconMetrics(dpi));
+        } else if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE) {
+            // The small-icon size may have changed at the same DPI.
+            ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
+        }
+    }
+}
+
+void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
+{
+    if (Metrics == metrics_ || Metrics.Width <= 0 || Metrics.Height <= 0)
+        return; // a settings change of another kind: the pictures stay as they are
+    metrics_ = Metrics;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made again (a background file gone, say) keeps its old one and
+        // does not stop the others.
+        try {
+            icon.TrayIconSizeChanged();
+        } catch (const std::exception& e) {
+            ReportSwallowed("drawing the picture at a new size", e);
+        }
+    });
+}
+
+template <class Action>
+void TTrayIconHandler::ForEachIcon(Action&& Act)
+{
+    std::vector<UINT> ids;
+    ids.reserve(icons_.size());
+    for (const auto& entry : icons_)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    for (UINT id : ids)
+        if (TZeltaTrayIcon* icon = Find(id))
+            Act(*icon);
+}
+
+// The shell has been restarted and knows none of our icons. Handled here rather than on the
+// application window, so a program with its own message loop gets its icons back too, and each
+// visible icon is added exactly once per broadcast.
+void TTrayIconHandler::AddIconsAgain()
+{
+    // In the order the icons were made, so the notification area shows them as before.
+    ForEachIcon([](TZeltaTrayIcon& icon) { icon.TaskbarCreated(); });
+}
+
+// The identifier is looked up, never trusted: any process can send this message. Each icon takes
+// its callbacks in the one layout it asked the shell for.
+void TTrayIconHandler::DispatchCallback(WPARAM WParam, LPARAM LParam)
+{
+    // Version 4: the notification in the low word of LPARAM, the identifier in its high word, the
+    // screen position in WPARAM (two signed 16-bit halves: a monitor left of or above the primary
+    // one has negative coordinates). The shell makes LPARAM from 32 bits.
+    const auto bits = static_cast<ULONG_PTR>(LParam);
+    if (FitsIn32Bits(bits)) {
+        if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
+            const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
+            icon->HandleVersion4Callback(LOWORD(bits), pos);
+            return;
+        }
+    }
+    // The older layouts: the identifier in WPARAM, the notification in the whole of LPARAM.
+    if (TZeltaTrayIcon* icon = Find(WParam); icon && !icon->SpeaksVersion4())
+        icon->HandleCallback(LParam);
+}
+
+UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)
+{
+    if (icons_.size() >= kLastTrayId)
+        throw EInvalidOperation("Too many tray icons");
+    // Identifiers count up for the whole process, not per shared window: an icon that outlives the
+    // module's shut-down step keeps its number, and no newer icon may share it. They stay within
+    // 1..kLastTrayId, since a version-4 callback carries the identifier in 16 bits: the count comes
+    // round after kLastTrayId and skips those in use, so a callback left over from an icon that has
+    // gone cannot reach a newer one before 65,535 more icons have been made.
+    static UINT lastId = 0;
+    do {
+        lastId = lastId % kLastTrayId + 1;
+    } while (icons_.count(lastId));
+    icons_[lastId] = &Icon;
+    return lastId;
+}
+
+void TTrayIconHandler::Unregister(UINT TrayId)
+{
+    icons_.erase(TrayId);
+}
+
+TZeltaTrayIcon* TTrayIconHandler::Find(WPARAM TrayId) const
+{
+    if (TrayId > UINT_MAX) // uID is 32 bits wide
+        return nullptr;
+    auto it = icons_.find(static_cast<UINT>(TrayId));
+    return it == icons_.end() ? nullptr : it->second;
+}
+
+void AcquireTrayHandler()
+{
+    // The first icon of a program that skipped the module's start-up step registers the
+    // broadcast itself: a library user needs no start-up call.
+    if (!TrayHandler && TaskbarCreatedMessage == 0)
+        ZeltaTrayIconStartup();
+    AcquireSharedWindow(TrayHandler);
+}
+
+void ReleaseTrayHandler()
+{
+    ReleaseSharedWindow(TrayHandler);
+}
+
+void RegisterTaskbarCreated(int32_t ComCtlVersion)
+{
+    // 4.71 and newer; an unreadable version reads as -1 and registers nothing.
+    TaskbarCreatedMessage = ComCtlVersion >= 0x00040047 ? RegisterWindowMessageA("TaskbarCreated") : 0;
+    if (TrayHandler)
+        TrayHandler->AllowTaskbarCreated();
+}
+
+void ZeltaTrayIconStartup()
+{
+    RegisterTaskbarCreated(static_cast<int32_t>(GetComCtlVersion()));
+}
+
+void ZeltaTrayIconShutdown()
+{
+    TrayHandler.reset();
+}
+
+} // namespace zelta
