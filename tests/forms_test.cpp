@@ -343,7 +343,7 @@ TEST_F(Forms, MinimizingTheApplicationHidesItsFormsWithParentClosing)
     TWindowSubclass spy(formWnd, [&](TMessage& Message) {
         if (Message.Msg == WM_SHOWWINDOW)
             formShowWindow.push_back(std::to_string(Message.WParam) + "/" + std::to_string(Message.LParam));
-        Message.Result = spy.CallPrevious(Message);
+        return false;
     });
     std::vector<WPARAM> appSizes;
     Application->HookMainWindow(this, [&](TMessage& Message) {

@@ -42,7 +42,7 @@ public:
 
     TMenuDriver(TPopupMenu& Menu, TAct Act) : act_(std::move(Act))
     {
-        subclass_ = std::make_unique<TWindowSubclass>(Menu.WindowHandle(), [this](TMessage& M) { Handle(M); });
+        subclass_ = std::make_unique<TWindowSubclass>(Menu.WindowHandle(), [this](TMessage& M) { return Handle(M); });
         timeoutWnd_.CreateHidden();
         SetTimer(timeoutWnd_.Handle(), kTimeoutTimer, kMenuTimeoutMs, nullptr);
     }
@@ -54,7 +54,7 @@ public:
     bool LoopExited = false;  // the owner had WM_EXITMENULOOP: the menu has closed
 
 private:
-    void Handle(TMessage& M)
+    bool Handle(TMessage& M)
     {
         if (M.Msg == WM_EXITMENULOOP)
             LoopExited = true;
@@ -65,21 +65,24 @@ private:
             LiveMenusInLoop = TMenuHandle::Live();
             MenuWindow = reinterpret_cast<HWND>(M.LParam);
             act_(MenuWindow, topMenu_); // may destroy the owner window
-            return;
+            return true;
         }
-        M.Result = subclass_->CallPrevious(M);
+        return false;
     }
-    void OnTimeout(TMessage& M)
+    bool OnTimeout(TMessage& M)
     {
-        if (M.Msg == WM_TIMER && M.WParam == kTimeoutTimer && !TimedOut) {
+        if (M.Msg != WM_TIMER || M.WParam != kTimeoutTimer)
+            return false;
+        if (!TimedOut) {
             TimedOut = true;
             EndMenu();
         }
+        return true;
     }
 
     TAct act_;
     std::unique_ptr<TWindowSubclass> subclass_;
-    TOwnedWindow timeoutWnd_{[this](TMessage& M) { OnTimeout(M); }};
+    TOwnedWindow timeoutWnd_{[this](TMessage& M) { return OnTimeout(M); }};
     HMENU topMenu_ = nullptr;
     bool acted_ = false;
 };

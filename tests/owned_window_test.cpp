@@ -23,7 +23,7 @@ namespace {
 // Records the messages a window's method hears, and the handle its owner shows at each.
 class TListener {
 public:
-    TOwnedWindow Window{[this](TMessage& M) { Hear(M); }};
+    TOwnedWindow Window{[this](TMessage& M) { return Hear(M); }};
     std::vector<UINT> Heard;
     std::vector<HWND> HandleWhenHeard;
     UINT Throws = 0; // a message whose handling throws after setting its answer
@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    void Hear(TMessage& M)
+    bool Hear(TMessage& M)
     {
         Heard.push_back(M.Msg);
         HandleWhenHeard.push_back(Window.Handle());
@@ -45,7 +45,7 @@ private:
             M.Result = 42;
             throw std::runtime_error("thrown by a method");
         }
-        M.Result = Window.CallBase(M);
+        return false; // the class's procedure answers
     }
 };
 
@@ -181,7 +181,7 @@ TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
         std::unique_ptr<TWindowSubclass> subclass;
         subclass = std::make_unique<TWindowSubclass>(controlWnd, [&](TMessage& M) {
             subclassHeard.push_back(M.Msg);
-            M.Result = subclass->CallPrevious(M);
+            return false;
         });
 
         deliver(controlWnd);
@@ -214,10 +214,10 @@ TEST(OwnedWindow, ARealDestructionInsideACrossThreadSendIsLetGo)
     const long liveBefore = TWindowHandle::Live();
     TListener child, grandchild;
     TOwnedWindow parent([&](TMessage& M) {
-        if (M.Msg == WM_APP)
-            DestroyWindow(parent.Handle()); // as a program's code may, inside any message
-        else
-            M.Result = parent.CallBase(M);
+        if (M.Msg != WM_APP)
+            return false;
+        DestroyWindow(parent.Handle()); // as a program's code may, inside any message
+        return true;
     });
     parent.Create(kClass, PlainWindow(), "a parent");
     const HWND parentWnd = parent.Handle();
@@ -242,6 +242,33 @@ TEST(OwnedWindow, AnExceptionStopsAtTheWindowProcedureWithTheAnswerSoFar)
     // The window goes on working.
     EXPECT_EQ(SendMessageW(listener.Window.Handle(), WM_NCHITTEST, 0, 0),
               DefWindowProcW(listener.Window.Handle(), WM_NCHITTEST, 0, 0));
+}
+
+// A method answers only what it takes; whatever it leaves goes on to the window's class (through a
+// subclass chain too), with no call of its own.
+TEST(OwnedWindow, AMessageTheMethodDoesNotTakeGetsTheDefaultAnswer)
+{
+    constexpr LRESULT kTaken = 99;
+    TOwnedWindow window([](TMessage& M) {
+        if (M.Msg != WM_APP)
+            return false;
+        M.Result = kTaken;
+        return true;
+    });
+    window.Create(kClass, PlainWindow(), "a test window");
+    const HWND wnd = window.Handle();
+    EXPECT_TRUE(SendMessageW(wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Default")));
+    EXPECT_EQ(WindowText(wnd), L"Default") << "the default procedure kept the text";
+    EXPECT_EQ(SendMessageW(wnd, WM_APP, 0, 0), kTaken);
+
+    int subclassHeard = 0;
+    TWindowSubclass subclass(wnd, [&](TMessage&) {
+        ++subclassHeard;
+        return false;
+    });
+    EXPECT_EQ(SendMessageW(wnd, WM_GETTEXTLENGTH, 0, 0), 7) << "through the subclass to the class";
+    EXPECT_EQ(SendMessageW(wnd, WM_APP, 0, 0), kTaken) << "through the subclass to the method";
+    EXPECT_EQ(subclassHeard, 2);
 }
 
 TEST(OwnedWindow, AWindowThatCannotBeMadeIsAnErrorWithTheSystemsReason)

@@ -50,21 +50,21 @@ std::function<void(TTrayForm&)> TTrayForm::Build;
 // With Keep, it answers those itself with kFormAnswer and nothing happens to the windows.
 class TFormSpy {
 public:
-    TFormSpy(HWND Form, bool Keep) : subclass_(Form, [this, Keep](TMessage& Message) { Handle(Message, Keep); }) {}
+    TFormSpy(HWND Form, bool Keep) : subclass_(Form, [this, Keep](TMessage& Message) { return Handle(Message, Keep); }) {}
     std::vector<std::string> Log;
 
 private:
-    void Handle(TMessage& Message, bool Keep)
+    bool Handle(TMessage& Message, bool Keep)
     {
         const bool watched = Message.Msg == WM_SYSCOMMAND || Message.Msg == WM_SHOWWINDOW;
         if (Message.Msg == WM_SYSCOMMAND)
             Log.push_back("syscommand " + Hex(Message.WParam));
         else if (Message.Msg == WM_SHOWWINDOW)
             Log.push_back("showwindow " + Hex(Message.WParam) + "/" + Hex(static_cast<WPARAM>(Message.LParam)));
-        if (watched && Keep)
-            Message.Result = kFormAnswer;
-        else
-            Message.Result = subclass_.CallPrevious(Message);
+        if (!watched || !Keep)
+            return false;
+        Message.Result = kFormAnswer;
+        return true;
     }
 
     TWindowSubclass subclass_;

@@ -303,8 +303,10 @@ TEST_F(TrayMouse, MenuTakenAwayWhileWaitingMessagesRunIsNotShown)
     TZeltaTrayIcon& icon = scene.Icon;
     // Waiting in the queue: handled by the ProcessMessages that comes before the menu.
     TOwnedWindow unsetter([&icon](TMessage& Message) {
-        if (Message.Msg == WM_APP)
-            icon.SetPopupMenu(nullptr);
+        if (Message.Msg != WM_APP)
+            return false;
+        icon.SetPopupMenu(nullptr);
+        return true;
     });
     unsetter.CreateHidden();
     scene.Open([&] {

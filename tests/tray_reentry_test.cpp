@@ -129,7 +129,7 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
     int spied = 0;
     TWindowSubclass spy(form->Handle(), [&](TMessage& M) {
         spied += M.Msg == WM_APP;
-        M.Result = spy.CallPrevious(M);
+        return false;
     });
     const std::string title = Application->Title();
     const HWND windows[] = {Application->Handle(), form->Handle(), button->Handle(), TrayHandler->Window(),

@@ -1,25 +1,42 @@
 #pragma once
-// One RAII owner per handle kind. Every GDI and USER object the platform creates is held by one of
-// these from the line that creates it; the live count per kind lets tests prove that nothing leaks
-// (Wine's GetGuiResources answers 0).
+/// @file
+/// One RAII owner per handle kind. Every GDI and USER object the library creates is held by one of
+/// these from the line that creates it; the live count per kind lets tests prove that nothing leaks
+/// (Wine's GetGuiResources answers 0).
 #include <windows.h>
 #include <commctrl.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace zelta {
 
-template <typename Handle, BOOL(WINAPI* Release)(Handle)>
+/// The context of a handle that needs nothing but itself to be closed.
+struct TNoContext {};
+
+/// Owns one handle and closes it with `Close` when it goes: `Close(handle)`, or
+/// `Close(context, handle)` when a `Context` is given (the window of a DC from GetDC, the DC an
+/// object was selected into). `Close` is any function of that shape, whatever it returns, so the
+/// system's own closers (DeleteObject, DestroyIcon, DestroyWindow, ReleaseDC, SelectObject) need
+/// no glue. A null handle is empty. Each instantiation counts its live handles, process-wide.
+template <typename Handle, auto Close, typename Context = TNoContext>
 class TUniqueHandle {
 public:
     TUniqueHandle() = default;
-    explicit TUniqueHandle(Handle h) : h_(h) { if (h_) ++live_; }
+    /// Takes ownership of `h` (which may be null).
+    explicit TUniqueHandle(Handle h) : h_(h) { Count(); }
+    /// Takes ownership of `h`, to be closed together with `c`.
+    TUniqueHandle(Context c, Handle h) : context_(c), h_(h) { Count(); }
     ~TUniqueHandle() { reset(); }
-    TUniqueHandle(TUniqueHandle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    TUniqueHandle(TUniqueHandle&& other) noexcept
+        : context_(std::exchange(other.context_, Context{})), h_(std::exchange(other.h_, nullptr))
+    {
+    }
     TUniqueHandle& operator=(TUniqueHandle&& other) noexcept
     {
         if (this != &other) {
             reset();
+            context_ = std::exchange(other.context_, Context{});
             h_ = std::exchange(other.h_, nullptr);
         }
         return *this;
@@ -27,95 +44,89 @@ public:
     TUniqueHandle(const TUniqueHandle&) = delete;
     TUniqueHandle& operator=(const TUniqueHandle&) = delete;
 
+    /// The handle, still owned; null when empty.
     Handle get() const { return h_; }
+    /// True when a handle is owned.
     explicit operator bool() const { return h_ != nullptr; }
-    // Gives up ownership (the caller or the system owns the handle now).
-    Handle release()
+    /// Gives up ownership without closing: the caller or the system owns the handle now.
+    [[nodiscard]] Handle release()
     {
         if (h_)
             --live_;
         return std::exchange(h_, nullptr);
     }
+    /// Closes the handle owned (if any) and takes `h` in its place, with the same context.
     void reset(Handle h = nullptr)
     {
         if (h_) {
-            Release(h_);
+            CloseOwned();
             --live_;
         }
         h_ = h;
-        if (h_)
-            ++live_;
+        Count();
     }
-    // Handles of this kind owned right now, process-wide.
+    /// Handles of this kind owned right now, process-wide.
     static long Live() { return live_; }
 
 private:
+    void Count()
+    {
+        if (h_)
+            ++live_;
+    }
+    void CloseOwned()
+    {
+        if constexpr (std::is_same_v<Context, TNoContext>)
+            Close(h_);
+        else
+            Close(context_, h_);
+    }
+
+    [[no_unique_address]] Context context_{};
     Handle h_ = nullptr;
     static inline long live_ = 0;
 };
 
-namespace handles_detail {
-inline BOOL WINAPI DeleteGdiObject(HGDIOBJ h) { return DeleteObject(h); }
-inline BOOL WINAPI DeleteBitmap(HBITMAP h) { return DeleteObject(h); }
-inline BOOL WINAPI DeleteFontObject(HFONT h) { return DeleteObject(h); }
-inline BOOL WINAPI DeleteBrushObject(HBRUSH h) { return DeleteObject(h); }
-} // namespace handles_detail
-
-using TIconHandle = TUniqueHandle<HICON, DestroyIcon>;
-using TBitmapHandle = TUniqueHandle<HBITMAP, handles_detail::DeleteBitmap>;
-using TFontHandle = TUniqueHandle<HFONT, handles_detail::DeleteFontObject>;
-using TBrushHandle = TUniqueHandle<HBRUSH, handles_detail::DeleteBrushObject>;
-using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;
-using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;
-// An image list holds its own colour and mask bitmaps; it counts as GDI objects for leak checks.
+using TIconHandle = TUniqueHandle<HICON, DestroyIcon>;             ///< An icon or cursor the library made.
+using TBitmapHandle = TUniqueHandle<HBITMAP, DeleteObject>;        ///< A bitmap (DIB or device-dependent).
+using TFontHandle = TUniqueHandle<HFONT, DeleteObject>;            ///< A logical font.
+using TBrushHandle = TUniqueHandle<HBRUSH, DeleteObject>;          ///< A logical brush.
+using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;             ///< A menu not attached to a window.
+using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;                    ///< A DC from CreateCompatibleDC.
+/// An image list; it holds its own colour and mask bitmaps and counts as GDI objects for leak checks.
 using TImageListHandle = TUniqueHandle<HIMAGELIST, ImageList_Destroy>;
 
-// Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs,
-// image lists).
+/// Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs,
+/// image lists).
 inline long LiveGdiObjects()
 {
     return TIconHandle::Live() + TBitmapHandle::Live() + TFontHandle::Live() + TBrushHandle::Live() + TMemoryDC::Live() +
            TImageListHandle::Live();
 }
 
-// A window DC, released on scope exit.
-class TWindowDC {
+/// A window's DC (GetDC), released with ReleaseDC when it goes. Null `wnd`: the screen's.
+class TWindowDC : public TUniqueHandle<HDC, ReleaseDC, HWND> {
 public:
-    explicit TWindowDC(HWND wnd) : wnd_(wnd), dc_(GetDC(wnd)) {}
-    ~TWindowDC() { if (dc_) ReleaseDC(wnd_, dc_); }
-    TWindowDC(const TWindowDC&) = delete;
-    TWindowDC& operator=(const TWindowDC&) = delete;
-    HDC get() const { return dc_; }
-
-private:
-    HWND wnd_;
-    HDC dc_;
+    explicit TWindowDC(HWND wnd) : TUniqueHandle(wnd, GetDC(wnd)) {}
 };
 
-// Selects an object into a DC and puts the previous one back on scope exit.
-class TSelectGuard {
+/// Selects an object into a DC and puts the one it replaced back when it goes.
+class TSelectGuard : public TUniqueHandle<HGDIOBJ, SelectObject, HDC> {
 public:
-    TSelectGuard(HDC dc, HGDIOBJ obj) : dc_(dc), old_(SelectObject(dc, obj)) {}
-    ~TSelectGuard() { if (old_) SelectObject(dc_, old_); }
-    TSelectGuard(const TSelectGuard&) = delete;
-    TSelectGuard& operator=(const TSelectGuard&) = delete;
-
-private:
-    HDC dc_;
-    HGDIOBJ old_;
+    TSelectGuard(HDC dc, HGDIOBJ obj) : TUniqueHandle(dc, SelectObject(dc, obj)) {}
 };
 
-// Runs an action when the scope ends, also by an exception, unless it has run already: how a step
-// puts state back that must not stay changed when the step fails.
+/// Runs an action when the scope ends, also by an exception, unless it has run or been cancelled:
+/// how a step puts state back that must not stay changed when the step fails.
 template <class Action>
-class TScopeExit {
+class [[nodiscard]] TScopeExit {
 public:
-    explicit TScopeExit(Action action) : action_(std::move(action)) {}
+    [[nodiscard]] explicit TScopeExit(Action action) : action_(std::move(action)) {}
     ~TScopeExit() { Run(); }
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;
 
-    // Runs the action now (once).
+    /// Runs the action now (once); nothing when it has run or been cancelled.
     void Run()
     {
         if (pending_) {
@@ -123,6 +134,8 @@ public:
             action_();
         }
     }
+    /// The action will not run: the step it guards has succeeded.
+    void Cancel() { pending_ = false; }
 
 private:
     Action action_;

@@ -42,7 +42,7 @@ const wchar_t kApplicationClass[] = L"TApplication";
 } // namespace
 
 TApplication::TApplication(TComponent* AOwner)
-    : TComponent(AOwner), title_(ProgramTitle()), window_([this](TMessage& Message) { WndProc(Message); })
+    : TComponent(AOwner), title_(ProgramTitle()), window_([this](TMessage& Message) { return WndProc(Message); })
 {
     // Zero-sized at the screen's centre, so it is never seen; visible (from when the main form shows)
     // so that it has the taskbar button. A popup with a caption: no default size is imposed on it.
@@ -68,7 +68,7 @@ void TApplication::DestroyComponents()
     TComponent::DestroyComponents();
 }
 
-void TApplication::WndProc(TMessage& Message)
+bool TApplication::WndProc(TMessage& Message)
 {
     // The system hides the windows a minimized window owns (WM_SHOWWINDOW with SW_PARENTCLOSING)
     // before that window hears of its new size. Wine (8.0) does not, so the application does it here,
@@ -77,27 +77,28 @@ void TApplication::WndProc(TMessage& Message)
     if (Message.Msg == WM_SIZE && Message.WParam == SIZE_MINIMIZED)
         ShowOwnedPopups(window_.Handle(), FALSE);
     if (RunHooks(Message))
-        return;
+        return true;
     Message.Result = 0;
     switch (Message.Msg) {
     case WM_SYSCOMMAND:
         switch (Message.WParam & 0xFFF0) {
         case SC_MINIMIZE:
             Minimize();
-            return;
+            return true;
         case SC_RESTORE:
             Restore();
-            return;
+            return true;
         }
         break;
     case WM_SIZE:
-        DefaultHandler(Message);
+        // The default first: the popups are shown again once the window is restored.
+        Message.Result = window_.CallBase(Message);
         // The system shows the windows hidden at the minimize again when the window is restored;
         // Wine (8.0) does not, so the application asks for it. Only for a real restore: any process
         // can send this message, and a window still minimized (or hidden in the tray) shows no forms.
         if (Message.WParam == SIZE_RESTORED && !IsIconic(window_.Handle()) && IsWindowVisible(window_.Handle()))
             ShowOwnedPopups(window_.Handle(), TRUE);
-        return;
+        return true;
     case WM_CLOSE:
         // From the taskbar button: the program closes as its main form does. Never the default,
         // which would destroy the window that owns the forms.
@@ -105,19 +106,14 @@ void TApplication::WndProc(TMessage& Message)
             mainForm_->Close();
         else
             Terminate();
-        return;
+        return true;
     }
-    DefaultHandler(Message);
+    return false;
 }
 
 bool TApplication::RunHooks(TMessage& Message)
 {
     return hooks_.Run(Message);
-}
-
-void TApplication::DefaultHandler(TMessage& Message)
-{
-    Message.Result = window_.CallBase(Message);
 }
 
 void TApplication::HookMainWindow(const void* Key, TWindowHook Hook)

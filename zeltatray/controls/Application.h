@@ -78,9 +78,8 @@ public:
 
 private:
     friend class TForm;
-    void WndProc(TMessage& Message);
+    bool WndProc(TMessage& Message);
     bool RunHooks(TMessage& Message);
-    void DefaultHandler(TMessage& Message);
     bool ProcessMessage();
     bool IsDialogMessageOfForm(MSG& Msg);
     void ShowApplicationWindow();

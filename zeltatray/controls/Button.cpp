@@ -1,6 +1,7 @@
 #include <zeltatray/controls/Button.h>
 
 #include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -29,8 +30,7 @@ void TButton::WndProc(TMessage& Message)
 
 void TButton::Click()
 {
-    if (OnClick)
-        OnClick(this);
+    Raise(OnClick, this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -71,8 +72,7 @@ void TForm::Close()
 
 void TForm::DoCreate()
 {
-    if (OnCreate)
-        OnCreate(this);
+    Raise(OnCreate, this);
 }
 
 void TForm::FontChanged()

@@ -7,6 +7,7 @@
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -29,8 +30,8 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::Click()
 {
-    if (enabled_ && OnClick)
-        OnClick(this);
+    if (enabled_)
+        Raise(OnClick, this);
 }
 
 void TMenuItem::Add(TMenuItem* Item)
@@ -117,7 +118,7 @@ void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& 
     }
     if (!InsertMenuItemW(Menu, static_cast<UINT>(GetMenuItemCount(Menu)), TRUE, &info))
         RaiseLastOSError("Cannot add an item to a menu");
-    subMenu.release(); // the parent menu destroys its submenus with itself
+    static_cast<void>(subMenu.release()); // the parent menu destroys its submenus with itself
 }
 
 TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
@@ -141,7 +142,7 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
 TPopupMenu::TPopupMenu(TComponent* AOwner)
     : TComponent(AOwner),
       items_(std::make_unique<TMenuItem>(nullptr)),
-      window_([this](TMessage& Message) { WndProc(Message); })
+      window_([](TMessage&) { return false; }) // the default answer for everything
 {
 }
 
@@ -170,11 +171,6 @@ HWND TPopupMenu::WindowHandle()
     return window_.Handle();
 }
 
-void TPopupMenu::WndProc(TMessage& Message)
-{
-    Message.Result = window_.CallBase(Message);
-}
-
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
@@ -198,8 +194,7 @@ void TPopupMenu::Popup(int X, int Y)
             if (!destroyed())
                 showing_ = false;
         });
-        if (OnPopup)
-            OnPopup(this);
+        Raise(OnPopup, this);
         if (destroyed())
             return;
         chosen = ShowAndChoose(X, Y);

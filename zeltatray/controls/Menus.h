@@ -100,7 +100,6 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    void WndProc(TMessage& Message);
     TMenuItem* ShowAndChoose(int X, int Y);
 
     std::unique_ptr<TMenuItem> items_;      // a sub-item tree root with no component owner

@@ -21,7 +21,10 @@ std::wstring WidenAscii(const std::string& Text)
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true) {}
 
 TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible)
-    : TComponent(AOwner), window_([this](TMessage& Message) { WndProc(Message); }), visible_(InitiallyVisible)
+    : TComponent(AOwner), window_([this](TMessage& Message) {
+          WndProc(Message); // ends in DefaultHandler for what no override takes
+          return true;
+      }), visible_(InitiallyVisible)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -89,15 +90,13 @@ void TFont::Assign(const TPersistent* Source)
     charset_ = font->charset_;
     // One notice for the whole copy, the font remade on next use.
     handle_.reset();
-    if (OnChange)
-        OnChange(this);
+    Raise(OnChange, this);
 }
 
 void TFont::Changed()
 {
     handle_.reset();   // remade with the new values on next use
-    if (OnChange)
-        OnChange(this);
+    Raise(OnChange, this);
 }
 
 } // namespace zelta

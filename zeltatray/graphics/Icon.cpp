@@ -5,6 +5,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -170,7 +171,7 @@ HICON TIcon::ReleaseHandle()
     const HICON icon = Handle();
     if (!icon)
         return nullptr;
-    handle_.release();
+    static_cast<void>(handle_.release()); // the caller's now: `icon` above
     data_.clear();
     Changed();
     return icon;
@@ -278,8 +279,7 @@ void TIcon::Assign(const TPersistent* Source)
 
 void TIcon::Changed()
 {
-    if (OnChange)
-        OnChange(this);
+    Raise(OnChange, this);
 }
 
 HICON CopyStockIcon(LPCWSTR Id)

@@ -37,7 +37,8 @@ UINT MonitorDpi(HMONITOR Monitor)
     static const auto function = Lookup<TGetDpiForMonitor>(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0;
     UINT y = 0;
-    constexpr int kEffectiveDpi = 0; // MDT_EFFECTIVE_DPI
+    // MDT_EFFECTIVE_DPI, by number: shellscalingapi.h names it only for Windows 8.1 and newer.
+    constexpr int kEffectiveDpi = 0;
     if (Monitor && function && SUCCEEDED(function(Monitor, kEffectiveDpi, &x, &y)) && PlausibleDpi(y))
         return y;
     return ScreenDpi();

@@ -7,7 +7,6 @@ namespace zelta {
 namespace {
 
 constexpr UINT_PTR kLookTimer = 1;
-constexpr UINT kGetMenu = 0x01E1; // MN_GETHMENU: the menu a popup menu window shows
 
 // The thread's open popup menu window, if one shows.
 HWND OpenMenuWindow()
@@ -28,10 +27,10 @@ void PostKey(HWND Wnd, WPARAM Key)
 
 TMenuChooser::TMenuChooser(const std::string& Caption)
     : caption_(ToWide(Caption)), window_([this](TMessage& Message) {
-          if (Message.Msg == WM_TIMER && Message.WParam == kLookTimer)
-              Look();
-          else
-              Message.Result = window_.CallBase(Message);
+          if (Message.Msg != WM_TIMER || Message.WParam != kLookTimer)
+              return false;
+          Look();
+          return true;
       })
 {
     window_.CreateHidden();
@@ -62,7 +61,7 @@ void TMenuChooser::Look()
         return;
     acted_ = true;
     KillTimer(window_.Handle(), kLookTimer);
-    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, kGetMenu, 0, 0));
+    const auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
     const int steps = caption_.empty() || !menu ? -1 : StepsTo(menu);
     if (steps < 0) {
         done_ = caption_.empty();

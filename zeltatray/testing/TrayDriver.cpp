@@ -5,15 +5,6 @@
 
 namespace zelta {
 
-namespace {
-
-// The version-4 notifications by number: the program's headers may be set for an older system.
-constexpr UINT kSelect = WM_USER + 0;           // NIN_SELECT
-constexpr UINT kBalloonTimeout = WM_USER + 4;   // NIN_BALLOONTIMEOUT
-constexpr UINT kBalloonUserClick = WM_USER + 5; // NIN_BALLOONUSERCLICK
-
-} // namespace
-
 TTrayDriver::TTrayDriver(TShellRecorder& Shell)
     : shell_(Shell), pointer_{GetSystemMetrics(SM_CXSCREEN) - 12, GetSystemMetrics(SM_CYSCREEN) - 12}
 {
@@ -51,7 +42,7 @@ void TTrayDriver::EndDoubleClickWait(const TIconRef& Icon)
 
 bool TTrayDriver::Click(const TIconRef& Icon)
 {
-    const bool sent = VersionOf(Icon) >= 4 ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, kSelect})
+    const bool sent = VersionOf(Icon) >= 4 ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT})
                                            : Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP});
     if (sent)
         EndDoubleClickWait(Icon);
@@ -62,7 +53,7 @@ bool TTrayDriver::DoubleClick(const TIconRef& Icon)
 {
     const bool sent =
         VersionOf(Icon) >= 4
-            ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, kSelect, WM_LBUTTONDBLCLK, WM_LBUTTONUP, kSelect})
+            ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT, WM_LBUTTONDBLCLK, WM_LBUTTONUP, NIN_SELECT})
             : Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
     if (sent)
         EndDoubleClickWait(Icon);
@@ -81,12 +72,12 @@ bool TTrayDriver::RightClick(const TIconRef& Icon, const std::string& Caption)
 
 bool TTrayDriver::BalloonClick(const TIconRef& Icon)
 {
-    return Raise(Icon, {kBalloonUserClick});
+    return Raise(Icon, {NIN_BALLOONUSERCLICK});
 }
 
 bool TTrayDriver::BalloonTimeout(const TIconRef& Icon)
 {
-    return Raise(Icon, {kBalloonTimeout});
+    return Raise(Icon, {NIN_BALLOONTIMEOUT});
 }
 
 void TTrayDriver::TaskbarCreated()

@@ -10,6 +10,7 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
 #include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/base/Events.h>
 
 namespace zelta {
 
@@ -69,8 +70,7 @@ void TOffsetOptions::Assign(const TPersistent* Source)
 
 void TOffsetOptions::Changed()
 {
-    if (OnChange)
-        OnChange(this);
+    Raise(OnChange, this);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
 #include <zeltatray/timer/SystemTimers.h>
+#include <zeltatray/base/Events.h>
 
 #include <cassert>
 
@@ -8,17 +9,16 @@ namespace zelta {
 
 std::unique_ptr<TSimpleTimerHandler> TimerHandler;
 
-void TSimpleTimerHandler::HandleMessage(TMessage& Message)
+bool TSimpleTimerHandler::HandleMessage(TMessage& Message)
 {
     if (Message.Msg == WM_CLOSE)
-        return; // any process can send it; the window goes only with its last timer
-    if (Message.Msg != WM_TIMER) {
-        DefaultHandler(Message);
-        return;
-    }
+        return true; // any process can send it; the window goes only with its last timer
+    if (Message.Msg != WM_TIMER)
+        return false;
     // A tick that names no running timer (forged, or queued before its timer stopped) is dropped.
     if (TSimpleTimer* timer = FindRunning(Message.WParam))
         timer->Tick();
+    return true;
 }
 
 bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
@@ -140,12 +140,8 @@ void TSimpleTimer::Tick()
 {
     if (stopAfterFirst_)
         Deactivate(true);
-    if (!onElapsed_)
-        return;
-    // A copy: the handler may destroy this timer, and with it the stored function, while it runs.
-    TNotifyEvent handler = onElapsed_;
-    handler(this);
-    // Nothing of the timer is touched after the call.
+    // The handler may destroy this timer: nothing of it is touched after the call.
+    Raise(onElapsed_, this);
 }
 
 } // namespace zelta

@@ -19,7 +19,7 @@ class TSimpleTimer;
 class TSimpleTimerHandler : public TSharedWindow {
 public:
     std::string ClassName() const override { return "TSimpleTimerHandler"; }
-    void HandleMessage(TMessage& Message) override;
+    bool HandleMessage(TMessage& Message) override;
 
     // The system timers set on Window, by identifier. A tick is dispatched only to a timer found
     // here: any process can post WM_TIMER to our window, and ticks already queued survive KillTimer.

@@ -49,7 +49,7 @@ void TTrayIconHandler::AllowTaskbarCreated() const
         AllowMessageFromLowerRights(Window(), TaskbarCreatedMessage);
 }
 
-void TTrayIconHandler::HandleMessage(TMessage& Message)
+bool TTrayIconHandler::HandleMessage(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_DESTROY:
@@ -61,17 +61,17 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
         // The window goes away only with its last icon; a close, a session end or a forged
         // destruction notice leaves it be.
         Message.Result = 1;
-        return;
+        return true;
     case TrayCallbackMessage:
         DispatchCallback(Message.WParam, Message.LParam);
-        return;
+        return true;
     default:
         // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
         if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage) {
             AddIconsAgain();
-            return;
+            return true;
         }
-        DefaultHandler(Message);
+        // The notices below are heard, not taken: the default procedure answers them too.
         if (Message.Msg == WM_DPICHANGED) {
             // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
             // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
@@ -82,6 +82,7 @@ void TTrayIconHandler::HandleMessage(TMessage& Message)
             // The small-icon size may have changed at the same DPI.
             ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
         }
+        return false;
     }
 }
 
@@ -124,23 +125,25 @@ void TTrayIconHandler::AddIconsAgain()
 }
 
 // The identifier is looked up, never trusted: any process can send this message. Each icon takes
-// its callbacks in the one layout it asked the shell for.
+// its callbacks in the one layout it asked the shell for; the layout says only where the
+// notification, the identifier and the position are.
 void TTrayIconHandler::DispatchCallback(WPARAM WParam, LPARAM LParam)
 {
+    // The shell makes LPARAM from 32 bits in every layout: a wider one is forged and names nothing.
+    const auto bits = static_cast<ULONG_PTR>(LParam);
+    if (!FitsIn32Bits(bits))
+        return;
     // Version 4: the notification in the low word of LPARAM, the identifier in its high word, the
     // screen position in WPARAM (two signed 16-bit halves: a monitor left of or above the primary
-    // one has negative coordinates). The shell makes LPARAM from 32 bits.
-    const auto bits = static_cast<ULONG_PTR>(LParam);
-    if (FitsIn32Bits(bits)) {
-        if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
-            const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
-            icon->HandleVersion4Callback(LOWORD(bits), pos);
-            return;
-        }
+    // one has negative coordinates).
+    if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
+        const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
+        icon->HandleCallback(LOWORD(bits), {true, pos});
+        return;
     }
-    // The older layouts: the identifier in WPARAM, the notification in the whole of LPARAM.
+    // The classic and version-3 layouts: the identifier in WPARAM, the notification in LPARAM.
     if (TZeltaTrayIcon* icon = Find(WParam); icon && !icon->SpeaksVersion4())
-        icon->HandleCallback(LParam);
+        icon->HandleCallback(static_cast<UINT>(bits), {false, {0, 0}});
 }
 
 UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)

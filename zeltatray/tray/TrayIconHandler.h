@@ -28,7 +28,7 @@ class TTrayIconHandler : public TSharedWindow {
 public:
     TTrayIconHandler();
     std::string ClassName() const override { return "TTrayIconHandler"; }
-    void HandleMessage(TMessage& Message) override;
+    bool HandleMessage(TMessage& Message) override;
 
     // Gives Icon an identifier never handed out before in this process (also by an earlier shared
     // window) and makes it findable by it.

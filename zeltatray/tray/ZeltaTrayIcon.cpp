@@ -21,11 +21,8 @@ namespace zelta {
 namespace {
 
 constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
-// A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP, 0x80).
-constexpr UINT kShowTipFlag = 0x80;
-// The record's guidItem names the icon (NIF_GUID); by number, since the platform's headers name it
-// only for newer systems.
-constexpr UINT kGuidFlag = 0x20;
+// A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP); the record's
+// guidItem names the icon when NIF_GUID is set.
 // The version each NotifyBehavior asks the shell for: classic, 3 and 4.
 constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
 void ReportSwallowed(const char* where, const std::exception& e)
@@ -297,8 +294,8 @@ void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 
 UINT TZeltaTrayIcon::StandingFlags() const
 {
-    const UINT flags = SpeaksVersion4() ? kStandingFlags | kShowTipFlag : kStandingFlags;
-    return SendsGuid() ? flags | kGuidFlag : flags;
+    const UINT flags = SpeaksVersion4() ? kStandingFlags | NIF_SHOWTIP : kStandingFlags;
+    return SendsGuid() ? flags | NIF_GUID : flags;
 }
 
 // The shell forgets an icon's version with the icon: an icon added again that asked for a newer
@@ -361,8 +358,7 @@ bool TZeltaTrayIcon::AddToTray()
     if (fellBack) {
         ReportDiagnostic("TZeltaTrayIcon", "the shell refused the icon's GUID; it goes by window and number");
         // The last step: the handler may destroy this component.
-        if (TNotifyEvent handler = OnIdentityRefused)
-            handler(this);
+        Raise(OnIdentityRefused, this);
     }
     return true;
 }

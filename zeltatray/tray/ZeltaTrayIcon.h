@@ -245,7 +245,8 @@ private:
     // The add again without the GUID the shell refused; true when the shell took the icon so.
     bool AddWithoutGuid();
 
-    // Where a callback happened: carried by a version-4 callback, read from the cursor for the others.
+    // Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
+    // for the classic and version-3 ones.
     struct TCallbackPoint {
         bool Carried;
         POINT Pos;
@@ -253,8 +254,8 @@ private:
 
     // Shell callbacks and mouse handling.
     bool SpeaksVersion4() const { return notifyBehavior_ == 2; }
-    void HandleCallback(LPARAM Notification);
-    void HandleVersion4Callback(UINT Notification, POINT Pos);
+    // One callback of the shell, in either layout, once the shared window has decoded it.
+    void HandleCallback(UINT Notification, const TCallbackPoint& At);
     void RaiseBalloonEvent(UINT Notification);
     void HandleMouseMove(const TCallbackPoint& At);
     void HandleLeftButtonDown(const TCallbackPoint& At);
@@ -275,7 +276,7 @@ private:
     // Owner form integration.
     void HookOwnerWindow();
     void UnhookOwnerWindow();
-    void OwnerWindowProc(TMessage& Message);
+    bool OwnerWindowProc(TMessage& Message);
     bool MinimizeStep(TMessage& Message);
     // False when the OnStartup handler destroyed the component.
     bool StartupDecision();

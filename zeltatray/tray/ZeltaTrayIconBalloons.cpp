@@ -12,13 +12,6 @@ namespace zelta {
 namespace {
 
 constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
-// The balloon flags beyond the four kinds, by number: the platform's headers name some of them only
-// for newer systems.
-constexpr DWORD kKindMask = 0x0F;         // NIIF_ICON_MASK
-constexpr DWORD kUserPicture = 0x04;      // NIIF_USER: the picture is hBalloonIcon
-constexpr DWORD kNoSound = 0x10;          // NIIF_NOSOUND
-constexpr DWORD kLargePicture = 0x20;     // NIIF_LARGE_ICON
-constexpr DWORD kRespectQuietTime = 0x80; // NIIF_RESPECT_QUIET_TIME
 
 // The handle of the program's own balloon picture, or 0 for none (no picture, an empty one, or
 // unreadable data: the kind's picture stands in); Large when the shell should show it large.
@@ -57,7 +50,7 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
         notifyData_.uFlags = StandingFlags();
         if (notifyData_.hBalloonIcon) {
             notifyData_.hBalloonIcon = nullptr;
-            notifyData_.dwInfoFlags = (notifyData_.dwInfoFlags & ~(kKindMask | kLargePicture)) | kindFlags;
+            notifyData_.dwInfoFlags = (notifyData_.dwInfoFlags & ~(NIIF_ICON_MASK | NIIF_LARGE_ICON)) | kindFlags;
         }
     });
     notifyData_.uFlags |= NIF_INFO;
@@ -66,11 +59,11 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
     notifyData_.uTimeout = Seconds * 1000u;
     bool large = false;
     notifyData_.hBalloonIcon = BalloonPicture(Options.Picture, large);
-    DWORD flags = notifyData_.hBalloonIcon ? kUserPicture | (large ? kLargePicture : 0) : kindFlags;
+    DWORD flags = notifyData_.hBalloonIcon ? NIIF_USER | (large ? NIIF_LARGE_ICON : 0) : kindFlags;
     if (Options.NoSound)
-        flags |= kNoSound;
+        flags |= NIIF_NOSOUND;
     if (Options.RespectQuietTime)
-        flags |= kRespectQuietTime;
+        flags |= NIIF_RESPECT_QUIET_TIME;
     notifyData_.dwInfoFlags = flags;
     return UpdateTray();
 }

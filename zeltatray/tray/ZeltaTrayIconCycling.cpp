@@ -81,8 +81,8 @@ void TZeltaTrayIcon::CycleTimerTick(TObject*)
 
 void TZeltaTrayIcon::Cycle()
 {
-    if (OnCycle)
-        OnCycle(this, NextIconIndex());
+    if (OnCycle) // the next index is worked out only for a handler
+        Raise(OnCycle, this, NextIconIndex());
 }
 
 int TZeltaTrayIcon::NextIconIndex() const

@@ -19,8 +19,7 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
         if (Application->MainForm()->FormStyle() == fsMDIForm) {
             bool showMainForm = true;
             const UINT trayId = trayId_;
-            if (TStartupEvent handler = OnStartup)
-                handler(this, showMainForm);
+            Raise(OnStartup, this, showMainForm);
             if (!showMainForm)
                 HideTaskbarButton();
             if (!IsLive(trayId, this))
@@ -44,7 +43,7 @@ void TZeltaTrayIcon::HookOwnerWindow()
         return;
     // Asking for the handle makes the window of a form that is still being read.
     ownerWndProcStub_ = std::make_unique<TWindowSubclass>(owner->Handle(),
-                                                          [this](TMessage& message) { OwnerWindowProc(message); });
+                                                          [this](TMessage& message) { return OwnerWindowProc(message); });
 }
 
 void TZeltaTrayIcon::UnhookOwnerWindow()
@@ -54,7 +53,7 @@ void TZeltaTrayIcon::UnhookOwnerWindow()
     ownerWndProcStub_.reset();
 }
 
-void TZeltaTrayIcon::OwnerWindowProc(TMessage& Message)
+bool TZeltaTrayIcon::OwnerWindowProc(TMessage& Message)
 {
     if (Message.Msg == WM_SHOWWINDOW) {
         if (Message.WParam == 1 && Message.LParam == 0) {
@@ -63,14 +62,12 @@ void TZeltaTrayIcon::OwnerWindowProc(TMessage& Message)
             SetForegroundWindow(ownerWndProcStub_->Window());
         } else if (Message.WParam == 0 && Message.LParam == SW_PARENTCLOSING && !Application->Terminated()) {
             // Hidden because the application window is being minimized.
-            if (MinimizeStep(Message))
-                return;
+            return MinimizeStep(Message);
         }
     } else if (Message.Msg == WM_SYSCOMMAND && Message.WParam == SC_MINIMIZE) {
-        if (MinimizeStep(Message))
-            return;
+        return MinimizeStep(Message);
     }
-    Message.Result = ownerWndProcStub_->CallPrevious(Message);
+    return false;
 }
 
 // Takes the minimize over when the program asked for it with OnMinimizeToTray; answers whether it did.
@@ -80,8 +77,7 @@ bool TZeltaTrayIcon::MinimizeStep(TMessage& Message)
         return false;
     Message.Result = 1;
     const UINT trayId = trayId_;
-    if (TNotifyEvent handler = OnMinimizeToTray)
-        handler(this);
+    Raise(OnMinimizeToTray, this);
     if (IsLive(trayId, this))
         SendToTray();
     return true;
@@ -116,8 +112,7 @@ bool TZeltaTrayIcon::StartupDecision()
         return true;
     bool showMainForm = true;
     const UINT trayId = trayId_;
-    if (TStartupEvent handler = OnStartup)
-        handler(this, showMainForm);
+    Raise(OnStartup, this, showMainForm);
     if (!IsLive(trayId, this)) {
         // The answer still stands; only this component's own step is gone.
         if (!showMainForm && Application)

@@ -16,13 +16,6 @@ namespace zelta {
 
 namespace {
 
-// The version-4 notifications by number: the library's headers may be compiled for a system older
-// than the one that named them.
-constexpr UINT kSelect = WM_USER + 0;     // NIN_SELECT: a left click activated the icon
-constexpr UINT kKeySelect = WM_USER + 1;  // NIN_KEYSELECT: Space or Enter on the focused icon
-constexpr UINT kPopupOpen = WM_USER + 6;  // NIN_POPUPOPEN: the cursor rests over the icon
-constexpr UINT kPopupClose = WM_USER + 7; // NIN_POPUPCLOSE: it has left
-
 // Reads the cursor; when the system cannot tell where it is, the last known position stands in,
 // so a failed read neither moves the icon's idea of the cursor nor counts as leaving.
 POINT CursorPosOr(const POINT& Fallback)
@@ -38,8 +31,8 @@ POINT CursorPosOr(const POINT& Fallback)
 bool CarriesIconPosition(UINT Notification)
 {
     return (Notification >= WM_MOUSEFIRST && Notification <= WM_MBUTTONDBLCLK) || Notification == WM_CONTEXTMENU ||
-           Notification == kSelect || Notification == kKeySelect || Notification == kPopupOpen ||
-           Notification == kPopupClose;
+           Notification == NIN_SELECT || Notification == NIN_KEYSELECT || Notification == NIN_POPUPOPEN ||
+           Notification == NIN_POPUPCLOSE;
 }
 
 } // namespace
@@ -60,101 +53,64 @@ TShiftState CurrentShiftState()
 // ---------------------------------------------------------------------------------------------
 // Dispatch of the shell's callback
 
-// The classic and version-3 callbacks: the whole of LPARAM is the notification.
-void TZeltaTrayIcon::HandleCallback(LPARAM Notification)
+// Every callback, in either layout: the shared window has taken the notification, the identifier
+// and (version 4) the position from where its layout keeps them; what the layouts mean differently
+// is said case by case below.
+void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
 {
-    const TCallbackPoint cursor{false, {0, 0}};
+    if (At.Carried && CarriesIconPosition(Notification))
+        lastShellPos_ = At.Pos; // for IconRect
     switch (Notification) {
     case WM_MOUSEMOVE:
-        HandleMouseMove(cursor);
+        HandleMouseMove(At);
         break;
     case WM_LBUTTONDOWN:
-        HandleLeftButtonDown(cursor);
+        HandleLeftButtonDown(At);
         break;
     case WM_LBUTTONUP:
-        HandleLeftButtonUp(cursor);
+        HandleLeftButtonUp(At);
         break;
     case WM_LBUTTONDBLCLK:
         HandleLeftButtonDoubleClick();
         break;
     case WM_RBUTTONDOWN:
-        HandleButton(mbRight, true, cursor);
+        HandleButton(mbRight, true, At);
         break;
     case WM_RBUTTONUP:
-        // With version-3 notifications the release arrives as WM_CONTEXTMENU instead.
-        if (notifyBehavior_ == 0)
-            HandleButton(mbRight, false, cursor);
+        // Classic and version 4 send the release as itself (version 4 asks for the menu after it with
+        // WM_CONTEXTMENU); version 3 sends WM_CONTEXTMENU in its place.
+        if (At.Carried || notifyBehavior_ == 0)
+            HandleButton(mbRight, false, At);
         break;
     case WM_MBUTTONDOWN:
-        HandleButton(mbMiddle, true, cursor);
+        HandleButton(mbMiddle, true, At);
         break;
     case WM_MBUTTONUP:
-        HandleButton(mbMiddle, false, cursor);
+        HandleButton(mbMiddle, false, At);
         break;
     case WM_CONTEXTMENU:
+        if (At.Carried) {
+            // After a right release, or from the keyboard (the menu key or Shift+F10 on the focused
+            // icon): the menu opens where the shell says, which for the keyboard is the icon itself.
+            if (enabled_)
+                ShowPopupAt(At.Pos);
+        } else if (notifyBehavior_ == 1) {
+            HandleButton(mbRight, false, At); // version 3's right release
+        }
+        break;
     case NIN_SELECT:
     case NIN_KEYSELECT:
-        if (notifyBehavior_ == 1)
-            HandleButton(mbRight, false, cursor);
+        if (At.Carried) {
+            if (enabled_)
+                Select(Notification == NIN_KEYSELECT);
+        } else if (notifyBehavior_ == 1) {
+            HandleButton(mbRight, false, At);
+        }
         break;
-    case NIN_BALLOONSHOW:
-    case NIN_BALLOONHIDE:
-    case NIN_BALLOONTIMEOUT:
-    case NIN_BALLOONUSERCLICK:
-        RaiseBalloonEvent(static_cast<UINT>(Notification));
-        break;
-    default:
-        break;
-    }
-}
-
-// The version-4 callbacks: the notification from the low word of LPARAM, the screen position from
-// WPARAM. Nothing here reads the cursor.
-void TZeltaTrayIcon::HandleVersion4Callback(UINT Notification, POINT Pos)
-{
-    const TCallbackPoint at{true, Pos};
-    if (CarriesIconPosition(Notification))
-        lastShellPos_ = Pos; // for IconRect
-    switch (Notification) {
-    case WM_MOUSEMOVE:
-        HandleMouseMove(at);
-        break;
-    case WM_LBUTTONDOWN:
-        HandleLeftButtonDown(at);
-        break;
-    case WM_LBUTTONUP:
-        HandleLeftButtonUp(at);
-        break;
-    case WM_LBUTTONDBLCLK:
-        HandleLeftButtonDoubleClick();
-        break;
-    case WM_RBUTTONDOWN:
-        HandleButton(mbRight, true, at);
-        break;
-    case WM_RBUTTONUP:
-        // The release arrives as itself; WM_CONTEXTMENU follows to ask for the menu.
-        HandleButton(mbRight, false, at);
-        break;
-    case WM_MBUTTONDOWN:
-        HandleButton(mbMiddle, true, at);
-        break;
-    case WM_MBUTTONUP:
-        HandleButton(mbMiddle, false, at);
-        break;
-    case WM_CONTEXTMENU:
-        // After a right release, or from the keyboard (the menu key or Shift+F10 on the focused
-        // icon): the menu opens where the shell says, which for the keyboard is the icon itself.
-        if (enabled_)
-            ShowPopupAt(Pos);
-        break;
-    case kSelect:
-    case kKeySelect:
-        if (enabled_)
-            Select(Notification == kKeySelect);
-        break;
-    case kPopupOpen:
-    case kPopupClose:
-        HandleShellHover(Notification == kPopupOpen);
+    case NIN_POPUPOPEN:
+    case NIN_POPUPCLOSE:
+        if (At.Carried)
+            HandleShellHover(Notification == NIN_POPUPOPEN);
         break;
     case NIN_BALLOONSHOW:
     case NIN_BALLOONHIDE:
@@ -171,25 +127,22 @@ void TZeltaTrayIcon::HandleVersion4Callback(UINT Notification, POINT Pos)
 // whatever Enabled says.
 void TZeltaTrayIcon::RaiseBalloonEvent(UINT Notification)
 {
-    TNotifyEvent handler;
     switch (Notification) {
     case NIN_BALLOONSHOW:
-        handler = OnBalloonHintShow;
+        Raise(OnBalloonHintShow, this);
         break;
     case NIN_BALLOONHIDE:
-        handler = OnBalloonHintHide;
+        Raise(OnBalloonHintHide, this);
         break;
     case NIN_BALLOONTIMEOUT:
-        handler = OnBalloonHintTimeout;
+        Raise(OnBalloonHintTimeout, this);
         break;
     case NIN_BALLOONUSERCLICK:
-        handler = OnBalloonHintClick;
+        Raise(OnBalloonHintClick, this);
         break;
     default:
-        return;
+        break;
     }
-    if (handler)
-        handler(this);
 }
 
 // The position of a callback and the modifier keys with it. A callback that carries its position
@@ -440,54 +393,46 @@ void TZeltaTrayIcon::ExitTimerTick(TObject*)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Event methods. Each handler is called through a copy, so a handler may reassign its own event.
+// Event methods
 
 void TZeltaTrayIcon::Click()
 {
-    if (TNotifyEvent handler = OnClick)
-        handler(this);
+    Raise(OnClick, this);
 }
 
 void TZeltaTrayIcon::DblClick()
 {
-    if (TNotifyEvent handler = OnDblClick)
-        handler(this);
+    Raise(OnDblClick, this);
 }
 
 void TZeltaTrayIcon::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (TMouseEvent handler = OnMouseDown)
-        handler(this, Button, Shift, X, Y);
+    Raise(OnMouseDown, this, Button, Shift, X, Y);
 }
 
 void TZeltaTrayIcon::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
 {
-    if (TMouseEvent handler = OnMouseUp)
-        handler(this, Button, Shift, X, Y);
+    Raise(OnMouseUp, this, Button, Shift, X, Y);
 }
 
 void TZeltaTrayIcon::MouseMove(TShiftState Shift, int X, int Y)
 {
-    if (TMouseMoveEvent handler = OnMouseMove)
-        handler(this, Shift, X, Y);
+    Raise(OnMouseMove, this, Shift, X, Y);
 }
 
 void TZeltaTrayIcon::MouseEnter()
 {
-    if (TNotifyEvent handler = OnMouseEnter)
-        handler(this);
+    Raise(OnMouseEnter, this);
 }
 
 void TZeltaTrayIcon::MouseExit()
 {
-    if (TNotifyEvent handler = OnMouseExit)
-        handler(this);
+    Raise(OnMouseExit, this);
 }
 
 void TZeltaTrayIcon::Select(bool ByKeyboard)
 {
-    if (TSelectEvent handler = OnSelect)
-        handler(this, ByKeyboard);
+    Raise(OnSelect, this, ByKeyboard);
 }
 
 } // namespace zelta

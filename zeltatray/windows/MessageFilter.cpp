@@ -4,8 +4,6 @@ namespace zelta {
 
 namespace {
 
-constexpr DWORD kAllow = 1; // MSGFLT_ALLOW
-
 TChangeMessageFilterFunc SystemChangeMessageFilter()
 {
     // Looked up rather than linked: older systems lack it, and a program must still start there.
@@ -27,7 +25,7 @@ TChangeMessageFilterFunc& ChangeMessageFilterFunction()
 bool AllowMessageFromLowerRights(HWND Wnd, UINT Msg)
 {
     const TChangeMessageFilterFunc change = ChangeMessageFilterFunction();
-    return change && change(Wnd, Msg, kAllow, nullptr) != FALSE;
+    return change && change(Wnd, Msg, MSGFLT_ALLOW, nullptr) != FALSE;
 }
 
 } // namespace zelta

@@ -22,19 +22,19 @@ void ReportUnhandled(UINT msg, const char* what) noexcept
 
 } // namespace
 
-LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
+bool DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
 {
     // Nothing may unwind through the system's frames. An exception that reaches here was not handled
     // by the code that owns the message: report it where a developer sees it, and let the message
     // loop go on, as the application object does for an exception in an event handler.
     try {
-        Method(Message);
+        return Method(Message);
     } catch (const std::exception& e) {
         ReportUnhandled(Message.Msg, e.what());
     } catch (...) {
         ReportUnhandled(Message.Msg, "unknown exception");
     }
-    return Message.Result;
+    return true;
 }
 
 TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
@@ -69,7 +69,9 @@ LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, L
         return DefSubclassProc(wnd, msg, wParam, lParam);
     }
     TMessage message{msg, wParam, lParam, 0};
-    return DispatchToMethod(self->method_, message);
+    if (DispatchToMethod(self->method_, message))
+        return message.Result;
+    return DefSubclassProc(wnd, msg, wParam, lParam); // not taken: the rest of the chain answers
 }
 
 } // namespace zelta

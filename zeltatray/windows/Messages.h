@@ -17,7 +17,11 @@ struct TMessage {
     LRESULT Result;
 };
 
-using TWndMethod = std::function<void(TMessage& Message)>;
+// A window's method. It answers true when it took the message (its answer is in Result); false
+// sends the message on to what the window does without the method (its class's procedure, or the
+// next procedure in a subclass chain), whose answer is the message's. A method may still call on
+// itself (CallBase, CallPrevious) when it must act after the default, and then answers true.
+using TWndMethod = std::function<bool(TMessage& Message)>;
 
 // A window procedure that calls a method of an object, installed on an existing window through the
 // system's subclassing support. The subclass installed last sees messages first; removing one in any
@@ -48,7 +52,9 @@ private:
 bool IsDestructionNotice(HWND Wnd, UINT Msg);
 
 // Calls Method with Message and converts any escaping exception into a loud failure report:
-// no exception crosses a window procedure. Answers Message.Result.
-LRESULT DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept;
+// no exception crosses a window procedure. Answers whether the method took the message; one that
+// threw counts as taken, with whatever it left in Result (the default might act on a half-handled
+// message).
+bool DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept;
 
 } // namespace zelta

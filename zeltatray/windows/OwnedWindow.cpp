@@ -21,6 +21,7 @@ void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Pa
 {
     assert(!wnd_ && "one window per owner");
     WatchDestructions();
+    thread_ = GetCurrentThreadId();
     base_ = RegisterWindowClass(ClassName, Params, Procedure);
     const HWND wnd = CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
                                      Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
@@ -44,6 +45,7 @@ void TOwnedWindow::Destroy()
 {
     if (!wnd_)
         return;
+    assert(thread_ == GetCurrentThreadId() && "a window is destroyed on the thread that made it");
     // Detached first: the messages of the destruction go to the class's own procedure, and Handle()
     // is already null for anything they reach. Child windows of ours see their own WM_NCDESTROY.
     TWindowHandle dying = std::move(wnd_);
@@ -65,7 +67,7 @@ void TOwnedWindow::Attach(HWND Wnd)
 void TOwnedWindow::Detach()
 {
     SetWindowLongPtrW(wnd_.get(), GWLP_USERDATA, 0);
-    wnd_.release(); // the system destroys it
+    static_cast<void>(wnd_.release()); // the system destroys it
 }
 
 LRESULT CALLBACK TOwnedWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam)
@@ -88,10 +90,15 @@ LRESULT CALLBACK TOwnedWindow::Procedure(HWND Wnd, UINT Msg, WPARAM WParam, LPAR
         self->Detach();
         return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
     }
+    assert(self->thread_ == GetCurrentThreadId() && "a window's messages are handled on the thread that made it");
+    // Kept before the call: the method may destroy its owner.
+    const WNDPROC base = self->base_;
     if (self->quietCreation_)
-        return CallWindowProcW(self->base_, Wnd, Msg, WParam, LParam);
+        return CallWindowProcW(base, Wnd, Msg, WParam, LParam);
     TMessage message{Msg, WParam, LParam, 0};
-    return DispatchToMethod(self->method_, message);
+    if (DispatchToMethod(self->method_, message))
+        return message.Result;
+    return CallWindowProcW(base, Wnd, Msg, WParam, LParam);
 }
 
 } // namespace zelta

@@ -37,6 +37,8 @@ struct TCreateParams {
 // that come later go to the class's own procedure and never to a dead object. A WM_NCDESTROY for a
 // window the system is not destroying, sent or posted by anyone, is dropped: it reaches neither the
 // method nor the default procedure. No exception leaves the method (DispatchToMethod reports it).
+// A message the method does not take goes to the class's procedure. The window is the thread's
+// that made it: its messages arrive there, and it is destroyed there (checked).
 //
 // The owner cannot move: the window holds its address.
 class TOwnedWindow {
@@ -71,6 +73,7 @@ private:
 
     TWndMethod method_;
     WNDPROC base_ = DefWindowProcW;
+    DWORD thread_ = 0;             // the thread that made the window
     bool quietCreation_ = false;   // CreateHidden is running: messages go to base_
     TWindowHandle wnd_;
 };

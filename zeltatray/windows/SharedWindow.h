@@ -26,18 +26,17 @@ public:
         if (userCount_ > 0)
             --userCount_;
     }
-    // The window procedure: every message of Window, Result preset to 0.
-    virtual void HandleMessage(TMessage& Message) = 0;
+    // The window's method: every message of Window, Result preset to 0. Answers whether it took
+    // the message; one it did not take gets the default window procedure's answer.
+    virtual bool HandleMessage(TMessage& Message) = 0;
 
 protected:
     // The window's messages reach HandleMessage from the first one after creation on.
     TSharedWindow() { window_.CreateHidden(); }
-    // What the window's class does with Message.
-    void DefaultHandler(TMessage& Message) const { Message.Result = window_.CallBase(Message); }
 
 private:
     uint32_t userCount_ = 0;
-    TOwnedWindow window_{[this](TMessage& message) { HandleMessage(message); }};
+    TOwnedWindow window_{[this](TMessage& message) { return HandleMessage(message); }};
 };
 
 // Takes one use of the shared object in Shared, making it first when there is none.
