@@ -111,12 +111,7 @@ TEST_F(AppForm, TheFormTextGivesTheWindowAndItsButtons)
 {
     EXPECT_EQ(Application->MainForm(), Form1);
     HWND form = Form1->Handle();
-    RECT outer;
-    GetWindowRect(form, &outer);
-    EXPECT_EQ(outer.left, 192);
-    EXPECT_EQ(outer.top, 118);
-    EXPECT_EQ(outer.right - outer.left, 280);
-    EXPECT_EQ(outer.bottom - outer.top, 135);
+    EXPECT_EQ(ScreenBounds(form), (TBounds{192, 118, 280, 135}));
     EXPECT_EQ(WindowText(form), L"Form1");
     EXPECT_EQ(Form1->Color(), clBtnFace);
     EXPECT_EQ(Form1->Font().Name(), "MS Sans Serif");
@@ -131,10 +126,10 @@ TEST_F(AppForm, TheFormTextGivesTheWindowAndItsButtons)
     struct {
         TButton* Button;
         const wchar_t* Caption;
-        RECT Rect;
+        TBounds Bounds;
     } const buttons[] = {
-        {Form1->Button1, L"Показать", {64, 8, 139, 33}},
-        {Form1->Button2, L"Скрыть", {152, 8, 227, 33}},
+        {Form1->Button1, L"Показать", {64, 8, 75, 25}},
+        {Form1->Button2, L"Скрыть", {152, 8, 75, 25}},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(testing::Message() << "button " << b.Button->Name());
@@ -142,11 +137,7 @@ TEST_F(AppForm, TheFormTextGivesTheWindowAndItsButtons)
         HWND wnd = b.Button->Handle();
         EXPECT_EQ(GetParent(wnd), form);
         EXPECT_EQ(WindowText(wnd), b.Caption);
-        RECT r = RectInParent(wnd);
-        EXPECT_EQ(r.left, b.Rect.left);
-        EXPECT_EQ(r.top, b.Rect.top);
-        EXPECT_EQ(r.right, b.Rect.right);
-        EXPECT_EQ(r.bottom, b.Rect.bottom);
+        EXPECT_EQ(BoundsInParent(wnd), b.Bounds);
     }
     // The z-order of the children is the keyboard's tab order: "Показать" first.
     EXPECT_EQ(GetWindow(form, GW_CHILD), Form1->Button1->Handle());

@@ -46,11 +46,7 @@ TEST_F(ProgramAt144Dpi, ShowsForm1ScaledFromTheDpiItWasLaidOutAt)
     for (const auto& b : buttons) {
         const HWND button = ChildWithText(form, b.Caption);
         ASSERT_NE(button, nullptr);
-        const RECT r = RectInParent(button);
-        EXPECT_EQ(r.left, At(b.Left, 144));
-        EXPECT_EQ(r.top, At(8, 144));
-        EXPECT_EQ(r.right - r.left, At(75, 144));
-        EXPECT_EQ(r.bottom - r.top, At(25, 144));
+        EXPECT_EQ(BoundsInParent(button), (TBounds{At(b.Left, 144), At(8, 144), At(75, 144), At(25, 144)}));
     }
 
     PostMessageW(form, WM_CLOSE, 0, 0);

@@ -39,7 +39,42 @@ protected:
     // earlier test still on their way out.
     static std::vector<DWORD> Started() { return job_->LastStartedTree(); }
 
+    // Holds the process that owns Window (the program started for this test) until EndProgram.
+    void HoldProgramOf(HWND Window)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(Window, &pid);
+        program_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
+        ASSERT_NE(program_, nullptr) << "the started program's process";
+    }
+    // The program held, or null.
+    HANDLE Program() const { return program_; }
+
+    // The end of each test (its TearDown): a program still running is asked to close through
+    // CloseWindow when one is given, and must end within 5 s; otherwise (a test that stopped early)
+    // it is ended. Either way its icons must leave the notification area, so the next test starts
+    // with an empty one.
+    void EndProgram(HWND CloseWindow)
+    {
+        if (!program_)
+            return;
+        if (WaitForSingleObject(program_, 0) == WAIT_TIMEOUT) {
+            if (CloseWindow) {
+                PostMessageW(CloseWindow, WM_CLOSE, 0, 0);
+                EXPECT_EQ(WaitForSingleObject(program_, 5000), WAIT_OBJECT_0) << "the program did not end when closed";
+            }
+            if (WaitForSingleObject(program_, 0) == WAIT_TIMEOUT) {
+                TerminateProcess(program_, 1);
+                EXPECT_EQ(WaitForSingleObject(program_, 5000), WAIT_OBJECT_0) << "the program did not end";
+            }
+        }
+        CloseHandle(program_);
+        program_ = nullptr;
+        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icons stayed after the program";
+    }
+
 private:
+    HANDLE program_ = nullptr;
     static inline TJob* job_ = nullptr;
     static inline HDESK desktop_ = nullptr; // joined once, by the first test; this thread stays there
 };

@@ -67,10 +67,7 @@ protected:
                     form_ = w;
             return form_ != nullptr;
         }, 15000)) << "no visible Form1 of the started program";
-        DWORD pid = 0;
-        GetWindowThreadProcessId(form_, &pid);
-        process_ = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-        ASSERT_NE(process_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(HoldProgramOf(form_));
         show_ = ChildWithText(form_, L"Показать");
         hide_ = ChildWithText(form_, L"Скрыть");
         ASSERT_NE(show_, nullptr);
@@ -82,20 +79,7 @@ protected:
     {
         if (picture_)
             DestroyIcon(picture_);
-        if (!process_)
-            return;
-        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-            PostMessageW(form_, WM_CLOSE, 0, 0);
-            const DWORD ended = WaitForSingleObject(process_, 5000);
-            EXPECT_EQ(ended, WAIT_OBJECT_0) << "the program did not end when its form was closed";
-            if (ended != WAIT_OBJECT_0) {
-                TerminateProcess(process_, 1);
-                WaitForSingleObject(process_, 5000);
-            }
-        }
-        CloseHandle(process_);
-        // The next run starts with an empty notification area.
-        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icon stayed after the program";
+        EndProgram(form_);
     }
 
     void Press(HWND Button) { SendMessageW(Button, BM_CLICK, 0, 0); }
@@ -103,23 +87,13 @@ protected:
     HWND form_ = nullptr;
     HWND show_ = nullptr;
     HWND hide_ = nullptr;
-    HANDLE process_ = nullptr;
     HICON picture_ = nullptr;
 };
 
 TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
 {
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    EXPECT_EQ(screen.right - screen.left, 640);
-    EXPECT_EQ(screen.bottom - screen.top, 400);
-
-    RECT outer;
-    GetWindowRect(form_, &outer);
-    EXPECT_EQ(outer.left, 192);
-    EXPECT_EQ(outer.top, 118);
-    EXPECT_EQ(outer.right - outer.left, 280);
-    EXPECT_EQ(outer.bottom - outer.top, 135);
+    EXPECT_EQ(ScreenBounds(GetDesktopWindow()), (TBounds{0, 0, 640, 400}));
+    EXPECT_EQ(ScreenBounds(form_), (TBounds{192, 118, 280, 135}));
 
     struct {
         HWND Button;
@@ -127,11 +101,7 @@ TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
     } const buttons[] = {{show_, {64, 8}}, {hide_, {152, 8}}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(testing::Message() << "button at " << b.At.x);
-        RECT r = RectInParent(b.Button);
-        EXPECT_EQ(r.left, b.At.x);
-        EXPECT_EQ(r.top, b.At.y);
-        EXPECT_EQ(r.right - r.left, 75);
-        EXPECT_EQ(r.bottom - r.top, 25);
+        EXPECT_EQ(BoundsInParent(b.Button), (TBounds{b.At.x, b.At.y, 75, 25}));
     }
     EXPECT_EQ(GetWindow(form_, GW_CHILD), show_);
     EXPECT_EQ(GetNextDlgTabItem(form_, show_, FALSE), hide_);
@@ -183,9 +153,9 @@ TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
 TEST_F(ProgramOnVirtualDesktop, ClosingEndsTheProgramAndTheIconLeaves)
 {
     PostMessageW(form_, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0);
     DWORD exitCode = STILL_ACTIVE;
-    ASSERT_TRUE(GetExitCodeProcess(process_, &exitCode));
+    ASSERT_TRUE(GetExitCodeProcess(Program(), &exitCode));
     EXPECT_EQ(exitCode, 0u) << "a normal end";
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000));
 }

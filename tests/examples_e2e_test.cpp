@@ -77,25 +77,14 @@ protected:
         ASSERT_NE(picture_, nullptr) << "the program's own icon";
         ASSERT_NO_FATAL_FAILURE(StartOnDesktop(GetParam().Path));
         ASSERT_TRUE(WaitUntil([] { return HiddenWindows().size() >= 2; }, 15000)) << "the program did not start";
-        DWORD pid = 0;
-        GetWindowThreadProcessId(HiddenWindows().front(), &pid);
-        process_ = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE, FALSE, pid);
-        ASSERT_NE(process_, nullptr);
+        ASSERT_NO_FATAL_FAILURE(HoldProgramOf(HiddenWindows().front()));
     }
 
     void TearDown() override
     {
         if (picture_)
             DestroyIcon(picture_);
-        if (!process_)
-            return;
-        if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-            // A test that stopped early: the program is ended here, and the end waited for.
-            TerminateProcess(process_, 1);
-            EXPECT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0) << "the program did not end";
-        }
-        CloseHandle(process_);
-        EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icons stayed after the program";
+        EndProgram(nullptr); // a test that stopped early: ended without asking
     }
 
     // The library's hidden windows of the program started here.
@@ -137,7 +126,6 @@ protected:
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
-    HANDLE process_ = nullptr;
     HICON picture_ = nullptr;
 };
 
@@ -173,9 +161,9 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
         << "both icons back, once each";
 
     ASSERT_TRUE(Choose(2)) << "Quit";
-    ASSERT_EQ(WaitForSingleObject(process_, 5000), WAIT_OBJECT_0) << "the program ends";
+    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
-    GetExitCodeProcess(process_, &exitCode);
+    GetExitCodeProcess(Program(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0) && !IconDrawnInSlot(1); }, 3000)) << "the icons leave";
 }

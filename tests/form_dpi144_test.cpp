@@ -58,13 +58,7 @@ TEST_F(Form1AtScreenDpi, ClientAreaButtonsAndFontsAreScaledFromTheDpiOfItsText)
     } const buttons[] = {{Form1->Button1, 64}, {Form1->Button2, 152}};
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.Button->Name());
-        const RECT r = RectInParent(b.Button->Handle());
-        std::printf("  %s at %ld,%ld, %ldx%ld\n", b.Button->Name().c_str(), r.left, r.top, r.right - r.left,
-                    r.bottom - r.top);
-        EXPECT_EQ(r.left, At(b.Left, dpi));
-        EXPECT_EQ(r.top, At(8, dpi));
-        EXPECT_EQ(r.right - r.left, At(75, dpi));
-        EXPECT_EQ(r.bottom - r.top, At(25, dpi));
+        EXPECT_EQ(BoundsInParent(b.Button->Handle()), (TBounds{At(b.Left, dpi), At(8, dpi), At(75, dpi), At(25, dpi)}));
         EXPECT_EQ(ShownFontHeight(b.Button->Handle()), At(-11, dpi)) << "the buttons show the form's font";
     }
 }

@@ -179,12 +179,7 @@ TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
 
     EXPECT_EQ(form_->Name(), "ReaderForm1");
     HWND formWnd = form_->Handle();
-    RECT rect;
-    GetWindowRect(formWnd, &rect);
-    EXPECT_EQ(rect.left, 192);
-    EXPECT_EQ(rect.top, 118);
-    EXPECT_EQ(rect.right - rect.left, 280);
-    EXPECT_EQ(rect.bottom - rect.top, 135);
+    EXPECT_EQ(ScreenBounds(formWnd), (TBounds{192, 118, 280, 135}));
     EXPECT_EQ(WindowText(formWnd), L"Главное окно");
     EXPECT_EQ(form_->Color(), clWindow);
     EXPECT_EQ(form_->Font().Height(), -13);

@@ -18,7 +18,6 @@ using namespace zelta;
 namespace {
 
 constexpr UINT kStanding = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
-constexpr UINT kGuidFlag = 0x20;                             // NIF_GUID
 constexpr GUID kFirstGuid = {0x6c1d3a52, 0x1f0b, 0x4e7a, {0x9d, 0x41, 0x2b, 0x77, 0x0e, 0x5c, 0x83, 0x16}};
 constexpr GUID kSecondGuid = {0xa93f0e21, 0x77c4, 0x4b0d, {0x86, 0x1e, 0x53, 0x0a, 0xd2, 0x9f, 0x41, 0xc8}};
 
@@ -61,7 +60,7 @@ protected:
             SCOPED_TRACE(Identity(send));
             EXPECT_EQ(send.Data.hWnd, TrayHandler->Window());
             EXPECT_EQ(send.Data.uID, Icon.TrayId());
-            EXPECT_EQ((send.Data.uFlags & kGuidFlag) != 0, Guid != nullptr);
+            EXPECT_EQ((send.Data.uFlags & NIF_GUID) != 0, Guid != nullptr);
             EXPECT_TRUE(SameGuid(send.Data.guidItem, Guid ? *Guid : GUID{}));
         }
     }
@@ -102,7 +101,7 @@ TEST_F(TrayIdentity, EverySendCarriesTheIdentity)
         }
         EXPECT_EQ(messages, expected);
         ExpectIdentity(*icon, withGuid ? &kFirstGuid : nullptr);
-        EXPECT_EQ(Sends().front().Data.uFlags, kStanding | (withGuid ? kGuidFlag : 0u));
+        EXPECT_EQ(Sends().front().Data.uFlags, kStanding | (withGuid ? NIF_GUID : 0u));
         EXPECT_FALSE(RealShell().NotifyIcon(NIM_MODIFY, icon->NotifyData())) << "deleted: the shell has it no more";
     }
 }
@@ -112,7 +111,7 @@ TEST_F(TrayIdentity, EverySendCarriesTheIdentity)
 // also when added again and when given another GUID.
 TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
 {
-    RefuseSends([](DWORD Message, const TNotifyIconData& Data) { return Message == NIM_ADD && (Data.uFlags & kGuidFlag); });
+    RefuseSends([](DWORD Message, const TNotifyIconData& Data) { return Message == NIM_ADD && (Data.uFlags & NIF_GUID); });
     auto icon = PictureIcon();
     int refusals = 0;
     icon->OnIdentityRefused = [&refusals, &icon](TObject* Sender) {
@@ -126,7 +125,7 @@ TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
     ASSERT_EQ(Sends().size(), 2u) << "the refused add, then exactly one more";
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(Sends()[0].Result);
-    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | kGuidFlag);
+    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
     EXPECT_TRUE(SameGuid(Sends()[0].Data.guidItem, kFirstGuid));
     EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_TRUE(Sends()[1].Result);
@@ -164,7 +163,7 @@ TEST_F(TrayIdentity, AnAddRefusedAlsoWithoutTheGuidKeepsIt)
 
     EXPECT_FALSE(icon->AddToTray());
     ASSERT_EQ(Sends().size(), 2u);
-    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | kGuidFlag);
+    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
     EXPECT_EQ(Sends()[1].Data.uFlags, kStanding);
     EXPECT_FALSE(Sends()[0].Result);
     EXPECT_FALSE(Sends()[1].Result);
@@ -206,7 +205,7 @@ TEST_F(TrayIdentity, ANewGuidOnAShownIconRemovesAndAddsItAgain)
             const GUID* expected = i == 0 ? step.removedWith : step.addedWith;
             SCOPED_TRACE(Identity(Sends()[i]));
             EXPECT_TRUE(Sends()[i].Result);
-            EXPECT_EQ((Sends()[i].Data.uFlags & kGuidFlag) != 0, expected != nullptr);
+            EXPECT_EQ((Sends()[i].Data.uFlags & NIF_GUID) != 0, expected != nullptr);
             EXPECT_TRUE(SameGuid(Sends()[i].Data.guidItem, expected ? *expected : GUID{}));
         }
         ClearSends();
@@ -243,7 +242,7 @@ TEST_F(TrayIdentity, TaskbarCreatedAddsTheIconAgainWithItsGuid)
     icon.reset();
     ASSERT_EQ(Count(NIM_DELETE), 1);
     EXPECT_TRUE(Sends()[0].Result);
-    EXPECT_TRUE(Sends()[0].Data.uFlags & kGuidFlag) << "deleted by GUID and by window and number";
+    EXPECT_TRUE(Sends()[0].Data.uFlags & NIF_GUID) << "deleted by GUID and by window and number";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -266,35 +266,18 @@ TEST_F(TrayMouse, DoubleClickClicksTheDefaultMenuItem)
 // ---------------------------------------------------------------------------------------------
 // Showing the popup menu
 
-struct PopupRow {
-    const char* name;
-    LPARAM notification;
-    bool leftPopup;
-    bool autoPopup;
-    bool shown;
-    Events events;
-};
-
-const PopupRow kPopups[] = {
-    {"RightPress", WM_RBUTTONDOWN, false, true, true, {"Down R 16 120,130"}},
-    {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, true, true, true, {"Down L 8 120,130"}},
-    {"LeftPressWithoutLeftPopup", WM_LBUTTONDOWN, false, true, false, {"Down L 8 120,130"}},
-    {"RightPressWithoutAutoPopup", WM_RBUTTONDOWN, false, false, false, {"Down R 16 120,130"}},
-};
-
 TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
 {
-    for (const PopupRow& row : kPopups) {
-        SCOPED_TRACE(row.name);
-        TPopupScene scene;
-        scene.Menu.SetAutoPopup(row.autoPopup);
-        scene.Icon.SetLeftPopup(row.leftPopup);
-        FeedCursor(120, 130);
-        scene.Open([&] { SendCallback(scene.Icon, row.notification); });
-
-        EXPECT_EQ(scene.Log.Entries(), row.events);
-        scene.ExpectMenu(row.shown, POINT{120, 130});
-    }
+    const POINT cursor{120, 130};
+    const std::vector<TPopupCase> cases = {
+        {"RightPress", WM_RBUTTONDOWN, cursor, true, false, true, true, {"Down R 16 120,130"}},
+        {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, cursor, true, true, true, true, {"Down L 8 120,130"}},
+        {"LeftPressWithoutLeftPopup", WM_LBUTTONDOWN, cursor, true, false, true, false, {"Down L 8 120,130"}},
+        {"RightPressWithoutAutoPopup", WM_RBUTTONDOWN, cursor, true, false, false, false, {"Down R 16 120,130"}},
+    };
+    ExpectPopupCases(
+        cases, [this](TPopupScene&, const TPopupCase& row) { FeedCursor(row.At.x, row.At.y); },
+        [](TPopupScene& scene, const TPopupCase& row) { SendCallback(scene.Icon, row.Notification); });
 }
 
 TEST_F(TrayMouse, MenuTakenAwayWhileWaitingMessagesRunIsNotShown)

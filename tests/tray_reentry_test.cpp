@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include <zeltatray/controls/Button.h>
 #include <zeltatray/controls/Forms.h>
+#include <zeltatray/controls/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/windows/MessageFilter.h>
 #include "support/MessageLoop.h"
@@ -22,8 +24,6 @@
 using namespace zelta;
 
 namespace {
-
-constexpr UINT kPopupOpen = WM_USER + 6; // NIN_POPUPOPEN
 
 // Whether a message another thread sent is waiting for this thread.
 bool SentMessageWaiting()
@@ -40,6 +40,29 @@ void NotifyFromAnotherThread(HWND Wnd, WPARAM WParam, const std::vector<LPARAM>&
             SendNotifyMessageW(Wnd, TrayCallbackMessage, WParam, notification);
     });
     shell.join();
+}
+
+// What a handler that clears its own event saw: how often it ran, and whether what it captured was
+// still there after it cleared the event (a component calling the handler in place destroys it).
+struct TSelfClearing {
+    int Calls = 0;
+    bool CaptureAliveAfterClearing = false;
+};
+
+// A handler for any event that clears the event through Clear while it runs. Only locals are used
+// after the clearing: they outlive the handler's own storage.
+template <class Event>
+Event SelfClearingHandler(std::function<void()> Clear, TSelfClearing& Out)
+{
+    auto captured = std::make_shared<int>(0);
+    return [Clear = std::move(Clear), &Out, captured](auto&&...) {
+        TSelfClearing* out = &Out;
+        const std::weak_ptr<int> mine = captured;
+        const auto clear = Clear;
+        ++out->Calls;
+        clear();
+        out->CaptureAliveAfterClearing = !mine.expired();
+    };
 }
 
 class TrayReentry : public TrayMouseTest {
@@ -213,7 +236,7 @@ TEST_F(TrayReentry, TheShellsHoverEndsWithRemovalAndBehaviourChanges)
         TEventLog log;
         log.Attach(icon);
         SendVersion4Callback(icon, WM_MOUSEMOVE, kCursorX, kCursorY);
-        SendVersion4Callback(icon, kPopupOpen, kCursorX, kCursorY);
+        SendVersion4Callback(icon, NIN_POPUPOPEN, kCursorX, kCursorY);
         ASSERT_FALSE(icon.ExitPollTimer().Active()) << "the shell will say when the cursor leaves";
 
         change(icon);
@@ -257,3 +280,73 @@ TEST_F(TrayReentry, TheTrayWindowLetsTaskbarCreatedThroughTheMessageFilter)
 }
 
 } // namespace
+
+// Each component raises its events through a copy: a handler may clear its own event while it runs
+// and go on with what it captured; the next time, nothing is called.
+TEST_F(TrayReentry, AHandlerMayClearItsOwnEventWhileItRuns)
+{
+    const std::vector<std::pair<const char*, std::function<void(TSelfClearing&)>>> cases = {
+        {"tray icon OnClick", [](TSelfClearing& out) {
+             TZeltaTrayIcon icon(nullptr);
+             icon.OnClick = SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnClick = nullptr; }, out);
+             for (int i = 0; i < 2; ++i) {
+                 SendCallback(icon, WM_LBUTTONDOWN);
+                 SendCallback(icon, WM_LBUTTONUP);
+             }
+         }},
+        {"tray icon OnMouseMove", [](TSelfClearing& out) {
+             TZeltaTrayIcon icon(nullptr);
+             icon.OnMouseMove = SelfClearingHandler<TMouseMoveEvent>([&icon] { icon.OnMouseMove = nullptr; }, out);
+             SendCallback(icon, WM_MOUSEMOVE);
+             SendCallback(icon, WM_MOUSEMOVE);
+         }},
+        {"text icon OnBalloonHintClick", [](TSelfClearing& out) {
+             TTextTrayIcon icon(nullptr);
+             icon.OnBalloonHintClick =
+                 SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnBalloonHintClick = nullptr; }, out);
+             SendCallback(icon, NIN_BALLOONUSERCLICK);
+             SendCallback(icon, NIN_BALLOONUSERCLICK);
+         }},
+        {"timer OnElapsed", [](TSelfClearing& out) {
+             TSimpleTimer timer;
+             timer.SetOnElapsed(SelfClearingHandler<TNotifyEvent>([&timer] { timer.SetOnElapsed(nullptr); }, out));
+             timer.SetActive(true);
+             DeliverTick(timer);
+             DeliverTick(timer);
+         }},
+        {"button OnClick", [](TSelfClearing& out) {
+             auto* form = new TForm(Application.get());
+             auto* button = new TButton(form);
+             button->SetParent(form);
+             button->OnClick = SelfClearingHandler<TNotifyEvent>([button] { button->OnClick = nullptr; }, out);
+             SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+             SendMessageW(button->Handle(), BM_CLICK, 0, 0);
+             delete form;
+         }},
+        {"menu item OnClick", [](TSelfClearing& out) {
+             TMenuItem item(nullptr);
+             item.OnClick = SelfClearingHandler<TNotifyEvent>([&item] { item.OnClick = nullptr; }, out);
+             item.Click();
+             item.Click();
+         }},
+        {"font OnChange", [](TSelfClearing& out) {
+             TFont font;
+             font.OnChange = SelfClearingHandler<TNotifyEvent>([&font] { font.OnChange = nullptr; }, out);
+             font.SetSize(12);
+             font.SetSize(14);
+         }},
+        {"icon OnChange", [](TSelfClearing& out) {
+             TIcon icon;
+             icon.OnChange = SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnChange = nullptr; }, out);
+             icon.SetHandle(CopyStockIcon(IDI_APPLICATION));
+             icon.SetHandle(CopyStockIcon(IDI_WARNING));
+         }},
+    };
+    for (const auto& [name, raiseTwice] : cases) {
+        SCOPED_TRACE(name);
+        TSelfClearing seen;
+        raiseTwice(seen);
+        EXPECT_EQ(seen.Calls, 1) << "raised once, then the event was empty";
+        EXPECT_TRUE(seen.CaptureAliveAfterClearing) << "the handler's own state went while it ran";
+    }
+}

@@ -24,12 +24,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// The version-4 notifications by number (the test's headers may be set for an older system).
-constexpr UINT kSelect = WM_USER + 0;
-constexpr UINT kKeySelect = WM_USER + 1;
-constexpr UINT kPopupOpen = WM_USER + 6;
-constexpr UINT kPopupClose = WM_USER + 7;
-
 // The fed cursor stands elsewhere than any position a callback carries: an event at the fed
 // position would show a cursor read.
 class Version4 : public TrayMouseTest {
@@ -96,13 +90,13 @@ const DispatchRow kDispatch[] = {
     {WM_MBUTTONUP, false, 0, 9, 10, {}},
     {WM_MBUTTONDBLCLK, true, 0, 9, 10, {}},
     {WM_CONTEXTMENU, true, 0, 9, 10, {}}, // no menu to open; no mouse event either
-    {kSelect, true, kAll, 11, 12, {"Select mouse"}},
-    {kSelect, false, 0, 11, 12, {}},
-    {kKeySelect, true, 0, 11, 12, {"Select keyboard"}},
-    {kKeySelect, false, 0, 11, 12, {}},
-    {kPopupOpen, true, 0, 11, 12, {"Enter"}},
-    {kPopupOpen, false, 0, 11, 12, {}},
-    {kPopupClose, true, 0, 11, 12, {}}, // not inside: nothing to leave
+    {NIN_SELECT, true, kAll, 11, 12, {"Select mouse"}},
+    {NIN_SELECT, false, 0, 11, 12, {}},
+    {NIN_KEYSELECT, true, 0, 11, 12, {"Select keyboard"}},
+    {NIN_KEYSELECT, false, 0, 11, 12, {}},
+    {NIN_POPUPOPEN, true, 0, 11, 12, {"Enter"}},
+    {NIN_POPUPOPEN, false, 0, 11, 12, {}},
+    {NIN_POPUPCLOSE, true, 0, 11, 12, {}}, // not inside: nothing to leave
     {NIN_BALLOONSHOW, true, 0, 0, 0, {"BalloonShow"}},
     {NIN_BALLOONSHOW, false, 0, 0, 0, {"BalloonShow"}},
     {NIN_BALLOONHIDE, false, 0, 0, 0, {"BalloonHide"}},
@@ -141,7 +135,7 @@ TEST_F(Version4, KeysAreReadOnlyForAHandlerThatReceivesThem)
         {WM_MOUSEMOVE, false, false},   {WM_MOUSEMOVE, true, true},     {WM_LBUTTONDOWN, false, false},
         {WM_LBUTTONDOWN, true, true},   {WM_LBUTTONUP, false, false},   {WM_LBUTTONUP, true, true},
         {WM_RBUTTONDOWN, false, false}, {WM_RBUTTONUP, true, true},     {WM_MBUTTONUP, false, false},
-        {kSelect, true, false},         {WM_LBUTTONDBLCLK, true, false}, {WM_CONTEXTMENU, true, false},
+        {NIN_SELECT, true, false},         {WM_LBUTTONDBLCLK, true, false}, {WM_CONTEXTMENU, true, false},
     };
     FeedKeys(ssCtrl);
     for (const Row& row : rows) {
@@ -185,7 +179,7 @@ TEST_F(Version4, ClickSequences)
         switch (step) {
         case 'D': SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60); break;
         case 'U': SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60); break;
-        case 'S': SendVersion4Callback(icon, kSelect, 50, 60); break;
+        case 'S': SendVersion4Callback(icon, NIN_SELECT, 50, 60); break;
         case 'W': SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60); break;
         case 'T': DeliverTick(icon.ClickDelayTimer()); break;
         default: break;
@@ -229,7 +223,7 @@ TEST_F(Version4, EachIconTakesOnlyItsOwnLayout)
         {"ClassicLayoutForTheVersion4Icon", version4.TrayId(), WM_LBUTTONDOWN, {}},
         {"ClassicBalloonForTheVersion4Icon", version4.TrayId(), NIN_BALLOONSHOW, {}},
         {"Version4LayoutForTheClassicIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, classic.TrayId()), {}},
-        {"Version4LayoutForTheVersion3Icon", MAKEWPARAM(1, 2), layout4(kKeySelect, version3.TrayId()), {}},
+        {"Version4LayoutForTheVersion3Icon", MAKEWPARAM(1, 2), layout4(NIN_KEYSELECT, version3.TrayId()), {}},
         {"Version4LayoutNamingAGoneIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, goneId), {}},
         {"Version4LayoutNamingNoIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0), {}},
         {"Version4LayoutNamingTheLastIdentifier", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0xFFFF), {}},
@@ -280,53 +274,36 @@ TEST_F(Version4, IdentifiersStayWithinSixteenBitsAndSkipLiveOnes)
     TEventLog log;
     log.Attach(first);
     first.SetNotifyBehavior(2);
-    SendVersion4Callback(first, kSelect, 0, 0);
+    SendVersion4Callback(first, NIN_SELECT, 0, 0);
     EXPECT_EQ(log.Entries(), Events{"Select mouse"});
 }
 
 // ---------------------------------------------------------------------------------------------
 // The popup menu at the carried position
 
-struct PopupRow {
-    const char* name;
-    UINT notification;
-    int x, y;
-    bool enabled;
-    bool leftPopup;
-    bool autoPopup;
-    bool shown;
-    Events events;
-};
-
-const PopupRow kPopups[] = {
-    {"ContextMenuAfterARightRelease", WM_CONTEXTMENU, 120, 130, true, false, true, true, {}},
-    // From the keyboard the shell sends the icon's own position.
-    {"ContextMenuFromTheKeyboard", WM_CONTEXTMENU, 200, 150, true, false, true, true, {}},
-    {"ContextMenuDisabled", WM_CONTEXTMENU, 120, 130, false, false, true, false, {}},
-    {"ContextMenuWithoutAutoPopup", WM_CONTEXTMENU, 120, 130, true, false, false, false, {}},
-    {"RightPressLeavesTheMenuToTheRequest", WM_RBUTTONDOWN, 120, 130, true, false, true, false, {"Down R 16 120,130"}},
-    {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, 140, 150, true, true, true, true, {"Down L 8 140,150"}},
-    {"KeyboardSelectOpensNoMenu", kKeySelect, 120, 130, true, true, true, false, {"Select keyboard"}},
-};
-
 TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
 {
-    for (const PopupRow& row : kPopups) {
-        SCOPED_TRACE(row.name);
-        TPopupScene scene;
-        scene.Icon.SetNotifyBehavior(2);
-        scene.Icon.SetEnabled(row.enabled);
-        scene.Menu.SetAutoPopup(row.autoPopup);
-        scene.Icon.SetLeftPopup(row.leftPopup);
-        scene.Open([&] {
+    const std::vector<TPopupCase> cases = {
+        {"ContextMenuAfterARightRelease", WM_CONTEXTMENU, {120, 130}, true, false, true, true, {}},
+        // From the keyboard the shell sends the icon's own position.
+        {"ContextMenuFromTheKeyboard", WM_CONTEXTMENU, {200, 150}, true, false, true, true, {}},
+        {"ContextMenuDisabled", WM_CONTEXTMENU, {120, 130}, false, false, true, false, {}},
+        {"ContextMenuWithoutAutoPopup", WM_CONTEXTMENU, {120, 130}, true, false, false, false, {}},
+        {"RightPressLeavesTheMenuToTheRequest", WM_RBUTTONDOWN, {120, 130}, true, false, true, false,
+         {"Down R 16 120,130"}},
+        {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, {140, 150}, true, true, true, true, {"Down L 8 140,150"}},
+        {"KeyboardSelectOpensNoMenu", NIN_KEYSELECT, {120, 130}, true, true, true, false, {"Select keyboard"}},
+    };
+    ExpectPopupCases(
+        cases,
+        [this](TPopupScene& scene, const TPopupCase&) {
+            scene.Icon.SetNotifyBehavior(2);
             cursorReads_ = 0;
-            SendVersion4Callback(scene.Icon, row.notification, row.x, row.y);
-        });
-
-        EXPECT_EQ(scene.Log.Entries(), row.events);
-        EXPECT_EQ(cursorReads_, 0);
-        scene.ExpectMenu(row.shown, POINT{row.x, row.y});
-    }
+        },
+        [](TPopupScene& scene, const TPopupCase& row) {
+            SendVersion4Callback(scene.Icon, row.Notification, row.At.x, row.At.y);
+        },
+        [this] { EXPECT_EQ(cursorReads_, 0); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -341,15 +318,15 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
     icon.SetNotifyBehavior(2);
     icon.SetWantEnterExitEvents(true);
 
-    SendVersion4Callback(icon, kPopupOpen, 10, 20);
+    SendVersion4Callback(icon, NIN_POPUPOPEN, 10, 20);
     SendVersion4Callback(icon, WM_MOUSEMOVE, 10, 20); // already inside: no second enter
     EXPECT_FALSE(icon.ExitPollTimer().Active()) << "no poll while the shell reports the hover";
     FeedCursor(500, 500);
     DeliverTick(icon.ExitPollTimer()); // the cursor is elsewhere, but the shell has not said so
     EXPECT_EQ(log.Entries(), Events{"Enter"});
 
-    SendVersion4Callback(icon, kPopupClose, 10, 20);
-    SendVersion4Callback(icon, kPopupClose, 10, 20); // already outside: one exit only
+    SendVersion4Callback(icon, NIN_POPUPCLOSE, 10, 20);
+    SendVersion4Callback(icon, NIN_POPUPCLOSE, 10, 20); // already outside: one exit only
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Exit"}));
 
     // Entered by a move, as a shell that sends no popup notifications does: the poll finds the exit.
@@ -365,8 +342,8 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
     // Without enter/exit events the shell's word raises nothing.
     log.Clear();
     icon.SetWantEnterExitEvents(false);
-    SendVersion4Callback(icon, kPopupOpen, 10, 20);
-    SendVersion4Callback(icon, kPopupClose, 10, 20);
+    SendVersion4Callback(icon, NIN_POPUPOPEN, 10, 20);
+    SendVersion4Callback(icon, NIN_POPUPCLOSE, 10, 20);
     EXPECT_EQ(log.Entries(), Events{});
 }
 

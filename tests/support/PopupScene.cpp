@@ -74,3 +74,23 @@ void TPopupScene::ExpectMenu(bool Shown, POINT At)
     const std::vector<UINT> posted = TakePosted(FormWindow);
     EXPECT_EQ(std::find(posted.begin(), posted.end(), UINT{WM_NULL}) != posted.end(), Shown);
 }
+
+void ExpectPopupCases(const std::vector<TPopupCase>& Cases,
+                      const std::function<void(TPopupScene&, const TPopupCase&)>& Prepare,
+                      const std::function<void(TPopupScene&, const TPopupCase&)>& Deliver,
+                      const std::function<void()>& After)
+{
+    for (const TPopupCase& row : Cases) {
+        SCOPED_TRACE(row.Name);
+        TPopupScene scene;
+        scene.Icon.SetEnabled(row.Enabled);
+        scene.Menu.SetAutoPopup(row.AutoPopup);
+        scene.Icon.SetLeftPopup(row.LeftPopup);
+        Prepare(scene, row);
+        scene.Open([&] { Deliver(scene, row); });
+        EXPECT_EQ(scene.Log.Entries(), row.Events);
+        scene.ExpectMenu(row.Shown, row.At);
+        if (After)
+            After();
+    }
+}

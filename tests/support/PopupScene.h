@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/controls/Menus.h>
@@ -35,3 +37,24 @@ private:
     bool sawMenu_ = false;
     RECT menuRect_{};
 };
+
+// One row of a popup-menu table: a callback (Notification at At) to a scene's icon set up as the
+// row says, and what must follow.
+struct TPopupCase {
+    const char* Name;
+    UINT Notification;
+    POINT At;
+    bool Enabled;
+    bool LeftPopup;
+    bool AutoPopup;
+    bool Shown;                       // the menu showed once, its corner at At
+    std::vector<std::string> Events;  // the icon's events, as TEventLog writes them
+};
+
+// Runs each case in a scene of its own: Prepare sets the scene up for the layout under test (the
+// notify behaviour, the fed cursor), Deliver sends the row's callback in that layout; After, when
+// given, checks what the layout promises beyond the table (no cursor read, say).
+void ExpectPopupCases(const std::vector<TPopupCase>& Cases,
+                      const std::function<void(TPopupScene&, const TPopupCase&)>& Prepare,
+                      const std::function<void(TPopupScene&, const TPopupCase&)>& Deliver,
+                      const std::function<void()>& After = nullptr);
