@@ -1,5 +1,6 @@
 #pragma once
-// The push button.
+/// \file
+/// The push button.
 #include <string>
 
 #include <zeltatray/base/Events.h>
@@ -7,15 +8,15 @@
 
 namespace zelta {
 
-// A push button: a child window of the BUTTON class (BS_PUSHBUTTON, WS_TABSTOP) in its parent.
-// Its font is the form's.
+/// A push button: a child window of the BUTTON class (BS_PUSHBUTTON, WS_TABSTOP) in its parent.
+/// Its font is the form's.
 class TButton : public TWinControl {
 public:
     explicit TButton(TComponent* AOwner);
 
     std::string ClassName() const override { return "TButton"; }
 
-    // Raises OnClick, as a click of the button (BN_CLICKED, also from BM_CLICK) does.
+    /// Raises OnClick, as a click of the button (BN_CLICKED, also from BM_CLICK) does.
     virtual void Click();
     TNotifyEvent OnClick;
 

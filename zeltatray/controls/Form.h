@@ -1,5 +1,6 @@
 #pragma once
-// The form: a top-level window holding controls, read from a form text.
+/// \file
+/// The form: a top-level window holding controls, read from a form text.
 #include <windows.h>
 
 #include <any>
@@ -19,8 +20,8 @@ namespace zelta {
 
 enum TFormStyle { fsNormal, fsMDIForm };
 
-// A top-level window owned (Win32 owner, not parent) by the application window, so minimizing the
-// application hides it. Shows the executable's MAINICON, when it has one, in its caption.
+/// A top-level window owned (Win32 owner, not parent) by the application window, so minimizing the
+/// application hides it. Shows the executable's MAINICON, when it has one, in its caption.
 class TForm : public TWinControl, public IFormRoot {
 public:
     explicit TForm(TComponent* AOwner);
@@ -28,55 +29,55 @@ public:
 
     std::string ClassName() const override { return "TForm"; }
 
-    // An fsMDIForm has an MDICLIENT child covering its client area and uses DefFrameProcW.
+    /// An fsMDIForm has an MDICLIENT child covering its client area and uses DefFrameProcW.
     TFormStyle FormStyle() const { return formStyle_; }
     void SetFormStyle(TFormStyle Value);
-    // The MDI client window; 0 unless fsMDIForm with a window.
+    /// The MDI client window; 0 unless fsMDIForm with a window.
     HWND ClientHandle() const { return clientHandle_.get(); }
 
-    // The background colour (default clBtnFace).
+    /// The background colour (default clBtnFace).
     TColor Color() const { return brush_.Color(); }
     void SetColor(TColor Value);
-    // The font of the form's controls (default "MS Sans Serif", -11, clWindowText, DEFAULT_CHARSET).
+    /// The font of the form's controls (default "MS Sans Serif", -11, clWindowText, DEFAULT_CHARSET).
     TFont& Font() { return font_; }
     const TFont& Font() const { return font_; }
 
-    // The DPI the form is laid out for: as read from its text (the DPI it was designed at), then the
-    // DPI it was scaled to. When the form has been read, is Scaled and its monitor's DPI differs, the
-    // client size, every control's position and size and every font height are scaled by
-    // DPI / PixelsPerInch (ScaleBy); the position stays as read. A WM_DPICHANGED does the same from
-    // the DPI the form is at, the form taking the rectangle the system suggests. At the DPI the form
-    // was laid out for nothing changes.
+    /// The DPI the form is laid out for: as read from its text (the DPI it was designed at), then the
+    /// DPI it was scaled to. When the form has been read, is Scaled and its monitor's DPI differs, the
+    /// client size, every control's position and size and every font height are scaled by
+    /// DPI / PixelsPerInch (ScaleBy); the position stays as read. A WM_DPICHANGED does the same from
+    /// the DPI the form is at, the form taking the rectangle the system suggests. At the DPI the form
+    /// was laid out for nothing changes.
     int PixelsPerInch() const { return pixelsPerInch_; }
     void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
     bool Scaled() const { return scaled_; }
     void SetScaled(bool Value) { scaled_ = Value; }
-    // The client size as a form text gives it (rather than the outer Width and Height): kept as
-    // given, since the frame around it differs from one DPI to another.
+    /// The client size as a form text gives it (rather than the outer Width and Height): kept as
+    /// given, since the frame around it differs from one DPI to another.
     void SetClientWidth(int Value);
     void SetClientHeight(int Value);
-    // Kept as stored; it changes nothing.
+    /// Kept as stored; it changes nothing.
     int TextHeight() const { return textHeight_; }
     void SetTextHeight(int Value) { textHeight_ = Value; }
     bool OldCreateOrder() const { return oldCreateOrder_; }
     void SetOldCreateOrder(bool Value) { oldCreateOrder_ = Value; }
 
-    // Showing the main form shows the application window too (its taskbar button).
+    /// Showing the main form shows the application window too (its taskbar button).
     void SetVisible(bool Value) override;
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
-    // The main form terminates the application; another form hides. WM_CLOSE does the same.
+    /// The main form terminates the application; another form hides. WM_CLOSE does the same.
     void Close();
 
-    // Called with the form as Sender by the form reader once the form's text has been read.
+    /// Called with the form as Sender by the form reader once the form's text has been read.
     TNotifyEvent OnCreate;
     void DoCreate() override;
-    // After the form's text has been read: scales the form to its monitor's DPI (PixelsPerInch).
+    /// After the form's text has been read: scales the form to its monitor's DPI (PixelsPerInch).
     void Loaded() override;
 
-    // Published members, for the form reader: the field is set when a component of that name is read
-    // (and emptied when that component goes away); a handler is bound by name to an event property
-    // of the same signature (a TNotifyEvent, a TMouseEvent, ...).
+    /// Published members, for the form reader: the field is set when a component of that name is read
+    /// (and emptied when that component goes away); a handler is bound by name to an event property
+    /// of the same signature (a TNotifyEvent, a TMouseEvent, ...).
     template <class T>
     void PublishComponent(const std::string& Name, T*& Field);
     void PublishHandler(const std::string& Name, TNotifyEvent Handler) { handlers_[Name] = std::move(Handler); }
@@ -85,7 +86,7 @@ public:
     {
         handlers_[Name] = std::move(Handler);
     }
-    // A method of Object as the handler: its parameters give the signature.
+    /// A method of Object as the handler: its parameters give the signature.
     template <class T, class... Args>
     void PublishHandler(const std::string& Name, T* Object, void (T::*Method)(Args...))
     {
@@ -93,12 +94,12 @@ public:
                            (Object->*Method)(std::forward<Args>(args)...);
                        }));
     }
-    // Sets the published field of that name; false when there is none. Throws EReadError when the
-    // field cannot hold Component.
+    /// Sets the published field of that name; false when there is none. Throws EReadError when the
+    /// field cannot hold Component.
     bool SetPublishedField(const std::string& Name, TComponent* Component) override;
-    // The published handler of that name (a std::function of its own signature); null when there is none.
+    /// The published handler of that name (a std::function of its own signature); null when there is none.
     const std::any* PublishedHandler(const std::string& Name) const override;
-    // A program's form class is read with the properties of TForm.
+    /// A program's form class is read with the properties of TForm.
     std::string RootClassName() const override { return "TForm"; }
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -120,7 +121,7 @@ private:
     };
 
     bool IsMainForm() const;
-    // A minimize or restore command to the main form; answers whether it was taken.
+    /// A minimize or restore command to the main form; answers whether it was taken.
     bool MainFormCommand(WPARAM Command);
     void CreateClient();
     void DestroyClient();
@@ -132,20 +133,20 @@ private:
     void FontChanged();
 
     TFormStyle formStyle_ = fsNormal;
-    TWindowHandle clientHandle_;    // a system class's child window: destroyed just before the form's
-    TBrush brush_;                  // background colour and its brush
+    TWindowHandle clientHandle_;    ///< a system class's child window: destroyed just before the form's
+    TBrush brush_;                  ///< background colour and its brush
     TFont font_;
-    int fontGivenHeight_;            // as last set from outside
-    TScaleRatio fontScale_;          // applied to fontGivenHeight_ since
+    int fontGivenHeight_;            ///< as last set from outside
+    TScaleRatio fontScale_;          ///< applied to fontGivenHeight_ since
     bool scalingFont_ = false;
-    int readClientWidth_ = -1;       // as given while reading; -1: none
+    int readClientWidth_ = -1;       ///< as given while reading; -1: none
     int readClientHeight_ = -1;
     int pixelsPerInch_ = 96;
     bool scaled_ = true;
     int textHeight_ = 13;
     bool oldCreateOrder_ = false;
     std::map<std::string, TPublishedField> fields_;
-    std::map<std::string, std::any> handlers_;   // each a std::function of the handler's signature
+    std::map<std::string, std::any> handlers_;   ///< each a std::function of the handler's signature
 };
 
 template <class T>

@@ -1,7 +1,8 @@
 #pragma once
-// Bitmaps over GDI: a 24-bit DIB section with a canvas, the memory DCs that select one, and the
-// icon made from a bitmap's pixels. Every GDI object made here is held by a Handles.h owner, so
-// LiveGdiObjects() sees it. Everything runs on the GUI thread.
+/// \file
+/// Bitmaps over GDI: a 24-bit DIB section with a canvas, the memory DCs that select one, and the
+/// icon made from a bitmap's pixels. Every GDI object made here is held by a Handles.h owner, so
+/// LiveGdiObjects() sees it. Everything runs on the GUI thread.
 #include <windows.h>
 
 #include <string>
@@ -13,8 +14,8 @@
 
 namespace zelta {
 
-// A 24-bit DIB section with a canvas. A size change keeps the pixels of the overlap and fills the
-// new area with the canvas brush colour.
+/// A 24-bit DIB section with a canvas. A size change keeps the pixels of the overlap and fills the
+/// new area with the canvas brush colour.
 class TBitmap : public TPersistent {
 public:
     TBitmap() : canvas_(*this) {}
@@ -27,28 +28,28 @@ public:
     int Height() const { return height_; }
     void SetWidth(int Value) { SetSize(Value, height_); }
     void SetHeight(int Value) { SetSize(width_, Value); }
-    // Negative sizes count as 0; a 0 side makes the bitmap empty.
+    /// Negative sizes count as 0; a 0 side makes the bitmap empty.
     void SetSize(int NewWidth, int NewHeight);
     bool Empty() const { return !handle_; }
 
     TCanvas& Canvas() { return canvas_; }
     const TCanvas& Canvas() const { return canvas_; }
 
-    // When Transparent, drawing this bitmap leaves the pixels of exactly TransparentColor undrawn.
+    /// When Transparent, drawing this bitmap leaves the pixels of exactly TransparentColor undrawn.
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool Value) { transparent_ = Value; }
-    // The stored colour, or for clDefault the colour of the bottom-left pixel.
+    /// The stored colour, or for clDefault the colour of the bottom-left pixel.
     TColor TransparentColor() const;
     void SetTransparentColor(TColor Value) { transparentColor_ = Value; }
 
-    // The bitmap, owned by this object; never selected into a DC between calls. 0 when empty.
+    /// The bitmap, owned by this object; never selected into a DC between calls. 0 when empty.
     HBITMAP Handle() const { return handle_.get(); }
 
-    // From a TBitmap: a copy of its size, pixels and transparent settings. nullptr empties this one.
+    /// From a TBitmap: a copy of its size, pixels and transparent settings. nullptr empties this one.
     void Assign(const TPersistent* Source) override;
 
 private:
-    TBitmapHandle handle_;   // owned
+    TBitmapHandle handle_;   ///< owned
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = false;
@@ -56,7 +57,7 @@ private:
     TCanvas canvas_;
 };
 
-// A memory DC with a bitmap selected for the life of this object (bitmap 0: the DC's default one).
+/// A memory DC with a bitmap selected for the life of this object (bitmap 0: the DC's default one).
 class TBitmapDC {
 public:
     explicit TBitmapDC(HBITMAP Bitmap);
@@ -69,12 +70,12 @@ private:
     TSelectGuard select_;
 };
 
-// A new 24-bit DIB section of the given size, content undefined. Throws EOutOfResources on failure.
+/// A new 24-bit DIB section of the given size, content undefined. Throws EOutOfResources on failure.
 TBitmapHandle CreateColorBitmap(int Width, int Height);
 
-// Keeps one memory DC with Bitmap selected while it lives, and lets the bitmap's canvas draw through
-// it: a run of canvas operations then costs one DC rather than one each. Meanwhile the bitmap is not
-// resized and not drawn onto another canvas (it is selected here and cannot be selected twice).
+/// Keeps one memory DC with Bitmap selected while it lives, and lets the bitmap's canvas draw through
+/// it: a run of canvas operations then costs one DC rather than one each. Meanwhile the bitmap is not
+/// resized and not drawn onto another canvas (it is selected here and cannot be selected twice).
 class TBitmapPaint {
 public:
     explicit TBitmapPaint(TBitmap& Bitmap);
@@ -84,13 +85,13 @@ public:
     HDC get() const { return dc_.get(); }
 
 private:
-    TCanvas& canvas_;   // borrowed: the bitmap's own canvas
+    TCanvas& canvas_;   ///< borrowed: the bitmap's own canvas
     TBitmapDC dc_;
 };
 
-// A new icon of the top-left Width x Height pixels of Image. Pixels of exactly MaskColor are
-// transparent and black in the colour half (as an image list leaves masked pixels); clNone makes
-// every pixel opaque. Throws EInvalidOperation "Invalid image size" for a smaller (or empty) image.
+/// A new icon of the top-left Width x Height pixels of Image. Pixels of exactly MaskColor are
+/// transparent and black in the colour half (as an image list leaves masked pixels); clNone makes
+/// every pixel opaque. Throws EInvalidOperation "Invalid image size" for a smaller (or empty) image.
 TIconHandle CreateIconFromBitmap(const TBitmap& Image, int Width, int Height, TColor MaskColor);
 
 } // namespace zelta

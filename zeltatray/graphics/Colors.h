@@ -1,13 +1,14 @@
 #pragma once
-// Colours of the component layer: an RGB value or a system colour, and the named ones.
+/// \file
+/// Colours of the component layer: an RGB value or a system colour, and the named ones.
 #include <windows.h>
 
 #include <cstdint>
 
 namespace zelta {
 
-// An RGB value (0x00BBGGRR), or a system colour: a negative value whose low byte is the
-// COLOR_* index, or one of the two markers clNone / clDefault.
+/// An RGB value (0x00BBGGRR), or a system colour: a negative value whose low byte is the
+/// COLOR_* index, or one of the two markers clNone / clDefault.
 using TColor = int32_t;
 
 constexpr TColor clNone = 0x1FFFFFFF;
@@ -57,7 +58,7 @@ constexpr TColor cl3DLight = clSystemColor | COLOR_3DLIGHT;
 constexpr TColor clInfoText = clSystemColor | COLOR_INFOTEXT;
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK;
 
-// A system colour (negative) gives GetSysColor of its low byte; any other value is returned as it is.
+/// A system colour (negative) gives GetSysColor of its low byte; any other value is returned as it is.
 COLORREF ColorToRGB(TColor Color);
 
 } // namespace zelta

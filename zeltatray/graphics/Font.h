@@ -1,5 +1,6 @@
 #pragma once
-// A font description that makes its GDI font on first use, held by a Handles.h owner.
+/// \file
+/// A font description that makes its GDI font on first use, held by a Handles.h owner.
 #include <windows.h>
 
 #include <string>
@@ -21,13 +22,13 @@ public:
 
     std::string ClassName() const override { return "TFont"; }
 
-    // The face name, in the program's code page.
+    /// The face name, in the program's code page.
     const std::string& Name() const { return name_; }
     void SetName(const std::string& Value);
-    // Character height in pixels (negative) or cell height (positive), as in LOGFONT.
+    /// Character height in pixels (negative) or cell height (positive), as in LOGFONT.
     int Height() const { return height_; }
     void SetHeight(int Value);
-    // Points at 96 pixels per inch: Size = -Height * 72 / 96, rounded.
+    /// Points at 96 pixels per inch: Size = -Height * 72 / 96, rounded.
     int Size() const;
     void SetSize(int Value);
     TFontStyles Style() const { return style_; }
@@ -37,13 +38,13 @@ public:
     BYTE Charset() const { return charset_; }
     void SetCharset(BYTE Value);
 
-    // The font, made on first use and remade after a change. The font keeps ownership.
+    /// The font, made on first use and remade after a change. The font keeps ownership.
     HFONT Handle() const;
 
-    // From a TFont: copies name, height, style, colour and charset, then one OnChange.
+    /// From a TFont: copies name, height, style, colour and charset, then one OnChange.
     void Assign(const TPersistent* Source) override;
 
-    // Called, with this font as Sender, after a setter changed a value.
+    /// Called, with this font as Sender, after a setter changed a value.
     TNotifyEvent OnChange;
 
 private:
@@ -54,7 +55,7 @@ private:
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
     BYTE charset_ = DEFAULT_CHARSET;
-    mutable TFontHandle handle_;   // owned; made on demand
+    mutable TFontHandle handle_;   ///< owned; made on demand
 };
 
 } // namespace zelta

@@ -1,9 +1,10 @@
 #pragma once
-// The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
-// go through one replaceable set of functions. The default is the real API; a test wraps it to record
-// what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
-// The record is the shell's wide one: its texts were converted from the program's code page (Text.h)
-// when they were set, so a send hands the record over as it is.
+/// \file
+/// The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
+/// go through one replaceable set of functions. The default is the real API; a test wraps it to record
+/// what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
+/// The record is the shell's wide one: its texts were converted from the program's code page (Text.h)
+/// when they were set, so a send hands the record over as it is.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,10 +15,10 @@
 
 namespace zelta {
 
-// The shell's full wide notification record: the layout that carries the icon's GUID and the
-// balloon's own picture (Windows Vista and later; older shells read the members they know). Declared
-// here rather than taken from shellapi.h, whose NOTIFYICONDATAW loses members under older
-// _WIN32_IE or NTDDI_VERSION settings of the including program.
+/// The shell's full wide notification record: the layout that carries the icon's GUID and the
+/// balloon's own picture (Windows Vista and later; older shells read the members they know). Declared
+/// here rather than taken from shellapi.h, whose NOTIFYICONDATAW loses members under older
+/// _WIN32_IE or NTDDI_VERSION settings of the including program.
 struct TNotifyIconData {
     DWORD cbSize;
     HWND hWnd;
@@ -39,7 +40,7 @@ struct TNotifyIconData {
     HICON hBalloonIcon;
 };
 
-// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
+/// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
 struct TNotifyIconIdentifier {
     DWORD cbSize;
     HWND hWnd;
@@ -70,22 +71,22 @@ static_assert(offsetof(TNotifyIconData, hBalloonIcon) == 952);
 static_assert(sizeof(TNotifyIconIdentifier) == 28 && offsetof(TNotifyIconIdentifier, hWnd) == 4);
 static_assert(offsetof(TNotifyIconIdentifier, uID) == 8 && offsetof(TNotifyIconIdentifier, guidItem) == 12);
 #endif
-// The platform's record agrees up to the GUID under any setting.
+/// The platform's record agrees up to the GUID under any setting.
 static_assert(offsetof(TNotifyIconData, guidItem) == NOTIFYICONDATAW_V2_SIZE, "the platform's wide layout");
 
 struct TShellApi {
-    // Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
+    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
     std::function<bool(DWORD Message, const TNotifyIconData& Data)> NotifyIcon;
-    // Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
-    // rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
+    /// Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
+    /// rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
     std::function<HRESULT(const TNotifyIconIdentifier& Icon, RECT& Rect)> GetIconRect;
-    // The cursor's screen position; false when it cannot be read.
+    /// The cursor's screen position; false when it cannot be read.
     std::function<bool(POINT& Pos)> GetCursorPos;
     std::function<SHORT(int VirtualKey)> GetAsyncKeyState;
     std::function<UINT()> GetDoubleClickTime;
 };
 
-// The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.
+/// The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.
 TShellApi& Shell();
 TShellApi RealShell();
 
