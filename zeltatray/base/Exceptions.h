@@ -7,10 +7,14 @@
 
 namespace zelta {
 
+/// The base of every exception the library raises; its message is in the program's code page.
 class Exception : public std::exception {
 public:
+    /// Makes an exception whose what() and Message() are message.
     explicit Exception(std::string message) : message_(std::move(message)) {}
+    /// The message, zero-terminated, valid while the exception lives.
     const char* what() const noexcept override { return message_.c_str(); }
+    /// The message as a string (the same text as what()).
     const std::string& Message() const noexcept { return message_; }
 
 private:
@@ -45,7 +49,9 @@ public:
 /// ("Cannot create a hidden window: Not enough memory resources are available...").
 class EOSError : public EOutOfResources {
 public:
+    /// The message is What, then ": " and the system's text for ErrorCode (What alone for code 0).
     EOSError(const std::string& What, unsigned long ErrorCode);
+    /// The Win32 error code (GetLastError's value) the call failed with.
     unsigned long ErrorCode() const noexcept { return errorCode_; }
 
 private:
@@ -53,7 +59,7 @@ private:
 };
 
 /// The system's text for a Win32 error code, in the program's code page, without the trailing line
-/// break; empty when the system has none.
+/// break; empty for code 0, "system error N" when the system has no text for code N.
 std::string SystemErrorText(unsigned long ErrorCode);
 
 /// Throws EOSError for What with GetLastError(), read first thing. Call right after the failed call.

@@ -7,15 +7,20 @@
 
 namespace zelta {
 
+/// One module of the program: a name and the steps it runs at the program's start and end.
 struct TModule {
-    const char* Name;
+    const char* Name; ///< the module's name, for the program's own use
     void (*Startup)();  ///< may be null: nothing to do
     void (*Shutdown)(); ///< may be null: nothing to do
 };
 
+/// The program's life from start to end of main: the application object and each module's start-up and
+/// shut-down step, in that order and the reverse. Make one at the top of main, for main's life.
 class TProgramModules {
 public:
-    /// No modules: the application object alone, made here and destroyed (with its forms) at the end.
+    /// Runs the platform's start-up (the application object) and then each module's Startup in the
+    /// given order. No modules: the application object alone, made here and destroyed (with its forms)
+    /// at the end.
     explicit TProgramModules(std::vector<TModule> Modules = {});
     ~TProgramModules();
     TProgramModules(const TProgramModules&) = delete;

@@ -16,6 +16,7 @@ namespace zelta {
 /// The code page of the program's own texts; the system's ANSI code page until set (0 sets it back).
 /// CP_UTF8 is supported like any other.
 void SetProgramCodePage(UINT CodePage);
+/// The code page set by SetProgramCodePage, or the system's ANSI code page (GetACP()) when none is set.
 UINT ProgramCodePage();
 
 /// Text of the program's code page in UTF-16. Bytes that are no character of it become U+FFFD.
@@ -32,6 +33,7 @@ size_t WholeCharPrefix(std::string_view Text, size_t Limit, UINT CodePage);
 /// whose UTF-16 units leave room for the terminating zero (a character of the code page, and a
 /// surrogate pair, is kept whole or dropped whole); the rest of the field is zeroed. Allocates nothing.
 void CopyWholeChars(WCHAR* Target, size_t Capacity, std::string_view Text);
+/// The same for a fixed array field: Capacity (in UTF-16 units, the zero included) from its type.
 template <size_t Capacity>
 void CopyWholeChars(WCHAR (&Target)[Capacity], std::string_view Text)
 {
@@ -44,12 +46,15 @@ void CopyWholeChars(WCHAR (&Target)[Capacity], std::string_view Text)
 /// allocate nothing; a longer one takes the heap.
 class TWideText {
 public:
+    /// Converts Text (in the program's code page) once; no Win32 call is made when it is empty.
     explicit TWideText(std::string_view Text);
     TWideText(const TWideText&) = delete;
     TWideText& operator=(const TWideText&) = delete;
 
-    /// Zero-terminated.
+    /// The text in UTF-16, zero-terminated; valid while this object lives.
+    // Zero-terminated.
     const wchar_t* c_str() const { return data_; }
+    /// Its length in UTF-16 units, without the terminating zero.
     int size() const { return length_; }
 
 private:
