@@ -10,6 +10,7 @@
 
 namespace zelta {
 
+/// The pair of system timer calls, as replaceable functions.
 struct TSystemTimerApi {
     /// SetTimer on Window with no callback: the system posts WM_TIMER with Ident every Period ms.
     /// Arming an identifier again restarts its countdown. True when the system took it.
@@ -20,6 +21,7 @@ struct TSystemTimerApi {
 
 /// The functions in use now. Replace members to observe them; RealSystemTimers() gives the defaults.
 TSystemTimerApi& SystemTimers();
+/// The real SetTimer and KillTimer, for a test that wraps them.
 TSystemTimerApi RealSystemTimers();
 
 } // namespace zelta
