@@ -32,12 +32,17 @@ class TOffsetOptions : public TPersistent {
 public:
     std::string ClassName() const override { return "TOffsetOptions"; }
 
+    /// Moves the text right (positive) or left, in pixels at 96 DPI; 0 by default.
     int32_t OffsetX() const { return offsetX_; }
+    /// Sets OffsetX; a new value raises OnChange.
     void SetOffsetX(int32_t Value);
+    /// Moves the text down (positive) or up, in pixels at 96 DPI; 0 by default.
     int32_t OffsetY() const { return offsetY_; }
+    /// Sets OffsetY; a new value raises OnChange.
     void SetOffsetY(int32_t Value);
     /// Added to the line height between lines of a text of several lines.
-    int32_t LineDistance() const { return lineDistance_; }
+    int32_t LineDistance() const { return lineDistance_; } ///< in pixels at 96 DPI (may be negative); 0 by default
+    /// Sets LineDistance; a new value raises OnChange.
     void SetLineDistance(int32_t Value);
 
     /// From a TOffsetOptions: copies the three values, then reports one change. nullptr fails with
@@ -48,6 +53,7 @@ public:
     TNotifyEvent OnChange;
 
 protected:
+    /// Raises OnChange with these options as Sender.
     virtual void Changed();
 
 private:
@@ -61,8 +67,12 @@ private:
 /// The part of S before its first carriage return; all of S when it has none.
 std::string FirstLine(const std::string& S);
 
+/// A tray icon whose picture is drawn from a short text at the tray's size: every property write
+/// draws it again and hands it to the shell. The file's comment says how it scales with DPI.
 class TTextTrayIcon : public TZeltaTrayIcon {
 public:
+    /// Makes the icon with no text and no picture yet (nothing is drawn until a property is written).
+    /// Raises EOSError when the shared tray window cannot be made.
     explicit TTextTrayIcon(TComponent* AOwner);
     ~TTextTrayIcon() override;
 
@@ -70,20 +80,33 @@ public:
     // Loaded is the inherited one: every property write has already drawn the picture.
 
     /// Published properties (after the inherited ones), in this order.
+    /// The picture the text is drawn over, fitted to the square; empty (the default) for the fill colour.
     TIcon* BackgroundIcon() const { return backgroundIcon_.get(); }
     /// Copies Value (nullptr empties the background), then redraws.
     void SetBackgroundIcon(const TIcon* Value);
     /// In the program's code page, drawn through the wide API; a carriage return (13) starts a new line.
     const std::string& Text() const { return text_; }
+    /// Sets Text and redraws; an exception from the drawing leaves the old picture.
     void SetText(const std::string& Value);
+    /// The font the text is drawn with, owned by the component; its changes redraw. Heights are at 96 DPI.
     TFont* Font() const { return font_.get(); }
+    /// Copies Value's name, height, colour and style into Font and redraws.
     void SetFont(const TFont* Value);
+    /// The fill colour of the square (clBtnFace by default); clNone or the font's colour fills with the
+    /// font colour's inverse. Pixels of the fill colour are transparent over a background icon.
     TColor Color() const { return color_; }
+    /// Sets Color and redraws.
     void SetColor(TColor Value);
+    /// Whether a frame of BorderColor is drawn on the square's outermost pixels (1 pixel at 96 DPI,
+    /// scaled); false by default.
     bool Border() const { return border_; }
+    /// Sets Border and redraws.
     void SetBorder(bool Value);
+    /// The frame's colour; clBlack by default.
     TColor BorderColor() const { return borderColor_; }
+    /// Sets BorderColor and redraws.
     void SetBorderColor(TColor Value);
+    /// The text's offsets, owned by the component; changing one of its values redraws.
     TOffsetOptions* Options() const { return options_.get(); }
     /// Copies the values of Value into this component's own options and redraws; nullptr fails
     /// with EConvertError and changes nothing.
@@ -94,6 +117,7 @@ public:
     /// The square last drawn by PaintText, at TrayIconMetrics (16x16 at 96 DPI).
     TBitmap* TextBitmap() const { return textBitmap_.get(); }
 
+    /// False: a text icon's preview draws its own picture, never the system's default one.
     bool WantsDefaultIcon() override;
     /// Whether a component placed in a designer starts with the stock logo as background.
     virtual bool WantsDefaultBackground();
@@ -120,8 +144,11 @@ protected:
     TColor FillColorFor(TColor Value) const;
 
     /// How PaintText measures and draws a line; a descendant may measure or draw differently.
+    /// The width of Line in pixels with Canvas's font, at the square's DPI.
     virtual int LineWidth(const TCanvas& Canvas, const std::string& Line) const;
+    /// The height of Line in pixels with Canvas's font (the font's cell height, at the square's DPI).
     virtual int LineHeight(const TCanvas& Canvas, const std::string& Line) const;
+    /// Draws Line with its top-left corner at X, Y (pixels in the square), with Canvas's font (TCanvas::TextOut).
     virtual void DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line);
 
     /// Draws the picture again at the new size (nothing while none has been drawn yet).

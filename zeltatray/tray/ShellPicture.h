@@ -16,6 +16,7 @@ namespace zelta {
 /// already, go to the shell as they are.
 class TShellPicture {
 public:
+    /// Holds no picture yet: the first For makes its decision.
     TShellPicture() = default;
     TShellPicture(const TShellPicture&) = delete;
     TShellPicture& operator=(const TShellPicture&) = delete;

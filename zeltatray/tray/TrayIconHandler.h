@@ -27,13 +27,19 @@ extern UINT TaskbarCreatedMessage;
 /// by their tray identifier.
 class TTrayIconHandler : public TSharedWindow {
 public:
+    /// Makes the hidden window and reads the tray's picture size. Raises EOSError when the window cannot
+    /// be made.
     TTrayIconHandler();
+    /// "TTrayIconHandler".
     std::string ClassName() const override { return "TTrayIconHandler"; }
+    /// Dispatches the shell's callbacks to the icon they name (one that names none is dropped), adds every
+    /// visible icon again at "TaskbarCreated", follows DPI and small-icon size changes, refuses WM_CLOSE.
     void HandleMessage(TMessage& Message) override;
 
     /// Gives Icon an identifier never handed out before in this process (also by an earlier shared
     /// window) and makes it findable by it.
     UINT Register(TZeltaTrayIcon& Icon);
+    /// Forgets the icon registered as TrayId; its number is never handed out again.
     void Unregister(UINT TrayId);
     /// The live icon with that identifier; nothing for an identifier that came from elsewhere.
     TZeltaTrayIcon* Find(WPARAM TrayId) const;
@@ -63,7 +69,10 @@ private:
 /// The one shared handler; empty when there is none.
 extern std::unique_ptr<TTrayIconHandler> TrayHandler;
 
+/// Takes a share of the shared handler, making it (and its hidden window) for the first icon.
+/// Raises EOSError when the window cannot be made.
 void AcquireTrayHandler();
+/// Gives back a share; the handler and its window go with the last icon.
 void ReleaseTrayHandler();
 
 /// The module's start-up step: registers "TaskbarCreated" when the common controls are 4.71 or newer.
