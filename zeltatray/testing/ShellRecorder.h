@@ -22,6 +22,7 @@
 
 namespace zelta {
 
+/// Whether a recorder answers for the shell itself or asks the real one too.
 enum class TShellAnswer {
     Alone,   ///< no shell is asked: the recorder answers as one would (no desktop needed)
     Forward, ///< every send also reaches the previous seam (the real shell) and its answer stands
@@ -30,13 +31,20 @@ enum class TShellAnswer {
 /// Names an icon the shell holds: by the program's component, by its tip, or by the shell's key.
 class TIconRef {
 public:
+    /// The icon by its component (the shell's key of it now).
     TIconRef(const TZeltaTrayIcon& Icon);
+    /// The icon by the shell's key: window and number.
     TIconRef(const TIconKey& Key) : key_(Key) {}
+    /// The icon of something the recorder answered (Icons(), FindIcon).
     TIconRef(const TShownIcon& Icon) : key_(Icon.Key) {}
+    /// The icon by its tip, in the program's code page: the first held icon that shows exactly Tip.
     TIconRef(std::string Tip) : tip_(std::move(Tip)) {}
+    /// The icon by its tip, as a C string.
     TIconRef(const char* Tip) : tip_(Tip) {}
 
+    /// The key it names the icon by; empty when it names it by tip.
     const std::optional<TIconKey>& Key() const { return key_; }
+    /// The tip it names the icon by; used only when Key is empty.
     const std::string& Tip() const { return tip_; }
 
 private:
@@ -44,8 +52,12 @@ private:
     std::string tip_; ///< when there is no key
 };
 
+/// A recording shell for tests of a program's tray code: in the shell seam's place while it lives,
+/// it keeps every send, the icons as a shell holds them and their balloons. Not copyable.
 class TShellRecorder {
 public:
+    /// Takes the shell seam's place (and the cursor, key and double-click-time reads) until destroyed.
+    /// Answer picks whether the real shell is asked too; Alone needs no desktop.
     explicit TShellRecorder(TShellAnswer Answer = TShellAnswer::Alone);
     ~TShellRecorder();
     TShellRecorder(const TShellRecorder&) = delete;
@@ -59,10 +71,12 @@ public:
     /// From now on the sends Refused picks are refused too, without asking the real shell: for
     /// example the adds that carry a GUID, to test a program's fallback to window and number.
     using TRefusal = std::function<bool(DWORD Message, const TNotifyIconData& Data)>;
+    /// Sets the test that picks the sends to refuse (see TRefusal); an empty function refuses none.
     void RefuseWhen(TRefusal Refused) { refuseWhen_ = std::move(Refused); }
 
     /// Every send since the recorder came or ClearSends, in order, refused ones too.
     const std::vector<TShellSend>& Sends() const { return sends_; }
+    /// Forgets the sends kept so far (not the icons held).
     void ClearSends() { sends_.clear(); }
     /// The sends of one kind (NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION).
     int Count(DWORD Message) const;
@@ -83,6 +97,7 @@ public:
     void FeedCursor(int X, int Y);
     void FeedCursorFailure();                ///< GetCursorPos answers false
     void FeedKeys(TShiftState Held);         ///< any of ssShift, ssCtrl, ssAlt
+    /// GetDoubleClickTime answers Ms milliseconds.
     void FeedDoubleClickTime(UINT Ms);
 
 private:
