@@ -24,22 +24,31 @@ public:
 
     std::string ClassName() const override { return "TBitmap"; }
 
+    /// The width in pixels; 0 when empty.
     int Width() const { return width_; }
+    /// The height in pixels; 0 when empty.
     int Height() const { return height_; }
+    /// Sets the width in pixels, as SetSize does. Raises EOSError when the system cannot make the bitmap.
     void SetWidth(int Value) { SetSize(Value, height_); }
+    /// Sets the height in pixels, as SetSize does. Raises EOSError when the system cannot make the bitmap.
     void SetHeight(int Value) { SetSize(width_, Value); }
     /// Negative sizes count as 0; a 0 side makes the bitmap empty.
     void SetSize(int NewWidth, int NewHeight);
+    /// True while the bitmap has no pixels (either side 0).
     bool Empty() const { return !handle_; }
 
+    /// The canvas that draws on this bitmap; it lives as long as the bitmap.
     TCanvas& Canvas() { return canvas_; }
+    /// The canvas, for reading pixels and measuring text.
     const TCanvas& Canvas() const { return canvas_; }
 
     /// When Transparent, drawing this bitmap leaves the pixels of exactly TransparentColor undrawn.
     bool Transparent() const { return transparent_; }
+    /// Sets Transparent; false by default.
     void SetTransparent(bool Value) { transparent_ = Value; }
     /// The stored colour, or for clDefault the colour of the bottom-left pixel.
     TColor TransparentColor() const;
+    /// Sets TransparentColor; clDefault (the default) means the bottom-left pixel's colour.
     void SetTransparentColor(TColor Value) { transparentColor_ = Value; }
 
     /// The bitmap, owned by this object; never selected into a DC between calls. 0 when empty.
@@ -60,9 +69,11 @@ private:
 /// A memory DC with a bitmap selected for the life of this object (bitmap 0: the DC's default one).
 class TBitmapDC {
 public:
+    /// A new memory DC with Bitmap selected; raises EOSError when the system cannot make the DC.
     explicit TBitmapDC(HBITMAP Bitmap);
     TBitmapDC(const TBitmapDC&) = delete;
     TBitmapDC& operator=(const TBitmapDC&) = delete;
+    /// The DC, owned by this object; valid while it lives.
     HDC get() const { return dc_.get(); }
 
 private:
@@ -78,10 +89,12 @@ TBitmapHandle CreateColorBitmap(int Width, int Height);
 /// resized and not drawn onto another canvas (it is selected here and cannot be selected twice).
 class TBitmapPaint {
 public:
+    /// Selects Bitmap into one memory DC until destroyed. Raises EOSError when the DC cannot be made.
     explicit TBitmapPaint(TBitmap& Bitmap);
     ~TBitmapPaint();
     TBitmapPaint(const TBitmapPaint&) = delete;
     TBitmapPaint& operator=(const TBitmapPaint&) = delete;
+    /// The DC that holds the bitmap, owned by this object; valid while it lives.
     HDC get() const { return dc_.get(); }
 
 private:

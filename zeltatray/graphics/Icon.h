@@ -37,6 +37,7 @@ public:
 
     /// Stores icon-file data as the picture. Nothing is parsed yet: unreadable data shows when Handle is read.
     void LoadFromData(const uint8_t* Data, size_t Size);
+    /// The same for the bytes of Data.
     void LoadFromData(const std::vector<uint8_t>& Data) { LoadFromData(Data.data(), Data.size()); }
 
     /// Loads an .ico file, or an icon resource of a module (0: the program's own), as a handle at
@@ -46,7 +47,9 @@ public:
     /// program's code page. Throws EReadError, with the system's reason, when there is no such icon;
     /// the picture is then unchanged.
     void LoadFromFile(const std::string& FileName);
+    /// Loads the icon resource Name of Instance (0: the program's own), as LoadFromFile says.
     void LoadFromResourceName(HINSTANCE Instance, const std::string& Name);
+    /// Loads the icon resource numbered Id of Instance; EReadError also for an Id outside 1..65535.
     void LoadFromResourceID(HINSTANCE Instance, int Id);
 
     /// The size the handle is made for: 0 x 0 (the default) keeps the system's sizes above. A tray
@@ -59,10 +62,13 @@ public:
     /// keeps the picture as it was.
     bool SetHandleSize(int Width, int Height);
 
+    /// Empties the picture (data, handle and where it came from), then raises OnChange.
     void Clear();
+    /// True when the picture has neither data nor a handle.
     bool Empty() const { return data_.empty() && !handle_; }
     /// Size of the picture in pixels; 0 when empty. Makes the handle (and so may throw EReadError).
     int Width() const;
+    /// Height of the picture in pixels; 0 when empty. Makes the handle (and so may throw EReadError).
     int Height() const;
 
     /// From a TIcon: copies its data, or a CopyIcon of its handle. nullptr or an empty icon empties
@@ -95,6 +101,7 @@ private:
 
 /// A copy, owned by the caller, of a system icon (IDI_APPLICATION, IDI_WINLOGO, ...); 0 if there is none.
 HICON CopyStockIcon(LPCSTR Id);
+/// The same, for an identifier of the wide API.
 HICON CopyStockIcon(LPCWSTR Id);
 
 } // namespace zelta

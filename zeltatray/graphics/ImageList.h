@@ -29,12 +29,16 @@ class TCustomImageList : public TComponent {
 public:
     /// A 16x16 list.
     explicit TCustomImageList(TComponent* AOwner) : TCustomImageList(AOwner, 16, 16) {}
+    /// A list of Width x Height images (pixels). Raises EOSError when the system cannot make the list.
     TCustomImageList(TComponent* AOwner, int Width, int Height);
 
     std::string ClassName() const override { return "TCustomImageList"; }
 
+    /// How many images the list holds.
     int Count() const;
+    /// The width of every image, in pixels.
     int Width() const { return width_; }
+    /// The height of every image, in pixels.
     int Height() const { return height_; }
     /// The list, owned by this object.
     HIMAGELIST Handle() const { return list_.get(); }
@@ -55,6 +59,7 @@ public:
     /// The same, the icon fitted to Width x Height when the list's size differs: made smaller with
     /// smoothing and an exact mask, larger by the system's icon scaling (CreateScaledIcon).
     void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
+    /// Removes every image (and counts a change).
     void Clear();
     /// Counts the changes to the images (adds and clears): a user of an image can tell that the list
     /// may hold another one at the same index now.
@@ -69,8 +74,10 @@ private:
     uint32_t changes_ = 0;
 };
 
+/// An image list as a form text names it: TCustomImageList under its published class name.
 class TImageList : public TCustomImageList {
 public:
+    /// Makes an empty list: 16x16 images by default, or Width x Height pixels. Raises EOSError as the base does.
     using TCustomImageList::TCustomImageList;
     std::string ClassName() const override { return "TImageList"; }
 
