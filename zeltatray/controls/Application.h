@@ -33,8 +33,10 @@ public:
     /// The application window's title, in the program's code page; the executable's name without
     /// extension at first.
     std::string Title() const;
+    /// Sets Title, the text of the application window (and of the program's taskbar button).
     void SetTitle(const std::string& Value);
 
+    /// Nothing: every part of the application is made by the constructor. Kept for programs that call it.
     void Initialize() {}
 
     /// Makes a form (or any component) of class T owned by the application. Reference points at the
@@ -43,11 +45,14 @@ public:
     /// has finished (its window is made then).
     template <class T>
     void CreateForm(T*& Reference);
+    /// The first form CreateForm made; null before. Closing it ends the program.
     TForm* MainForm() const { return mainForm_; }
 
     /// Shows the main form unless ShowMainForm is false, then runs the message loop until Terminated.
     void Run();
+    /// Whether Run shows the main form; true by default. A tray icon's OnStartup may set it false.
     bool ShowMainForm() const { return showMainForm_; }
+    /// Sets ShowMainForm; read by Run.
     void SetShowMainForm(bool Value) { showMainForm_ = Value; }
     /// True once the message loop has received WM_QUIT.
     bool Terminated() const { return terminated_; }
@@ -64,7 +69,9 @@ public:
     /// A hook may be removed at any time, also while the hooks run (it is then not called again).
     /// Installing and removing cost constant time; a message costs linear time in the hooks.
     using TWindowHook = TWindowHookChain::THook;
+    /// Installs Hook under Key (any address the caller owns, usually itself), as described above.
     void HookMainWindow(const void* Key, TWindowHook Hook);
+    /// Removes the hook installed under Key; nothing when there is none.
     void UnhookMainWindow(const void* Key);
 
     /// Minimizes the application window (the system hides the forms it owns).
@@ -100,8 +107,8 @@ void TApplication::CreateForm(T*& Reference)
 {
     static_assert(std::is_base_of_v<TComponent, T>, "CreateForm makes components");
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "operator new must align T");
-    /// Placement into plain operator new memory so that Reference is set before the constructor runs;
-    /// a later delete of the instance frees this memory as usual.
+    // Placement into plain operator new memory so that Reference is set before the constructor runs;
+    // a later delete of the instance frees this memory as usual.
     void* memory = ::operator new(sizeof(T));
     Reference = static_cast<T*>(memory);
     try {
@@ -118,7 +125,9 @@ void TApplication::CreateForm(T*& Reference)
 extern std::unique_ptr<TApplication> Application;
 
 /// Called by the program's start-up and shut-down (tests call them in a fixture).
+/// Makes Application.
 void InitializeApplication();
+/// Destroys Application (the application window and its remaining forms).
 void FinalizeApplication();
 /// The platform's exit step, run before the modules' shut-down steps: destroys the application's
 /// components (forms), last to first.

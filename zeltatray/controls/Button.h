@@ -12,15 +12,18 @@ namespace zelta {
 /// Its font is the form's.
 class TButton : public TWinControl {
 public:
+    /// A button with no caption; its window is made with its parent's (TabOrder, Caption, bounds as set).
     explicit TButton(TComponent* AOwner);
 
     std::string ClassName() const override { return "TButton"; }
 
     /// Raises OnClick, as a click of the button (BN_CLICKED, also from BM_CLICK) does.
     virtual void Click();
+    /// Raised when the button is clicked, with the button as Sender.
     TNotifyEvent OnClick;
 
 protected:
+    /// A BUTTON-class child window, BS_PUSHBUTTON and WS_TABSTOP.
     void CreateParams(TCreateParams& Params) const override;
     void WndProc(TMessage& Message) override;
 };

@@ -18,12 +18,15 @@
 
 namespace zelta {
 
+/// Whether a form is a plain window or an MDI frame.
 enum TFormStyle { fsNormal, fsMDIForm };
 
 /// A top-level window owned (Win32 owner, not parent) by the application window, so minimizing the
 /// application hides it. Shows the executable's MAINICON, when it has one, in its caption.
 class TForm : public TWinControl, public IFormRoot {
 public:
+    /// A form with the application's font and colour; its window is made on first use of Handle,
+    /// hidden until shown. Raises EOSError when the window cannot be made.
     explicit TForm(TComponent* AOwner);
     ~TForm() override;
 
@@ -31,15 +34,18 @@ public:
 
     /// An fsMDIForm has an MDICLIENT child covering its client area and uses DefFrameProcW.
     TFormStyle FormStyle() const { return formStyle_; }
+    /// Sets FormStyle; on a form with a window, makes or destroys the MDI client window.
     void SetFormStyle(TFormStyle Value);
     /// The MDI client window; 0 unless fsMDIForm with a window.
     HWND ClientHandle() const { return clientHandle_.get(); }
 
     /// The background colour (default clBtnFace).
     TColor Color() const { return brush_.Color(); }
+    /// Sets Color; the window is painted again.
     void SetColor(TColor Value);
     /// The font of the form's controls (default "MS Sans Serif", -11, clWindowText, DEFAULT_CHARSET).
     TFont& Font() { return font_; }
+    /// The font, for reading.
     const TFont& Font() const { return font_; }
 
     /// The DPI the form is laid out for: as read from its text (the DPI it was designed at), then the
@@ -49,22 +55,32 @@ public:
     /// the DPI the form is at, the form taking the rectangle the system suggests. At the DPI the form
     /// was laid out for nothing changes.
     int PixelsPerInch() const { return pixelsPerInch_; }
+    /// Sets PixelsPerInch (a form text sets it before the form is scaled).
     void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
+    /// Whether Loaded scales the form from PixelsPerInch to its monitor's DPI, and WM_DPICHANGED
+    /// scales it again; true by default.
     bool Scaled() const { return scaled_; }
+    /// Sets Scaled.
     void SetScaled(bool Value) { scaled_ = Value; }
     /// The client size as a form text gives it (rather than the outer Width and Height): kept as
     /// given, since the frame around it differs from one DPI to another.
     void SetClientWidth(int Value);
+    /// Sets the client height in pixels, kept as given (see SetClientWidth).
     void SetClientHeight(int Value);
     /// Kept as stored; it changes nothing.
     int TextHeight() const { return textHeight_; }
+    /// Sets TextHeight.
     void SetTextHeight(int Value) { textHeight_ = Value; }
+    /// Kept as stored, as a form text gives it; it changes nothing.
     bool OldCreateOrder() const { return oldCreateOrder_; }
+    /// Sets OldCreateOrder.
     void SetOldCreateOrder(bool Value) { oldCreateOrder_ = Value; }
 
     /// Showing the main form shows the application window too (its taskbar button).
     void SetVisible(bool Value) override;
+    /// Shows the form (SetVisible(true)).
     void Show() { SetVisible(true); }
+    /// Hides the form (SetVisible(false)).
     void Hide() { SetVisible(false); }
     /// The main form terminates the application; another form hides. WM_CLOSE does the same.
     void Close();
@@ -80,8 +96,10 @@ public:
     /// of the same signature (a TNotifyEvent, a TMouseEvent, ...).
     template <class T>
     void PublishComponent(const std::string& Name, T*& Field);
+    /// A TNotifyEvent handler, published under Name.
     void PublishHandler(const std::string& Name, TNotifyEvent Handler) { handlers_[Name] = std::move(Handler); }
     template <class Signature>
+    /// A handler of any event signature (a TMouseEvent, ...), published under Name.
     void PublishHandler(const std::string& Name, std::function<Signature> Handler)
     {
         handlers_[Name] = std::move(Handler);
@@ -105,12 +123,14 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 protected:
+    /// A top-level window owned by the application window, with the form's caption and bounds.
     void CreateParams(TCreateParams& Params) const override;
     void WndProc(TMessage& Message) override;
     void DefaultHandler(TMessage& Message) override;
     void HandleCreated() override;
     void HandleDestroying() override;
     HFONT ControlFont() const override { return font_.Handle(); }
+    /// True: a form is a top-level window.
     bool IsTopLevel() const override { return true; }
     void ScaleControl(int Multiplier, int Divider) override;
 

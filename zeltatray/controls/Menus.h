@@ -22,6 +22,7 @@ namespace zelta {
 /// Remove hands the item back to the caller.
 class TMenuItem : public TComponent {
 public:
+    /// An enabled, visible item with no caption and no sub-items.
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
 
@@ -30,30 +31,42 @@ public:
     /// In the program's code page; the menu is built with its UTF-16 form, so a caption in any
     /// language shows. The caption "-" makes a separator.
     const std::string& Caption() const { return caption_; }
+    /// Sets Caption; the menu is built from it when it next opens.
     void SetCaption(const std::string& Value) { caption_ = Value; }
+    /// True for the caption "-": the item is drawn as a separator line and cannot be chosen.
     bool IsSeparator() const { return caption_ == "-"; }
+    /// Whether the item can be chosen; true by default. A disabled item is shown greyed.
     bool Enabled() const { return enabled_; }
+    /// Sets Enabled.
     void SetEnabled(bool Value) { enabled_ = Value; }
     /// The menu's default command, drawn bold. The first visible default sub-item is the one that counts.
     bool Default() const { return default_; }
+    /// Sets Default.
     void SetDefault(bool Value) { default_ = Value; }
+    /// Whether a check mark is shown beside the item; false by default.
     bool Checked() const { return checked_; }
+    /// Sets Checked.
     void SetChecked(bool Value) { checked_ = Value; }
     /// A hidden item is left out of the shown menu.
     bool Visible() const { return visible_; }
+    /// Sets Visible; true by default.
     void SetVisible(bool Value) { visible_ = Value; }
 
+    /// Raised when the item is chosen (Click), with the item as Sender.
     TNotifyEvent OnClick;
     /// Acts as the user's choice of this item: calls OnClick with this item. A disabled item does nothing.
     virtual void Click();
 
+    /// How many sub-items the item has.
     int Count() const { return static_cast<int>(items_.size()); }
+    /// The sub-item at Index (0-based, in menu order); raises std::out_of_range outside 0..Count()-1.
     TMenuItem* Items(int Index) const { return items_.at(static_cast<size_t>(Index)).get(); }
     /// Appends Item as the last sub-item and takes ownership of it (taking it from a previous parent).
     /// Throws EInvalidOperation for this item itself or one of its ancestors.
     void Add(TMenuItem* Item);
     /// Detaches Item from the sub-items and gives it back to the caller; nothing for another item.
     void Remove(TMenuItem* Item);
+    /// The item whose sub-item this is; null for a top-level item's root or a free item.
     TMenuItem* Parent() const { return parent_; }
     /// The first visible sub-item marked Default, or null: what a double click on a tray icon activates.
     TMenuItem* DefaultItem() const;
@@ -73,6 +86,7 @@ private:
 /// A menu shown at a screen point, typically by a tray icon on a right click.
 class TPopupMenu : public TComponent {
 public:
+    /// A menu with an empty root item and AutoPopup true.
     explicit TPopupMenu(TComponent* AOwner);
     ~TPopupMenu() override;
 
@@ -82,9 +96,11 @@ public:
     TMenuItem* Items() const { return items_.get(); }
     /// Whether the component that uses the menu opens it by itself on a right click.
     bool AutoPopup() const { return autoPopup_; }
+    /// Sets AutoPopup; true by default.
     void SetAutoPopup(bool Value) { autoPopup_ = Value; }
     /// The component that last opened the menu; cleared when that component leaves the menu's owner.
     TComponent* PopupComponent() const { return popupComponent_; }
+    /// Sets PopupComponent (a tray icon sets itself before Popup).
     void SetPopupComponent(TComponent* Value) { popupComponent_ = Value; }
 
     /// Called before the menu is built and shown, so a handler may still change the items.
