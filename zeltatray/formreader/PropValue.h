@@ -11,17 +11,24 @@
 
 namespace zelta {
 
-enum class TValueKind { Integer, String, Identifier, Set, Binary };
+/// The kinds of value a form text stores.
+enum class TValueKind { Integer, /**< a whole number */ String, /**< a quoted string */ Identifier, /**< a bare name */ Set, /**< [a, b] */ Binary /**< {hex} */ };
 
 /// One stored property value as read from the text.
 class TPropValue {
 public:
+    /// A whole number, as written in the text.
     static TPropValue Integer(int64_t Value);
+    /// A string, held as UTF-8 as the text's quoted and \#-coded characters give it.
     static TPropValue String(std::string Utf8);
+    /// A bare identifier (a handler, a component, an enumeration value, True/False).
     static TPropValue Identifier(std::string Name);
+    /// A set of identifiers ([a, b]).
     static TPropValue Set(std::vector<std::string> Items);
+    /// Binary data ({hex}).
     static TPropValue Binary(std::vector<uint8_t> Bytes);
 
+    /// Which kind of value this is.
     TValueKind Kind() const { return kind_; }
 
     /// The helpers below throw EReadError when the value is not of a kind they accept.
@@ -39,11 +46,13 @@ public:
     /// A string in UTF-16.
     std::wstring AsWide() const;
     /// A string in the program's code page (ProgramCodePage()): what every text property of a
-    /// component takes. EReadError naming the first character (as #code) that code page lacks.
+    /// component takes. EReadError naming the first character (as \#code) that code page lacks.
     std::string AsAnsi() const;
     /// An identifier (a handler, a component, an enumeration value).
     const std::string& AsIdent() const;
+    /// The bytes of binary data ({hex}).
     const std::vector<uint8_t>& Bytes() const;
+    /// The identifiers of a set ([a, b]).
     const std::vector<std::string>& SetItems() const;
     /// A set of font styles ([fsBold, fsItalic, fsUnderline, fsStrikeOut]).
     TFontStyles AsFontStyles() const;

@@ -27,34 +27,47 @@ namespace zelta {
 template <class P>
 struct TStoredValue;
 
+/// A bool property: True or False.
 template <>
 struct TStoredValue<bool> {
+    /// The stored value as a bool; EReadError for anything but True or False.
     static bool Read(const TPropValue& Value) { return Value.AsBool(); }
 };
 
+/// An int property: an integer of 32 bits.
 template <>
 struct TStoredValue<int> {
+    /// The stored value as an int; EReadError for another kind or an out-of-range number.
     static int Read(const TPropValue& Value) { return Value.AsInteger(); }
 };
 
+/// An unsigned 32-bit property: 0 to 4294967295.
 template <>
 struct TStoredValue<uint32_t> {
+    /// The stored value as a uint32_t; EReadError for another kind, or a negative or too large number.
     static uint32_t Read(const TPropValue& Value) { return Value.AsCardinal(); }
 };
 
+/// A text property, in the program's code page.
 template <>
 struct TStoredValue<std::string> {
+    /// The stored string in the program's code page; EReadError for a character that code page lacks.
     static std::string Read(const TPropValue& Value) { return Value.AsAnsi(); }
 };
 
+/// A UTF-16 text property.
 template <>
 struct TStoredValue<std::wstring> {
+    /// The stored string in UTF-16; EReadError for another kind.
     static std::wstring Read(const TPropValue& Value) { return Value.AsWide(); }
 };
 
 /// Readers for types that are aliases of plain integers, named in their rows.
+/// A colour: a name (clBtnFace, ...) or a number; EReadError otherwise.
 inline TColor ReadColor(const TPropValue& Value) { return Value.AsColor(); }
+/// A character set: a name (RUSSIAN_CHARSET, ...) or a number; EReadError otherwise.
 inline BYTE ReadCharset(const TPropValue& Value) { return Value.AsCharset(); }
+/// A set of font styles ([fsBold, ...]); EReadError otherwise.
 inline TFontStyles ReadFontStyles(const TPropValue& Value) { return Value.AsFontStyles(); }
 
 namespace detail {
@@ -77,13 +90,17 @@ struct TEventOf<std::function<Sig> C::*> {
 
 } // namespace detail
 
+/// The published properties and events of class T, one row each, in the order a form text may
+/// store them; the setter is named once and its parameter type picks the reading.
 template <class T>
 class TPropertyTable {
 public:
+    /// How a row applies a stored value to an instance; raises EReadError for a value it cannot apply.
     using TApply = std::function<void(T& Instance, const TPropValue& Value, TReaderContext& Context)>;
+    /// One published property or event: its stored name and how it is applied.
     struct TRow {
-        std::string Name;
-        TApply Apply;
+        std::string Name; ///< the name a form text stores it under ("Caption", "Font.Height")
+        TApply Apply; ///< applies the stored value to an instance
     };
 
     /// A property written through Setter, a member function of T or of a base with one parameter.
@@ -147,6 +164,7 @@ public:
         return Add(std::move(Name), [](T&, const TPropValue&, TReaderContext&) {});
     }
 
+    /// The rows, in the order they were added.
     const std::vector<TRow>& Rows() const { return rows_; }
 
 private:
