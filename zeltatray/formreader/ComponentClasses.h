@@ -22,13 +22,16 @@ namespace zelta {
 /// that each row belongs to a base of its class.
 using TPropertySetter = std::function<void(TComponent& Instance, const TPropValue& Value, TReaderContext& Context)>;
 
+/// One published property or event of a registered class, as the reader applies it.
 struct TPropertyInfo {
     std::string Name;   ///< may be nested: "Font.Height", "Icon.Data"
-    TPropertySetter Setter;
+    TPropertySetter Setter; ///< applies the stored value; raises EReadError for one it cannot apply
 };
 
+/// What the form reader knows of a class it may make or fill: its name, its parent class, its
+/// factory and its published rows.
 struct TComponentClassInfo {
-    std::string ClassName;
+    std::string ClassName; ///< the class's name as a form text spells it ("TButton")
     std::string ParentClassName;   ///< its properties are inherited; empty for none
     /// Makes an instance owned by Owner. Empty for a class that only serves as a root or a base.
     std::function<TComponent*(TComponent* Owner)> Factory;
@@ -49,6 +52,7 @@ const TComponentClassInfo* FindComponentClass(const std::string& ClassName);
 
 /// Registers a class at static initialisation: one per class, in the .cpp that defines it.
 struct TComponentClassRegistrar {
+    /// Registers Info (see RegisterComponentClass).
     explicit TComponentClassRegistrar(TComponentClassInfo Info) { RegisterComponentClass(std::move(Info)); }
 };
 

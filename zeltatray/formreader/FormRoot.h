@@ -10,6 +10,8 @@
 
 namespace zelta {
 
+/// What the form reader needs of the object at the root of a text (a form): its published fields and
+/// handlers, the class whose properties it takes, and the call when the reading is done.
 class IFormRoot {
 public:
     /// Sets the published field of that name; false when there is none. Throws EReadError when the

@@ -12,12 +12,16 @@
 
 namespace zelta {
 
+/// What a row sees while the form reader applies a text: the root, its published handlers, the
+/// components by name, and the references resolved once every object exists.
 class TReaderContext {
 public:
+    /// A context for reading into Root, which the caller owns and keeps alive meanwhile.
     explicit TReaderContext(TComponent* Root) : root_(Root) {}
     TReaderContext(const TReaderContext&) = delete;
     TReaderContext& operator=(const TReaderContext&) = delete;
 
+    /// The object at the root of the text (the form); borrowed.
     TComponent* Root() const { return root_; }
     /// The root form's published handler of that name, of the event's own signature. Throws
     /// EReadError naming it when there is none, or when the handler has another signature.

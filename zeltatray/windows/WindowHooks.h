@@ -15,8 +15,11 @@
 
 namespace zelta {
 
+/// An ordered set of hooks on one window's messages, each under a key: hooks may be added and
+/// removed in constant time, also while the chain runs. Not copyable.
 class TWindowHookChain {
 public:
+    /// A hook: sees the message before the window's own handling; true takes it (Message.Result is the answer).
     using THook = std::function<bool(TMessage&)>;
 
     TWindowHookChain() = default;
@@ -27,7 +30,9 @@ public:
     void Add(const void* Key, THook Hook);
     /// Removes the hook under Key, if any.
     void Remove(const void* Key);
+    /// Removes every hook (those of a run in progress are not called again).
     void Clear();
+    /// True when no hook is installed.
     bool Empty() const { return byKey_.empty(); }
 
     /// Calls each hook with Result preset to 0 until one answers true; answers whether one did.
