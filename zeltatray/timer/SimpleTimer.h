@@ -49,7 +49,8 @@ void ReleaseTimerHandler();
 /// The module's shut-down step: frees the shared handler if it still exists.
 void SimpleTimerShutdown();
 
-/// States: Idle (Active false, no system timer), Running (Active true, system timer set),
+/// A millisecond timer: OnElapsed is raised every Period ms while it is Active, from the thread's
+/// message loop. States: Idle (Active false, no system timer), Running (Active true, system timer set),
 /// Paused (Active true, no system timer: Period 0 or no OnElapsed).
 class TSimpleTimer : public TObject {
 public:

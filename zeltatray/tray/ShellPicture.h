@@ -7,6 +7,7 @@
 
 namespace zelta {
 
+/// The picture handle a tray icon hands to the shell: its own icon's, or a copy the shell reads right.
 /// Wine's shell copies an icon's mask as if its rows were packed without the padding to 16 bits that
 /// every bitmap row has, so for a width that is not a multiple of 16 (20 and 24 pixels, the
 /// notification area's size at 120 and 144 DPI) the bottom rows of the mask it keeps are whatever
