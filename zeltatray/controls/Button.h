@@ -12,7 +12,8 @@ namespace zelta {
 /// Its font is the form's.
 class TButton : public TWinControl {
 public:
-    /// A button with no caption; its window is made with its parent's (TabOrder, Caption, bounds as set).
+    /// A 75x25-pixel button at (0, 0) with no caption and no parent; its window is made once it has a
+    /// parent with a window.
     explicit TButton(TComponent* AOwner);
 
     std::string ClassName() const override { return "TButton"; }

@@ -90,7 +90,7 @@ public:
     void SetText(const std::string& Value);
     /// The font the text is drawn with, owned by the component; its changes redraw. Heights are at 96 DPI.
     TFont* Font() const { return font_.get(); }
-    /// Copies Value's name, height, colour and style into Font and redraws.
+    /// Copies Value's name, height, style, colour and character set into Font and redraws.
     void SetFont(const TFont* Value);
     /// The fill colour of the square (clBtnFace by default); clNone or the font's colour fills with the
     /// font colour's inverse. Pixels of the fill colour are transparent over a background icon.
