@@ -69,7 +69,7 @@ public:
     void SetName(const std::string& Value) { name_ = Value; }
     /// A number free for the program's own use; 0 by default, never read by the library.
     int Tag() const { return tag_; }
-    /// Sets Tag.
+    /// Sets Tag to any number the program likes.
     void SetTag(int Value) { tag_ = Value; }
 
     /// The component's state bits (TComponentStateBit): loading, designing, destroying.

@@ -60,7 +60,7 @@ public:
     /// Whether Loaded scales the form from PixelsPerInch to its monitor's DPI, and WM_DPICHANGED
     /// scales it again; true by default.
     bool Scaled() const { return scaled_; }
-    /// Sets Scaled.
+    /// Sets Scaled; it takes effect when the form is read (Loaded) and at the next WM_DPICHANGED.
     void SetScaled(bool Value) { scaled_ = Value; }
     /// The client size as a form text gives it (rather than the outer Width and Height): kept as
     /// given, since the frame around it differs from one DPI to another.
@@ -69,11 +69,11 @@ public:
     void SetClientHeight(int Value);
     /// Kept as stored; it changes nothing.
     int TextHeight() const { return textHeight_; }
-    /// Sets TextHeight.
+    /// Sets TextHeight; nothing is measured or scaled by it.
     void SetTextHeight(int Value) { textHeight_ = Value; }
     /// Kept as stored, as a form text gives it; it changes nothing.
     bool OldCreateOrder() const { return oldCreateOrder_; }
-    /// Sets OldCreateOrder.
+    /// Sets OldCreateOrder; OnCreate runs after Loaded either way.
     void SetOldCreateOrder(bool Value) { oldCreateOrder_ = Value; }
 
     /// Showing the main form shows the application window too (its taskbar button).

@@ -37,15 +37,15 @@ public:
     bool IsSeparator() const { return caption_ == "-"; }
     /// Whether the item can be chosen; true by default. A disabled item is shown greyed.
     bool Enabled() const { return enabled_; }
-    /// Sets Enabled.
+    /// Sets Enabled; the menu shows it when it next opens.
     void SetEnabled(bool Value) { enabled_ = Value; }
     /// The menu's default command, drawn bold. The first visible default sub-item is the one that counts.
     bool Default() const { return default_; }
-    /// Sets Default.
+    /// Sets Default; more than one default item: the first visible one counts.
     void SetDefault(bool Value) { default_ = Value; }
     /// Whether a check mark is shown beside the item; false by default.
     bool Checked() const { return checked_; }
-    /// Sets Checked.
+    /// Sets Checked; the menu shows it when it next opens.
     void SetChecked(bool Value) { checked_ = Value; }
     /// A hidden item is left out of the shown menu.
     bool Visible() const { return visible_; }

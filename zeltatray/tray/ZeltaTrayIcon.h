@@ -131,11 +131,11 @@ public:
     /// The menu opened by a right click (or a left one with LeftPopup), or from the keyboard with
     /// version 4; null (the default) for none. Borrowed; cleared when the menu is destroyed.
     TPopupMenu* PopupMenu() const { return popupMenu_; }
-    /// Sets PopupMenu.
+    /// Sets PopupMenu (null for none); the menu must outlive the icon or be owned with it.
     void SetPopupMenu(TPopupMenu* Value) { popupMenu_ = Value; }
     /// True: the popup menu opens on the left button's press instead of the right one's; false by default.
     bool LeftPopup() const { return leftPopup_; }
-    /// Sets LeftPopup.
+    /// Sets LeftPopup; takes effect at the next press.
     void SetLeftPopup(bool Value) { leftPopup_ = Value; }
     /// True: OnMouseEnter and OnMouseExit are raised, the exit found by a 20 ms cursor poll while the
     /// cursor is over the icon (or by the shell's word, with version 4); false by default.
@@ -145,7 +145,7 @@ public:
     /// True: minimizing the owner form (the main form) hides it and its taskbar button and shows the
     /// icon (SendToTray); false by default.
     bool MinimizeToTray() const { return minimizeToTray_; }
-    /// Sets MinimizeToTray.
+    /// Sets MinimizeToTray; takes effect at the next minimize.
     void SetMinimizeToTray(bool Value) { minimizeToTray_ = Value; }
 
     /// A left click, raised after the double-click time has passed without a second click (so
