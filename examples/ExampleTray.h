@@ -15,10 +15,13 @@ public:
     explicit TExampleTray(std::function<void()> Quit)
     {
         using namespace zelta;
+        //! [tray icon]
         icon_.Icon()->LoadFromResourceName(nullptr, "MAINICON"); // from the program's resources
         icon_.SetHint("ZeltaTray example");
         icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
+        //! [tray icon]
 
+        //! [popup menu]
         auto* show = new TMenuItem(&menu_); // owned by the menu
         show->SetCaption("Show balloon");
         show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", bikInfo, 5); };
@@ -28,20 +31,29 @@ public:
         quit->OnClick = [Quit](TObject*) { Quit(); };
         menu_.Items()->Add(quit);
         icon_.SetPopupMenu(&menu_);
+        //! [popup menu]
 
+        //! [text icon]
         counter_.SetHint("Seconds running");
         counter_.SetText("0");
+        //! [text icon]
+        //! [timer start]
         everySecond_.SetActive(true);
+        //! [timer start]
 
+        //! [show]
         icon_.SetIconVisible(true);
         counter_.SetIconVisible(true);
         icon_.ShowBalloon("ZeltaTray", "The example is running. Right-click the icon for its menu.", bikInfo, 5);
+        //! [show]
     }
 
 private:
     zelta::TPopupMenu menu_{nullptr};      // declared before the icon, which borrows it
     zelta::TZeltaTrayIcon icon_{nullptr};
     zelta::TTextTrayIcon counter_{nullptr};
+    //! [timer]
     int seconds_ = 0;
     zelta::TSimpleTimer everySecond_{1000, [this](zelta::TObject*) { counter_.SetText(std::to_string(++seconds_ % 100)); }};
+    //! [timer]
 };

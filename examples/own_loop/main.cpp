@@ -6,11 +6,13 @@
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
+    //! [own loop]
     TExampleTray tray([] { PostQuitMessage(0); });
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    //! [own loop]
     return static_cast<int>(msg.wParam);
 }

@@ -52,10 +52,13 @@ bool QuitPosted()
 int main()
 {
     using namespace zelta;
+    //! [test kit]
     TProgramModules program;         // as the program's main has it
     TShellRecorder shell;            // in the shell's place while the test runs
     TTrayDriver user(shell);
+    //! [test kit]
     {
+        //! [test kit checks]
         TExampleTray tray([] { Application->Terminate(); }); // the program's own Quit
 
         Check(shell.Icons().size() == 2, "the program shows two icons");
@@ -66,11 +69,14 @@ int main()
 
         Check(user.Click("ZeltaTray example"), "the main icon takes a click");
         CheckBalloon(shell, "Click: The icon was clicked.", "a click shows the click balloon");
+        //! [test kit checks]
 
+        //! [test kit menu]
         Check(user.RightClick("ZeltaTray example", "Show balloon"), "the menu has \"Show balloon\"");
         CheckBalloon(shell, "Hello: A balloon from the menu.", "\"Show balloon\" shows that balloon");
         const auto balloon = shell.LastBalloon("ZeltaTray example");
         Check(balloon && balloon->Kind == bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
+        //! [test kit menu]
 
         Check(!user.RightClick("ZeltaTray example", "Exit"), "no item the menu does not have");
         Check(!QuitPosted(), "the program still runs");
@@ -80,8 +86,10 @@ int main()
             Application->Run(); // returns at the quit, as the program's own loop does
         Check(shell.Icons().size() == 2, "the icons stay until the program leaves its loop");
     }
+    //! [test kit end]
     Check(shell.Icons().empty(), "leaving, the program takes both icons away");
     Check(shell.Count(NIM_DELETE) == 2, "one removal each");
+    //! [test kit end]
     if (failures == 0)
         std::puts("tray_app: every check passed");
     return failures;

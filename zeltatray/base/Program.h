@@ -1,20 +1,26 @@
 #pragma once
-// The order of a program's life: the platform's start-up, then each module's start-up step in the
-// program's fixed order; at the end the platform's exit step (destroying the application's
-// components), each module's shut-down step in reverse order, then the platform's own shut-down.
+/// \file
+/// The order of a program's life: the platform's start-up, then each module's start-up step in the
+/// program's fixed order; at the end the platform's exit step (destroying the application's
+/// components), each module's shut-down step in reverse order, then the platform's own shut-down.
 #include <vector>
 
 namespace zelta {
 
+/// One module of the program: a name and the steps it runs at the program's start and end.
 struct TModule {
-    const char* Name;
-    void (*Startup)();  // may be null: nothing to do
-    void (*Shutdown)(); // may be null: nothing to do
+    const char* Name; ///< the module's name, for the program's own use
+    void (*Startup)();  ///< may be null: nothing to do
+    void (*Shutdown)(); ///< may be null: nothing to do
 };
 
+/// The program's life from start to end of main: the application object and each module's start-up and
+/// shut-down step, in that order and the reverse. Make one at the top of main, for main's life.
 class TProgramModules {
 public:
-    // No modules: the application object alone, made here and destroyed (with its forms) at the end.
+    /// Runs the platform's start-up (the application object) and then each module's Startup in the
+    /// given order. No modules: the application object alone, made here and destroyed (with its forms)
+    /// at the end.
     explicit TProgramModules(std::vector<TModule> Modules = {});
     ~TProgramModules();
     TProgramModules(const TProgramModules&) = delete;

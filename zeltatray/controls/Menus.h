@@ -1,6 +1,7 @@
 #pragma once
-// Popup menus: a tree of menu items (the source of truth) shown as a real HMENU with TrackPopupMenu.
-// The HMENU is built for each Popup and destroyed when it returns, so no menu handle outlives the call.
+/// \file
+/// Popup menus: a tree of menu items (the source of truth) shown as a real HMENU with TrackPopupMenu.
+/// The HMENU is built for each Popup and destroyed when it returns, so no menu handle outlives the call.
 #include <windows.h>
 
 #include <memory>
@@ -13,50 +14,63 @@
 
 namespace zelta {
 
-// One command of a menu, or, when it has sub-items, a submenu.
-//
-// Lifetime: a parent item owns its sub-items and destroys them with itself. An item may also have a
-// component owner (a form that read it, or the menu it belongs to); destroying the item removes it
-// from that owner's list and from its parent, so whichever of the two goes first destroys it, once.
-// Remove hands the item back to the caller.
+/// One command of a menu, or, when it has sub-items, a submenu.
+///
+/// Lifetime: a parent item owns its sub-items and destroys them with itself. An item may also have a
+/// component owner (a form that read it, or the menu it belongs to); destroying the item removes it
+/// from that owner's list and from its parent, so whichever of the two goes first destroys it, once.
+/// Remove hands the item back to the caller.
 class TMenuItem : public TComponent {
 public:
+    /// An enabled, visible item with no caption and no sub-items.
     explicit TMenuItem(TComponent* AOwner);
     ~TMenuItem() override;
 
     std::string ClassName() const override { return "TMenuItem"; }
 
-    // In the program's code page; the menu is built with its UTF-16 form, so a caption in any
-    // language shows. The caption "-" makes a separator.
+    /// In the program's code page; the menu is built with its UTF-16 form, so a caption in any
+    /// language shows. The caption "-" makes a separator.
     const std::string& Caption() const { return caption_; }
+    /// Sets Caption; the menu is built from it when it next opens.
     void SetCaption(const std::string& Value) { caption_ = Value; }
+    /// True for the caption "-": the item is drawn as a separator line and cannot be chosen.
     bool IsSeparator() const { return caption_ == "-"; }
+    /// Whether the item can be chosen; true by default. A disabled item is shown greyed.
     bool Enabled() const { return enabled_; }
+    /// Sets Enabled; the menu shows it when it next opens.
     void SetEnabled(bool Value) { enabled_ = Value; }
-    // The menu's default command, drawn bold. The first visible default sub-item is the one that counts.
+    /// The menu's default command, drawn bold. The first visible default sub-item is the one that counts.
     bool Default() const { return default_; }
+    /// Sets Default; more than one default item: the first visible one counts.
     void SetDefault(bool Value) { default_ = Value; }
+    /// Whether a check mark is shown beside the item; false by default.
     bool Checked() const { return checked_; }
+    /// Sets Checked; the menu shows it when it next opens.
     void SetChecked(bool Value) { checked_ = Value; }
-    // A hidden item is left out of the shown menu.
+    /// A hidden item is left out of the shown menu.
     bool Visible() const { return visible_; }
+    /// Sets Visible; true by default.
     void SetVisible(bool Value) { visible_ = Value; }
 
+    /// Raised when the item is chosen (Click), with the item as Sender.
     TNotifyEvent OnClick;
-    // Acts as the user's choice of this item: calls OnClick with this item. A disabled item does nothing.
+    /// Acts as the user's choice of this item: calls OnClick with this item. A disabled item does nothing.
     virtual void Click();
 
+    /// How many sub-items the item has.
     int Count() const { return static_cast<int>(items_.size()); }
+    /// The sub-item at Index (0-based, in menu order); raises std::out_of_range outside 0..Count()-1.
     TMenuItem* Items(int Index) const { return items_.at(static_cast<size_t>(Index)).get(); }
-    // Appends Item as the last sub-item and takes ownership of it (taking it from a previous parent).
-    // Throws EInvalidOperation for this item itself or one of its ancestors.
+    /// Appends Item as the last sub-item and takes ownership of it (taking it from a previous parent).
+    /// Throws EInvalidOperation for this item itself or one of its ancestors.
     void Add(TMenuItem* Item);
-    // Detaches Item from the sub-items and gives it back to the caller; nothing for another item.
+    /// Detaches Item from the sub-items and gives it back to the caller; nothing for another item.
     void Remove(TMenuItem* Item);
+    /// The item whose sub-item this is; null for a top-level item's root or a free item.
     TMenuItem* Parent() const { return parent_; }
-    // The first visible sub-item marked Default, or null: what a double click on a tray icon activates.
+    /// The first visible sub-item marked Default, or null: what a double click on a tray icon activates.
     TMenuItem* DefaultItem() const;
-    // Whether Item is this item or lies below it (compares addresses only; safe for a destroyed Item).
+    /// Whether Item is this item or lies below it (compares addresses only; safe for a destroyed Item).
     bool Contains(const TMenuItem* Item) const;
 
 private:
@@ -65,36 +79,39 @@ private:
     bool default_ = false;
     bool checked_ = false;
     bool visible_ = true;
-    TMenuItem* parent_ = nullptr;     // borrowed; the item whose sub-item this is
-    std::vector<std::unique_ptr<TMenuItem>> items_;   // in menu order
+    TMenuItem* parent_ = nullptr;     ///< borrowed; the item whose sub-item this is
+    std::vector<std::unique_ptr<TMenuItem>> items_;   ///< in menu order
 };
 
-// A menu shown at a screen point, typically by a tray icon on a right click.
+/// A menu shown at a screen point, typically by a tray icon on a right click.
 class TPopupMenu : public TComponent {
 public:
+    /// A menu with an empty root item and AutoPopup true.
     explicit TPopupMenu(TComponent* AOwner);
     ~TPopupMenu() override;
 
     std::string ClassName() const override { return "TPopupMenu"; }
 
-    // The root item; its sub-items are the menu's top-level items. Owned by the menu.
+    /// The root item; its sub-items are the menu's top-level items. Owned by the menu.
     TMenuItem* Items() const { return items_.get(); }
-    // Whether the component that uses the menu opens it by itself on a right click.
+    /// Whether the component that uses the menu opens it by itself on a right click.
     bool AutoPopup() const { return autoPopup_; }
+    /// Sets AutoPopup; true by default.
     void SetAutoPopup(bool Value) { autoPopup_ = Value; }
-    // The component that last opened the menu; cleared when that component leaves the menu's owner.
+    /// The component that last opened the menu; cleared when that component leaves the menu's owner.
     TComponent* PopupComponent() const { return popupComponent_; }
+    /// Sets PopupComponent (a tray icon sets itself before Popup).
     void SetPopupComponent(TComponent* Value) { popupComponent_ = Value; }
 
-    // Called before the menu is built and shown, so a handler may still change the items.
+    /// Called before the menu is built and shown, so a handler may still change the items.
     TNotifyEvent OnPopup;
-    // Shows the menu with its top-left corner at the screen point (X, Y), returns only after it has
-    // closed, and then clicks the chosen item, if any. A call made while this menu is already
-    // showing (from a window procedure running inside the menu's loop) does nothing.
+    /// Shows the menu with its top-left corner at the screen point (X, Y), returns only after it has
+    /// closed, and then clicks the chosen item, if any. A call made while this menu is already
+    /// showing (from a window procedure running inside the menu's loop) does nothing.
     void Popup(int X, int Y);
 
-    // The hidden top-level window that owns the shown menu and receives its WM_INITMENUPOPUP,
-    // WM_MENUSELECT and WM_ENTERIDLE messages. Made on first use.
+    /// The hidden top-level window that owns the shown menu and receives its WM_INITMENUPOPUP,
+    /// WM_MENUSELECT and WM_ENTERIDLE messages. Made on first use.
     HWND WindowHandle();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
@@ -102,12 +119,12 @@ public:
 private:
     TMenuItem* ShowAndChoose(int X, int Y);
 
-    std::unique_ptr<TMenuItem> items_;      // a sub-item tree root with no component owner
-    TOwnedWindow window_;                   // hidden; made on first use
+    std::unique_ptr<TMenuItem> items_;      ///< a sub-item tree root with no component owner
+    TOwnedWindow window_;                   ///< hidden; made on first use
     bool autoPopup_ = true;
-    TComponent* popupComponent_ = nullptr;  // borrowed
-    bool showing_ = false;                  // a Popup is running
-    // Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
+    TComponent* popupComponent_ = nullptr;  ///< borrowed
+    bool showing_ = false;                  ///< a Popup is running
+    /// Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

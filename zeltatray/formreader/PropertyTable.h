@@ -1,14 +1,15 @@
 #pragma once
-// A class's published properties and events, declared once as a typed table for the form reader:
-//
-//   TPropertyTable<TButton>()
-//       .Property<&TWinControl::SetLeft>("Left")         the setter's parameter type picks the reading
-//       .Property<&TForm::SetColor, ReadColor>("Color")  a type that is an alias names its reader
-//       .Event<&TButton::OnClick>("OnClick")             bound to a root handler of the same signature
-//       .Nested("Font", FontOf, FontProperties())         the rows of a sub-object, as Font.Name, ...
-//
-// Each row is checked at compile time to belong to the table's class or a base of it, and
-// ComponentClass() adds the run-time check the reader makes once per object, before any row.
+/// \file
+/// A class's published properties and events, declared once as a typed table for the form reader:
+///
+///   TPropertyTable<TButton>()
+///       .Property<&TWinControl::SetLeft>("Left")         the setter's parameter type picks the reading
+///       .Property<&TForm::SetColor, ReadColor>("Color")  a type that is an alias names its reader
+///       .Event<&TButton::OnClick>("OnClick")             bound to a root handler of the same signature
+///       .Nested("Font", FontOf, FontProperties())         the rows of a sub-object, as Font.Name, ...
+///
+/// Each row is checked at compile time to belong to the table's class or a base of it, and
+/// ComponentClass() adds the run-time check the reader makes once per object, before any row.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,39 +22,52 @@
 
 namespace zelta {
 
-// How a stored value becomes a setter's argument, by the parameter's type. There is none for other
-// types: their rows name a reader.
+/// How a stored value becomes a setter's argument, by the parameter's type. There is none for other
+/// types: their rows name a reader.
 template <class P>
 struct TStoredValue;
 
+/// A bool property: True or False.
 template <>
 struct TStoredValue<bool> {
+    /// The stored value as a bool; EReadError for anything but True or False.
     static bool Read(const TPropValue& Value) { return Value.AsBool(); }
 };
 
+/// An int property: an integer of 32 bits.
 template <>
 struct TStoredValue<int> {
+    /// The stored value as an int; EReadError for another kind or an out-of-range number.
     static int Read(const TPropValue& Value) { return Value.AsInteger(); }
 };
 
+/// An unsigned 32-bit property: 0 to 4294967295.
 template <>
 struct TStoredValue<uint32_t> {
+    /// The stored value as a uint32_t; EReadError for another kind, or a negative or too large number.
     static uint32_t Read(const TPropValue& Value) { return Value.AsCardinal(); }
 };
 
+/// A text property, in the program's code page.
 template <>
 struct TStoredValue<std::string> {
+    /// The stored string in the program's code page; EReadError for a character that code page lacks.
     static std::string Read(const TPropValue& Value) { return Value.AsAnsi(); }
 };
 
+/// A UTF-16 text property.
 template <>
 struct TStoredValue<std::wstring> {
+    /// The stored string in UTF-16; EReadError for another kind.
     static std::wstring Read(const TPropValue& Value) { return Value.AsWide(); }
 };
 
-// Readers for types that are aliases of plain integers, named in their rows.
+/// Readers for types that are aliases of plain integers, named in their rows.
+/// A colour: a name (clBtnFace, ...) or a number; EReadError otherwise.
 inline TColor ReadColor(const TPropValue& Value) { return Value.AsColor(); }
+/// A character set: a name (RUSSIAN_CHARSET, ...) or a number; EReadError otherwise.
 inline BYTE ReadCharset(const TPropValue& Value) { return Value.AsCharset(); }
+/// A set of font styles ([fsBold, ...]); EReadError otherwise.
 inline TFontStyles ReadFontStyles(const TPropValue& Value) { return Value.AsFontStyles(); }
 
 namespace detail {
@@ -76,19 +90,23 @@ struct TEventOf<std::function<Sig> C::*> {
 
 } // namespace detail
 
+/// The published properties and events of class T, one row each, in the order a form text may
+/// store them; the setter is named once and its parameter type picks the reading.
 template <class T>
 class TPropertyTable {
 public:
+    /// How a row applies a stored value to an instance; raises EReadError for a value it cannot apply.
     using TApply = std::function<void(T& Instance, const TPropValue& Value, TReaderContext& Context)>;
+    /// One published property or event: its stored name and how it is applied.
     struct TRow {
-        std::string Name;
-        TApply Apply;
+        std::string Name; ///< the name a form text stores it under ("Caption", "Font.Height")
+        TApply Apply; ///< applies the stored value to an instance
     };
 
-    // A property written through Setter, a member function of T or of a base with one parameter.
-    // The parameter's type picks the reading, or Read (a function of the stored value) when given.
-    // A pointer to a component names another component of the form: it is found and set once every
-    // component of the text exists.
+    /// A property written through Setter, a member function of T or of a base with one parameter.
+    /// The parameter's type picks the reading, or Read (a function of the stored value) when given.
+    /// A pointer to a component names another component of the form: it is found and set once every
+    /// component of the text exists.
     template <auto Setter, auto Read = nullptr>
     TPropertyTable& Property(std::string Name)
     {
@@ -114,8 +132,8 @@ public:
         }
     }
 
-    // An event (a std::function member of T or of a base), bound to the root's published handler of
-    // the stored name, which must have the event's signature.
+    /// An event (a std::function member of T or of a base), bound to the root's published handler of
+    /// the stored name, which must have the event's signature.
     template <auto Member>
     TPropertyTable& Event(std::string Name)
     {
@@ -126,7 +144,7 @@ public:
         });
     }
 
-    // The rows of a sub-object that Get (T&) -> S& reaches, each named Prefix.Row.
+    /// The rows of a sub-object that Get (T&) -> S& reaches, each named Prefix.Row.
     template <class S, class Get>
     TPropertyTable& Nested(const std::string& Prefix, Get get, const TPropertyTable<S>& Rows)
     {
@@ -137,15 +155,16 @@ public:
         return *this;
     }
 
-    // A row that is more than a setter call.
+    /// A row that is more than a setter call.
     TPropertyTable& Custom(std::string Name, TApply Apply) { return Add(std::move(Name), std::move(Apply)); }
 
-    // A value a designer stores that means nothing at run time.
+    /// A value a designer stores that means nothing at run time.
     TPropertyTable& Ignored(std::string Name)
     {
         return Add(std::move(Name), [](T&, const TPropValue&, TReaderContext&) {});
     }
 
+    /// The rows, in the order they were added.
     const std::vector<TRow>& Rows() const { return rows_; }
 
 private:
@@ -161,8 +180,8 @@ private:
     std::vector<TRow> rows_;
 };
 
-// The reader's view of class T: its rows, and the check that an object is a T, which the reader
-// makes before it applies any of them (the rows then cast without checking).
+/// The reader's view of class T: its rows, and the check that an object is a T, which the reader
+/// makes before it applies any of them (the rows then cast without checking).
 template <class T>
 TComponentClassInfo ComponentClass(std::string ClassName, std::string ParentClassName,
                                    const TPropertyTable<T>& Table = TPropertyTable<T>())
@@ -185,14 +204,14 @@ TComponentClassInfo ComponentClass(std::string ClassName, std::string ParentClas
     return info;
 }
 
-// The factory of a class that a form text may make.
+/// The factory of a class that a form text may make.
 template <class T>
 TComponent* MakeComponent(TComponent* Owner)
 {
     return new T(Owner);
 }
 
-// The rows of a font, shared by every class that publishes one.
+/// The rows of a font, shared by every class that publishes one.
 TPropertyTable<TFont> FontProperties();
 
 } // namespace zelta

@@ -1,9 +1,10 @@
 #pragma once
-// The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
-// go through one replaceable set of functions. The default is the real API; a test wraps it to record
-// what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
-// The record is the shell's wide one: its texts were converted from the program's code page (Text.h)
-// when they were set, so a send hands the record over as it is.
+/// \file
+/// The shell and input seam: every Shell_NotifyIcon call and the few input reads the components make
+/// go through one replaceable set of functions. The default is the real API; a test wraps it to record
+/// what was sent (a copy of the record) and still forwards to the real shell, or feeds a cursor position.
+/// The record is the shell's wide one: its texts were converted from the program's code page (Text.h)
+/// when they were set, so a send hands the record over as it is.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -14,37 +15,37 @@
 
 namespace zelta {
 
-// The shell's full wide notification record: the layout that carries the icon's GUID and the
-// balloon's own picture (Windows Vista and later; older shells read the members they know). Declared
-// here rather than taken from shellapi.h, whose NOTIFYICONDATAW loses members under older
-// _WIN32_IE or NTDDI_VERSION settings of the including program.
+/// The shell's full wide notification record: the layout that carries the icon's GUID and the
+/// balloon's own picture (Windows Vista and later; older shells read the members they know). Declared
+/// here rather than taken from shellapi.h, whose NOTIFYICONDATAW loses members under older
+/// _WIN32_IE or NTDDI_VERSION settings of the including program.
 struct TNotifyIconData {
-    DWORD cbSize;
-    HWND hWnd;
-    UINT uID;
-    UINT uFlags;
-    UINT uCallbackMessage;
-    HICON hIcon;
-    WCHAR szTip[128];
-    DWORD dwState;
-    DWORD dwStateMask;
-    WCHAR szInfo[256];
+    DWORD cbSize; ///< the record's size in bytes: sizeof(TNotifyIconData)
+    HWND hWnd; ///< the window the icon's callbacks go to
+    UINT uID; ///< the icon's number for that window
+    UINT uFlags; ///< which members the send carries (NIF_MESSAGE, NIF_ICON, NIF_TIP, NIF_STATE, NIF_INFO, NIF_GUID, NIF_SHOWTIP)
+    UINT uCallbackMessage; ///< the message the callbacks come as
+    HICON hIcon; ///< the picture, borrowed for the call (the shell copies it)
+    WCHAR szTip[128]; ///< the tip, zero-terminated: at most 127 UTF-16 units
+    DWORD dwState; ///< NIS_HIDDEN or NIS_SHAREDICON, where dwStateMask has it
+    DWORD dwStateMask; ///< which bits of dwState are set
+    WCHAR szInfo[256]; ///< the balloon's text, zero-terminated: at most 255 UTF-16 units; empty takes the balloon away
     union {
-        UINT uTimeout;
-        UINT uVersion;
+        UINT uTimeout; ///< the balloon's time in milliseconds (the shell keeps it between 10 and 30 s; ignored since Vista)
+        UINT uVersion; ///< with NIM_SETVERSION: 0, NOTIFYICON_VERSION (3) or NOTIFYICON_VERSION_4 (4)
     };
-    WCHAR szInfoTitle[64];
-    DWORD dwInfoFlags;
-    GUID guidItem;
-    HICON hBalloonIcon;
+    WCHAR szInfoTitle[64]; ///< the balloon's title, zero-terminated: at most 63 UTF-16 units
+    DWORD dwInfoFlags; ///< the balloon's picture and options (NIIF_*)
+    GUID guidItem; ///< the icon's GUID, with NIF_GUID
+    HICON hBalloonIcon; ///< the balloon's own picture, with NIIF_USER; borrowed for the call
 };
 
-// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
+/// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
 struct TNotifyIconIdentifier {
-    DWORD cbSize;
-    HWND hWnd;
-    UINT uID;
-    GUID guidItem;
+    DWORD cbSize; ///< the record's size in bytes
+    HWND hWnd; ///< the icon's window, when guidItem is GUID_NULL
+    UINT uID; ///< the icon's number for that window
+    GUID guidItem; ///< the icon's GUID, or GUID_NULL to name it by window and number
 };
 
 #ifdef _WIN64
@@ -73,20 +74,25 @@ static_assert(offsetof(TNotifyIconIdentifier, uID) == 8 && offsetof(TNotifyIconI
 // The platform's record agrees up to the GUID under any setting.
 static_assert(offsetof(TNotifyIconData, guidItem) == NOTIFYICONDATAW_V2_SIZE, "the platform's wide layout");
 
+/// The shell and input seam: every Shell_NotifyIcon call and the few input reads of the library go
+/// through these replaceable functions. The defaults call the real API.
 struct TShellApi {
-    // Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
+    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
     std::function<bool(DWORD Message, const TNotifyIconData& Data)> NotifyIcon;
-    // Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
-    // rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
+    /// Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
+    /// rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
     std::function<HRESULT(const TNotifyIconIdentifier& Icon, RECT& Rect)> GetIconRect;
-    // The cursor's screen position; false when it cannot be read.
+    /// The cursor's screen position; false when it cannot be read.
     std::function<bool(POINT& Pos)> GetCursorPos;
+    /// GetAsyncKeyState: the state of VirtualKey now (the high bit set while it is down).
     std::function<SHORT(int VirtualKey)> GetAsyncKeyState;
+    /// GetDoubleClickTime: the longest time between the clicks of a double click, in milliseconds.
     std::function<UINT()> GetDoubleClickTime;
 };
 
-// The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.
+/// The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.
 TShellApi& Shell();
+/// The real API's functions, for a test that wraps them.
 TShellApi RealShell();
 
 } // namespace zelta

@@ -1,6 +1,7 @@
 #pragma once
-// A cheap millisecond timer object that needs no window of its own. All timers of the process share
-// one hidden window; each running timer holds one system timer on it.
+/// \file
+/// A cheap millisecond timer object that needs no window of its own. All timers of the process share
+/// one hidden window; each running timer holds one system timer on it.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,36 +16,49 @@ namespace zelta {
 
 class TSimpleTimer;
 
-// The shared hidden window that receives WM_TIMER for every timer, and the running timers.
+/// The shared hidden window that receives WM_TIMER for every timer, and the running timers.
 class TSimpleTimerHandler : public TSharedWindow {
 public:
+    /// "TSimpleTimerHandler".
     std::string ClassName() const override { return "TSimpleTimerHandler"; }
+    /// WM_TIMER goes to the running timer it names (a tick naming none is dropped); WM_CLOSE from
+    /// outside is refused; everything else goes to the default handling.
     bool HandleMessage(TMessage& Message) override;
 
-    // The system timers set on Window, by identifier. A tick is dispatched only to a timer found
-    // here: any process can post WM_TIMER to our window, and ticks already queued survive KillTimer.
+    /// The system timers set on Window, by identifier. A tick is dispatched only to a timer found
+    /// here: any process can post WM_TIMER to our window, and ticks already queued survive KillTimer.
+    /// Sets Timer's system timer for its Period; false when the system refused it.
     bool StartSystemTimer(TSimpleTimer& Timer);
+    /// Kills Timer's system timer; false when it had none here (nothing is asked of the system then).
     bool KillSystemTimer(TSimpleTimer& Timer);
+    /// The running timer whose identifier is Ident; null for an identifier that names none.
     TSimpleTimer* FindRunning(UINT_PTR Ident) const;
 
 private:
-    std::unordered_map<UINT_PTR, TSimpleTimer*> running_; // borrowed; entries removed when killed
+    std::unordered_map<UINT_PTR, TSimpleTimer*> running_; ///< borrowed; entries removed when killed
 };
 
-// The one shared handler; empty when there is none.
+/// The one shared handler; empty when there is none.
 extern std::unique_ptr<TSimpleTimerHandler> TimerHandler;
 
+/// Takes a share of the shared handler, making it (and its hidden window) for the first timer.
+/// Raises EOSError when the window cannot be made.
 void AcquireTimerHandler();
+/// Gives back a share; the handler and its window go with the last.
 void ReleaseTimerHandler();
-// The module's shut-down step: frees the shared handler if it still exists.
+/// The module's shut-down step: frees the shared handler if it still exists.
 void SimpleTimerShutdown();
 
-// States: Idle (Active false, no system timer), Running (Active true, system timer set),
-// Paused (Active true, no system timer: Period 0 or no OnElapsed).
+/// A millisecond timer: OnElapsed is raised every Period ms while it is Active, from the thread's
+/// message loop. States: Idle (Active false, no system timer), Running (Active true, system timer set),
+/// Paused (Active true, no system timer: Period 0 or no OnElapsed).
 class TSimpleTimer : public TObject {
 public:
+    /// A timer of 1000 ms with no OnElapsed, not active. Raises EOSError when the shared window cannot be made.
     TSimpleTimer();                                    // Period 1000, no OnElapsed
+    /// A timer of Period milliseconds that raises Handler on each tick once Active; not active yet.
     TSimpleTimer(uint32_t Period, TNotifyEvent Handler); // the CreateWith initialization
+    /// The same as the constructor, on the heap.
     static std::unique_ptr<TSimpleTimer> CreateWith(uint32_t Period, TNotifyEvent Handler);
     ~TSimpleTimer() override;
     TSimpleTimer(const TSimpleTimer&) = delete;
@@ -52,22 +66,33 @@ public:
 
     std::string ClassName() const override { return "TSimpleTimer"; }
 
-    // Writing true (re)starts the timer a full period from now; false stops it and clears Active.
+    /// True while the timer runs or is paused (see the class); false by default.
     bool Active() const { return active_; }
+    /// Writing true (re)starts the timer a full period from now; false stops it and clears Active.
+    /// Writing true with Period 0, or when the system refuses the timer, leaves Active false.
     void SetActive(bool Value);
+    /// Milliseconds between ticks (1000 by default); 0 pauses a running timer (Active stays true). The
+    /// system rounds below USER_TIMER_MINIMUM (10 ms) up to it.
     uint32_t Period() const { return period_; }
+    /// A new Period on an active timer restarts it a full (new) period from now.
     void SetPeriod(uint32_t Value);
+    /// The event raised on every tick, with the timer as Sender; the handler may destroy the timer.
     const TNotifyEvent& OnElapsed() const { return onElapsed_; }
+    /// Clearing OnElapsed on an active timer pauses it (Active stays true).
     void SetOnElapsed(TNotifyEvent Value);
+    /// When true, the first tick stops the timer (Active false) before OnElapsed runs; false by default.
     bool StopAfterFirst() const { return stopAfterFirst_; }
+    /// Sets StopAfterFirst; takes effect at the next tick.
     void SetStopAfterFirst(bool Value) { stopAfterFirst_ = Value; }
-    // The identifier of this timer's system timer. A number unique in the process, never reused,
-    // rather than the object's address: a new timer at a freed address must not take an old tick.
+    /// The identifier of this timer's system timer. A number unique in the process, never reused,
+    /// rather than the object's address: a new timer at a freed address must not take an old tick.
     UINT_PTR Ident() const { return ident_; }
 
-    // True when a system timer was started.
+    /// Starts the system timer a full Period from now (restarting a running one); false for Period 0
+    /// (nothing changes) or when the system refused it (Active is then false).
     bool Activate();
-    // True when a system timer was killed; Clear says whether Active becomes false.
+    /// Kills the system timer, if one is set; true when one was killed. Clear says whether Active
+    /// becomes false (false: paused).
     bool Deactivate(bool Clear);
 
 private:

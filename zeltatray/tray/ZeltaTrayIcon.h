@@ -1,7 +1,8 @@
 #pragma once
-// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
-// balloons, animation through an image list, and minimize-to-tray handling of the main form.
-// All icons of the process share one hidden window (TTrayIconHandler) for the shell's callbacks.
+/// \file
+/// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
+/// balloons, animation through an image list, and minimize-to-tray handling of the main form.
+/// All icons of the process share one hidden window (TTrayIconHandler) for the shell's callbacks.
 #include <windows.h>
 
 #include <cstdint>
@@ -24,44 +25,53 @@ namespace zelta {
 class TPopupMenu;
 class TZeltaTrayIcon;
 
-enum TBalloonIconKind : uint8_t { bikNone = 0, bikInfo = 1, bikWarning = 2, bikError = 3 };
+/// The standard picture of a balloon (NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR).
+enum TBalloonIconKind : uint8_t { bikNone = 0, /**< no picture */ bikInfo = 1, /**< information */ bikWarning = 2, /**< warning */ bikError = 3 /**< error */ };
 
-// What a balloon may ask of the shell beyond its texts, standard picture and display time.
+/// What a balloon may ask of the shell beyond its texts, standard picture and display time.
 struct TBalloonOptions {
-    // The program's own picture, shown instead of the kind's: any icon, borrowed for the call (the
-    // shell copies it). Shown large where the shell shows large ones when it is at least the
-    // system's large-icon size (SM_CXICON x SM_CYICON). Empty or unreadable: the kind's picture.
+    /// The program's own picture, shown instead of the kind's: any icon, borrowed for the call (the
+    /// shell copies it). Shown large where the shell shows large ones when it is at least the
+    /// system's large-icon size (SM_CXICON x SM_CYICON). Empty or unreadable: the kind's picture.
     const TIcon* Picture = nullptr;
-    // No sound with the balloon.
+    /// No sound with the balloon.
     bool NoSound = false;
-    // The shell holds the balloon back while the user presents, plays full screen or has quiet
-    // hours, rather than interrupting (Windows 7 and later; older shells show it at once).
+    /// The shell holds the balloon back while the user presents, plays full screen or has quiet
+    /// hours, rather than interrupting (Windows 7 and later; older shells show it at once).
     bool RespectQuietTime = false;
 };
 
-// Where IconRect's answer came from.
+/// Where IconRect's answer came from.
 enum TIconRectSource : uint8_t {
-    irsUnknown = 0,  // neither the shell nor a callback said: Rect is empty
-    irsShell = 1,    // the shell's own answer
-    irsCallback = 2, // a square of the tray picture's size centred where the last version-4 callback happened
+    irsUnknown = 0,  ///< neither the shell nor a callback said: Rect is empty
+    irsShell = 1,    ///< the shell's own answer
+    irsCallback = 2, ///< a square of the tray picture's size centred where the last version-4 callback happened
 };
 
+/// Where an icon is on screen (TZeltaTrayIcon::IconRect), and who said so.
 struct TIconRect {
-    TIconRectSource Source = irsUnknown;
-    RECT Rect{0, 0, 0, 0}; // screen coordinates
+    TIconRectSource Source = irsUnknown; ///< who gave Rect
+    RECT Rect{0, 0, 0, 0}; ///< screen coordinates, in pixels
 };
 
+/// A step of the icon animation; NextIndex is the image of the list about to be shown.
 using TCycleEvent = std::function<void(TObject* Sender, int NextIndex)>;
+/// The program's start: set ShowMainForm false to start with the main form hidden.
 using TStartupEvent = std::function<void(TObject* Sender, bool& ShowMainForm)>;
-// The icon was activated: by the mouse (a left click) or by the keyboard (Space or Enter on the
-// focused icon). Raised only for icons that speak version 4 (NotifyBehavior 2).
+/// The icon was activated: by the mouse (a left click) or by the keyboard (Space or Enter on the
+/// focused icon). Raised only for icons that speak version 4 (NotifyBehavior 2).
 using TSelectEvent = std::function<void(TObject* Sender, bool ByKeyboard)>;
 
-// The modifier keys held now (Shift, Ctrl, Alt).
+/// The modifier keys held now (Shift, Ctrl, Alt).
 TShiftState CurrentShiftState();
 
+/// One icon in the taskbar's notification area: picture, tip, popup menu, mouse and keyboard
+/// events, balloons, animation through an image list, and minimize-to-tray of the main form. The
+/// icon leaves the notification area when the component is destroyed.
 class TZeltaTrayIcon : public TComponent {
 public:
+    /// Makes the icon, not yet in the notification area (IconVisible false), with an empty Icon.
+    /// Raises EOSError when the shared tray window cannot be made.
     explicit TZeltaTrayIcon(TComponent* AOwner);
     ~TZeltaTrayIcon() override;
 
@@ -70,156 +80,242 @@ public:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
     // Published properties, in declared order.
+    /// While designing only: true shows the icon in the notification area as a preview, without
+    /// changing IconVisible; false by default.
     bool DesignPreview() const { return designPreview_; }
+    /// Sets DesignPreview; outside a designer nothing is sent.
     void SetDesignPreview(bool Value);
+    /// The image list the picture is taken from (image IconIndex, fitted to the tray's size), or
+    /// null (the default): the picture is Icon's own. Borrowed; cleared when the list is destroyed.
     TCustomImageList* IconList() const { return iconList_; }
+    /// Sets IconList and shows its image 0.
     void SetIconList(TCustomImageList* Value);
+    /// True: the picture steps through IconList's images, one every CycleInterval ms, raising
+    /// OnCycle before each step; false by default.
     bool CycleIcons() const { return cycleIcons_; }
+    /// Sets CycleIcons; true starts again from image 0 (no steps while CycleInterval is 0).
     void SetCycleIcons(bool Value);
+    /// Milliseconds between two steps of CycleIcons; 0 (the default) stands the animation still.
     uint32_t CycleInterval() const { return cycleInterval_; }
+    /// Sets CycleInterval; a running animation restarts from image 0 at the new pace.
     void SetCycleInterval(uint32_t Value);
+    /// False: mouse and keyboard input on the icon raises no event and opens no menu (the icon stays
+    /// shown); true by default.
     bool Enabled() const { return enabled_; }
+    /// Sets Enabled; takes effect from the next callback.
     void SetEnabled(bool Value) { enabled_ = Value; }
-    // The tip, in the program's code page; converted once, when set, and cut to 127 UTF-16 units
-    // between characters.
+    /// The tip, in the program's code page; converted once, when set, and cut to 127 UTF-16 units
+    /// between characters.
     const std::string& Hint() const { return hint_; }
+    /// Sets Hint and updates the shell (a shown icon's tip changes at once); it ends at a zero byte.
     void SetHint(const std::string& Value);
+    /// Whether the shell shows Hint as the icon's tip; true by default.
     bool ShowHint() const { return showHint_; }
+    /// Sets ShowHint and updates the shell.
     void SetShowHint(bool Value);
+    /// The icon's own picture, owned by the component and made at the tray's size (TrayIconMetrics);
+    /// load into it (LoadFromFile, LoadFromResourceName...) and the shell is updated.
     TIcon* Icon() const { return icon_.get(); }
+    /// Copies Value's picture into Icon (null empties it) and updates the shell once.
     void SetIcon(const TIcon* Value);
-    // The intent: whether the icon should be in the notification area. Writing it asks the shell
-    // (AddToTray or RemoveFromTray) and keeps the intent whatever the shell answers; call AddToTray
-    // directly to learn whether the shell took the icon.
+    /// The intent: whether the icon should be in the notification area. Writing it asks the shell
+    /// (AddToTray or RemoveFromTray) and keeps the intent whatever the shell answers; call AddToTray
+    /// directly to learn whether the shell took the icon.
     bool IconVisible() const { return iconVisible_; }
+    /// Sets IconVisible: AddToTray for true, RemoveFromTray for false.
     void SetIconVisible(bool Value);
+    /// Which image of IconList is shown, from 0 (the default); 0 without a list.
     int IconIndex() const { return iconIndex_; }
+    /// Shows image Value of IconList; a value past the last is the last, a negative one shows none.
     void SetIconIndex(int Value);
+    /// The menu opened by a right click (or a left one with LeftPopup), or from the keyboard with
+    /// version 4; null (the default) for none. Borrowed; cleared when the menu is destroyed.
     TPopupMenu* PopupMenu() const { return popupMenu_; }
+    /// Sets PopupMenu (null for none); the menu must outlive the icon or be owned with it.
     void SetPopupMenu(TPopupMenu* Value) { popupMenu_ = Value; }
+    /// True: the popup menu opens on the left button's press instead of the right one's; false by default.
     bool LeftPopup() const { return leftPopup_; }
+    /// Sets LeftPopup; takes effect at the next press.
     void SetLeftPopup(bool Value) { leftPopup_ = Value; }
+    /// True: OnMouseEnter and OnMouseExit are raised, the exit found by a 20 ms cursor poll while the
+    /// cursor is over the icon (or by the shell's word, with version 4); false by default.
     bool WantEnterExitEvents() const { return wantEnterExitEvents_; }
+    /// Sets WantEnterExitEvents; false stops a running poll.
     void SetWantEnterExitEvents(bool Value);
+    /// True: minimizing the owner form (the main form) hides it and its taskbar button and shows the
+    /// icon (SendToTray); false by default.
     bool MinimizeToTray() const { return minimizeToTray_; }
+    /// Sets MinimizeToTray; takes effect at the next minimize.
     void SetMinimizeToTray(bool Value) { minimizeToTray_ = Value; }
 
+    /// A left click, raised after the double-click time has passed without a second click (so
+    /// never before an OnDblClick of the same clicks).
     TNotifyEvent OnClick;
+    /// A double click with the left button.
     TNotifyEvent OnDblClick;
-    // X and Y: the screen position of the callback. With version-4 notifications it is the one the
-    // shell sent, and Shift holds the modifier keys only while the event's handler is assigned.
+    /// A mouse button went down on the icon.
+    /// X and Y: the screen position of the callback. With version-4 notifications it is the one the
+    /// shell sent, and Shift holds the modifier keys only while the event's handler is assigned.
     TMouseEvent OnMouseDown;
+    /// A mouse button went up on the icon; X and Y as for OnMouseDown, in screen pixels.
     TMouseEvent OnMouseUp;
+    /// The cursor moved over the icon; X and Y in screen pixels.
     TMouseMoveEvent OnMouseMove;
+    /// The cursor came over the icon (only with WantEnterExitEvents).
     TNotifyEvent OnMouseEnter;
+    /// The cursor left the icon (only with WantEnterExitEvents).
     TNotifyEvent OnMouseExit;
+    /// Each step of CycleIcons, before it is taken; NextIndex is the image about to be shown.
     TCycleEvent OnCycle;
+    /// The shell showed this icon's balloon (NIN_BALLOONSHOW).
     TNotifyEvent OnBalloonHintShow;
+    /// The balloon went without a click or time-out: hidden, replaced, or its icon removed (NIN_BALLOONHIDE).
     TNotifyEvent OnBalloonHintHide;
+    /// The balloon's time ran out, or the user closed it (NIN_BALLOONTIMEOUT).
     TNotifyEvent OnBalloonHintTimeout;
+    /// The user clicked the balloon (NIN_BALLOONUSERCLICK).
     TNotifyEvent OnBalloonHintClick;
+    /// The owner form is being minimized with MinimizeToTray: raised instead of the minimize, before
+    /// the form and its taskbar button are hidden and the icon shown.
     TNotifyEvent OnMinimizeToTray;
+    /// Once, when the owner form has been read: setting ShowMainForm false starts the program with
+    /// its main form and taskbar button hidden (the icon alone).
     TStartupEvent OnStartup;
+    /// The icon was activated (version 4 only): see TSelectEvent.
     TSelectEvent OnSelect;
-    // The shell refused the icon's Guid; the icon was added without it and goes by window and number
-    // for the rest of its life. Raised once, as the last step of the add that fell back.
+    /// The shell refused the icon's Guid; the icon was added without it and goes by window and number
+    /// for the rest of its life. Raised once, as the last step of the add that fell back.
     TNotifyEvent OnIdentityRefused;
 
-    // The icon's identity for the shell besides window and number: unset (the default), or a GUID
-    // that every send then carries (NIF_GUID), so the shell can remember the user's choices for the
-    // icon across runs. The shell refuses a GUID it holds for another executable's path: the icon is
-    // then added without it (OnIdentityRefused). A new value on a visible icon removes the icon under
-    // the old identity and adds it under the new one; the same value again sends nothing.
+    /// The icon's identity for the shell besides window and number: unset (the default), or a GUID
+    /// that every send then carries (NIF_GUID), so the shell can remember the user's choices for the
+    /// icon across runs. The shell refuses a GUID it holds for another executable's path: the icon is
+    /// then added without it (OnIdentityRefused). A new value on a visible icon removes the icon under
+    /// the old identity and adds it under the new one; the same value again sends nothing.
     const std::optional<GUID>& Guid() const { return guid_; }
+    /// Sets Guid (std::nullopt for none), with the sends described there.
     void SetGuid(const std::optional<GUID>& Value);
 
-    // 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
-    // callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
-    // popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
-    // write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
+    /// 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
+    /// callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
+    /// popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
+    /// write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
     uint8_t NotifyBehavior() const { return notifyBehavior_; }
+    /// Sets NotifyBehavior (0 by default), sending NIM_SETVERSION for 0, 1 or 2.
     void SetNotifyBehavior(uint8_t Value);
 
     // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
-    // AddToTray sets IconVisible and answers false when the shell refuses the icon (an icon it holds
-    // already, or no notification area): the icon is then added again at the next "TaskbarCreated".
+    /// Whether the design preview of an icon with an empty Icon shows the system's default picture
+    /// (true here); a descendant that draws its own picture answers false.
     virtual bool WantsDefaultIcon();
+    /// Sends NIM_ADD (and the version) and sets IconVisible. Answers false when the shell refuses the
+    /// icon (an icon it holds already, or no notification area): the icon is then added again at the
+    /// next "TaskbarCreated".
     virtual bool AddToTray();
+    /// Sends NIM_DELETE and clears IconVisible; false when the shell did not hold the icon.
     virtual bool RemoveFromTray();
+    /// Sends NIM_MODIFY with the current picture, tip and flags; false when the shell does not hold
+    /// the icon.
     virtual bool UpdateTray();
 
-    // Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
-    // in the program's code page and cut, between characters, to 63 and 255 UTF-16 units.
+    /// Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
+    /// in the program's code page and cut, between characters, to 63 and 255 UTF-16 units. Kind picks
+    /// the standard picture; Seconds is how long the shell should show it (shells hold it between
+    /// about 10 and 30 s). False when the shell refused it.
     bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds);
+    /// The same balloon, with what Options asks beyond it: the program's own picture, no sound, quiet time.
     bool ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind, uint8_t Seconds,
                      const TBalloonOptions& Options);
+    /// Takes the icon's balloon away (a send with an empty balloon text); false when the shell refused it.
     bool HideBalloon();
 
     // Main-window integration.
+    /// The hook on the application window: a minimize with MinimizeToTray sends the program to the
+    /// tray, a restore shows the main form again, and an MDI main form's start-up asks OnStartup.
+    /// Never takes the message (false): the later hooks see it too.
     bool AppWindowHook(TMessage& Message);
+    /// Hides the main form and its taskbar button and shows the icon (IconVisible true).
     virtual void SendToTray();
+    /// Hides the main form and its taskbar button; nothing when the icon's owner is no form or there
+    /// is no application object or main form.
     void HideMainWindow();
+    /// Hides the application window, whose taskbar button stands for the program.
     void HideTaskbarButton();
 
-    // Turns Bitmap into an icon in Icon at the tray's picture size (16x16 at 96 DPI), with every
-    // pixel of exactly MaskColor transparent (none for clNone): the top-left square of that size,
-    // or, from a bitmap smaller than that but at least 16x16 (one drawn for 96 DPI), its top-left
-    // 16x16 square stretched to it, pixel for pixel. Touches nothing of the component.
+    /// Turns Bitmap into an icon in Icon at the tray's picture size (16x16 at 96 DPI), with every
+    /// pixel of exactly MaskColor transparent (none for clNone): the top-left square of that size,
+    /// or, from a bitmap smaller than that but at least 16x16 (one drawn for 96 DPI), its top-left
+    /// 16x16 square stretched to it, pixel for pixel. Touches nothing of the component.
     bool IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor);
 
-    // The size of this icon's picture in the notification area and the DPI it is for: the system's
-    // small-icon size (16x16 at 96 DPI, 24x24 at 144). Pictures from data, files, resources and the
-    // image list are made at this size; a text icon draws at it.
+    /// The size of this icon's picture in the notification area and the DPI it is for: the system's
+    /// small-icon size (16x16 at 96 DPI, 24x24 at 144). Pictures from data, files, resources and the
+    /// image list are made at this size; a text icon draws at it.
     TIconMetrics TrayIconMetrics() const;
 
-    // Where the icon is on screen, for a program that opens a window of its own beside it: the
-    // shell's answer (Shell_NotifyIconGetRect) where it gives one, else the place of the last
-    // version-4 callback that carried a position (NotifyBehavior 2), else unknown. An icon that is
-    // not in the notification area is unknown.
+    /// Where the icon is on screen, for a program that opens a window of its own beside it: the
+    /// shell's answer (Shell_NotifyIconGetRect) where it gives one, else the place of the last
+    /// version-4 callback that carried a position (NotifyBehavior 2), else unknown. An icon that is
+    /// not in the notification area is unknown.
     TIconRect IconRect() const;
 
-    // What identifies this icon to the shell and to the callbacks.
+    /// What identifies this icon to the shell and to the callbacks.
     UINT TrayId() const { return trayId_; }
+    /// The notification record as it was last sent (window, number, flags, tip, picture, GUID).
     const TNotifyIconData& NotifyData() const { return notifyData_; }
+    /// The timer that steps CycleIcons (its period is CycleInterval); owned by the icon.
     TSimpleTimer& IconCycleTimer() const { return *iconCycleTimer_; }
+    /// The timer that holds OnClick back for the double-click time; owned by the icon.
     TSimpleTimer& ClickDelayTimer() const { return *clickDelayTimer_; }
+    /// The 20 ms timer that finds the cursor's exit for OnMouseExit; owned by the icon.
     TSimpleTimer& ExitPollTimer() const { return *exitPollTimer_; }
 
 protected:
-    // For descendants whose answer to WantsDefaultIcon differs: a virtual call cannot reach the
-    // descendant while this constructor runs, so the answer is handed in.
+    /// For descendants whose answer to WantsDefaultIcon differs: a virtual call cannot reach the
+    /// descendant while this constructor runs, so the answer is handed in.
     TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing);
 
-    // Overridable event methods: each raises its event with this component as Sender.
+    /// Overridable event methods: each raises its event with this component as Sender.
     virtual void Click();
+    /// Raises OnDblClick.
     virtual void DblClick();
+    /// Raises OnCycle with the index of the image about to be shown.
     virtual void Cycle();
+    /// Raises OnMouseDown; X and Y in screen pixels.
     virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+    /// Raises OnMouseUp; X and Y in screen pixels.
     virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+    /// Raises OnMouseMove; X and Y in screen pixels.
     virtual void MouseMove(TShiftState Shift, int X, int Y);
+    /// Raises OnMouseEnter.
     virtual void MouseEnter();
+    /// Raises OnMouseExit.
     virtual void MouseExit();
+    /// Raises OnSelect.
     virtual void Select(bool ByKeyboard);
 
+    /// Puts the current picture into the record; false while designing without a preview (nothing
+    /// may be sent). An unreadable picture goes as none.
     bool PrepareNotifyData();
+    /// Icon's change notice: the new picture goes to the shell.
     void IconChanged(TObject* Sender);
 
-    // Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
-    // component that raised the event; the code that raised it asks this (with the identifier read
-    // before the call) and touches nothing of the component when the answer is no. Identifiers are
-    // never handed out twice in a process, so the answer needs nothing of the possibly freed object.
+    /// Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
+    /// component that raised the event; the code that raised it asks this (with the identifier read
+    /// before the call) and touches nothing of the component when the answer is no. Identifiers are
+    /// never handed out twice in a process, so the answer needs nothing of the possibly freed object.
     static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
 
-    // The first step of destruction: the icon leaves the shared window's registry, the application
-    // window's hooks, its owner's window and its timers, so nothing reaches it afterwards. A shell
-    // call waits for the shell, and meanwhile the thread handles what other threads send it (the
-    // shell's callbacks among them), when a descendant's part may be gone already. The destructor
-    // calls it; a descendant whose destructor does more than free its members calls it first.
+    /// The first step of destruction: the icon leaves the shared window's registry, the application
+    /// window's hooks, its owner's window and its timers, so nothing reaches it afterwards. A shell
+    /// call waits for the shell, and meanwhile the thread handles what other threads send it (the
+    /// shell's callbacks among them), when a descendant's part may be gone already. The destructor
+    /// calls it; a descendant whose destructor does more than free its members calls it first.
     void Retire();
 
-    // The tray's picture size changed (a new DPI, or a new small-icon size): the picture is made
-    // again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
-    // draws it again instead.
+    /// The tray's picture size changed (a new DPI, or a new small-icon size): the picture is made
+    /// again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
+    /// draws it again instead.
     virtual void TrayIconSizeChanged();
 
 private:
@@ -228,33 +324,33 @@ private:
     void Construct(bool WantsDefaultIconNow);
     void ConstructRegistered(bool WantsDefaultIconNow);
     bool SendToShell(DWORD Message);
-    // The tip into the record, converted from the program's code page.
+    /// The tip into the record, converted from the program's code page.
     void StoreTip();
     void SendVersionAgain();
-    // The shell's taskbar was made again: a visible icon is added again, with its version.
+    /// The shell's taskbar was made again: a visible icon is added again, with its version.
     void TaskbarCreated();
     void ApplyPreview(bool WantsDefaultIconNow);
     void Unhook();
 
-    // The flags every send carries; the balloon sends add NIF_INFO for themselves.
+    /// The flags every send carries; the balloon sends add NIF_INFO for themselves.
     UINT StandingFlags() const;
-    // Whether the sends carry the GUID: one is set and the shell has not refused it.
+    /// Whether the sends carry the GUID: one is set and the shell has not refused it.
     bool SendsGuid() const { return guid_.has_value() && !guidRefused_; }
-    // Puts the identity the sends carry into the record.
+    /// Puts the identity the sends carry into the record.
     void ApplyIdentity();
-    // The add again without the GUID the shell refused; true when the shell took the icon so.
+    /// The add again without the GUID the shell refused; true when the shell took the icon so.
     bool AddWithoutGuid();
 
-    // Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
-    // for the classic and version-3 ones.
+    /// Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
+    /// for the classic and version-3 ones.
     struct TCallbackPoint {
         bool Carried;
         POINT Pos;
     };
 
-    // Shell callbacks and mouse handling.
+    /// Shell callbacks and mouse handling.
     bool SpeaksVersion4() const { return notifyBehavior_ == 2; }
-    // One callback of the shell, in either layout, once the shared window has decoded it.
+    /// One callback of the shell, in either layout, once the shared window has decoded it.
     void HandleCallback(UINT Notification, const TCallbackPoint& At);
     void RaiseBalloonEvent(UINT Notification);
     void HandleMouseMove(const TCallbackPoint& At);
@@ -269,44 +365,44 @@ private:
     void ClickTimerTick(TObject* Sender);
     void ExitTimerTick(TObject* Sender);
     void UpdateExitPoll();
-    // The shell's hover no longer holds (the icon left the tray, the layout changed): the poll may run.
+    /// The shell's hover no longer holds (the icon left the tray, the layout changed): the poll may run.
     void ForgetShellHover();
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
-    // Owner form integration.
+    /// Owner form integration.
     void HookOwnerWindow();
     void UnhookOwnerWindow();
     bool OwnerWindowProc(TMessage& Message);
     bool MinimizeStep(TMessage& Message);
-    // False when the OnStartup handler destroyed the component.
+    /// False when the OnStartup handler destroyed the component.
     bool StartupDecision();
 
-    // Cycling.
+    /// Cycling.
     void CycleTimerTick(TObject* Sender);
-    // The index that follows IconIndex in the list.
+    /// The index that follows IconIndex in the list.
     int NextIconIndex() const;
     void ShowListImage();
 
-    // Fields, in the order the component declares them.
+    /// Fields, in the order the component declares them.
     bool enabled_ = true;
-    std::unique_ptr<TIcon> icon_;             // owned; created once, never replaced
-    TShellPicture shellPicture_;              // what the shell is handed for icon_'s picture
+    std::unique_ptr<TIcon> icon_;             ///< owned; created once, never replaced
+    TShellPicture shellPicture_;              ///< what the shell is handed for icon_'s picture
     UINT trayId_ = 0;
     bool iconVisible_ = false;
     std::string hint_;
     bool showHint_ = true;
-    TPopupMenu* popupMenu_ = nullptr;         // borrowed
+    TPopupMenu* popupMenu_ = nullptr;         ///< borrowed
     bool leftPopup_ = false;
     bool minimizeToTray_ = false;
     bool clickPending_ = false;
     bool clickQueued_ = false;
-    std::unique_ptr<TSimpleTimer> iconCycleTimer_;  // owned
-    std::unique_ptr<TSimpleTimer> clickDelayTimer_; // owned
-    std::unique_ptr<TSimpleTimer> exitPollTimer_;   // owned
+    std::unique_ptr<TSimpleTimer> iconCycleTimer_;  ///< owned
+    std::unique_ptr<TSimpleTimer> clickDelayTimer_; ///< owned
+    std::unique_ptr<TSimpleTimer> exitPollTimer_;   ///< owned
     POINT lastCursorPos_{0, 0};
     bool cursorOutside_ = true;
-    // The shell said the cursor came over the icon (NIN_POPUPOPEN): it will say when it leaves, so
-    // the exit poll stands aside.
+    /// The shell said the cursor came over the icon (NIN_POPUPOPEN): it will say when it leaves, so
+    /// the exit poll stands aside.
     bool hoverFromShell_ = false;
     bool wantEnterExitEvents_ = false;
     uint8_t notifyBehavior_ = 0;
@@ -315,26 +411,26 @@ private:
     bool designPreview_ = false;
     bool applyingPreview_ = false;
     bool awaitingMdiStartup_ = true;
-    TCustomImageList* iconList_ = nullptr;    // borrowed
+    TCustomImageList* iconList_ = nullptr;    ///< borrowed
     bool cycleIcons_ = false;
     uint32_t cycleInterval_ = 0;
-    // Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
+    /// Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
     bool listImageShown_ = false;
-    uint32_t listChangeShown_ = 0;  // the list's ChangeCount when it was put there
+    uint32_t listChangeShown_ = 0;  ///< the list's ChangeCount when it was put there
     bool fetchingListImage_ = false;
-    // The owner form's window procedure chain entry; empty when not hooked. The subclass chain
-    // keeps the form's previous procedure, so unhooking in any order stays sound.
+    /// The owner form's window procedure chain entry; empty when not hooked. The subclass chain
+    /// keeps the form's previous procedure, so unhooking in any order stays sound.
     std::unique_ptr<TWindowSubclass> ownerWndProcStub_;
     bool hookedMainWindow_ = false;
-    bool retired_ = false;         // Retire has run
-    bool releasesHandler_ = false; // Retire took this icon from the shared window; its use goes last
-    // The answer of the most derived class to WantsDefaultIcon, for the constructor and the
-    // destructor, where a virtual call cannot reach it.
+    bool retired_ = false;         ///< Retire has run
+    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
+    /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the
+    /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
     std::optional<GUID> guid_;
-    // The shell refused guid_ once: the icon goes by window and number until it is destroyed.
+    /// The shell refused guid_ once: the icon goes by window and number until it is destroyed.
     bool guidRefused_ = false;
-    // Where the last version-4 callback that carried a position happened, while the icon is shown.
+    /// Where the last version-4 callback that carried a position happened, while the icon is shown.
     std::optional<POINT> lastShellPos_;
     TNotifyIconData notifyData_{};
 };
