@@ -9,22 +9,26 @@
 
 namespace zelta {
 
-// Modifier keys and buttons as bits of one byte.
+/// Modifier keys and mouse buttons held, as TShiftStateBit bits of one byte.
 using TShiftState = uint8_t;
+/// The bits of a TShiftState.
 enum TShiftStateBit : uint8_t {
-    ssShift = 1,
-    ssAlt = 2,
-    ssCtrl = 4,
-    ssLeft = 8,
-    ssRight = 16,
-    ssMiddle = 32,
-    ssDouble = 64,
+    ssShift = 1,   ///< Shift
+    ssAlt = 2,     ///< Alt
+    ssCtrl = 4,    ///< Ctrl
+    ssLeft = 8,    ///< the left mouse button
+    ssRight = 16,  ///< the right mouse button
+    ssMiddle = 32, ///< the middle mouse button
+    ssDouble = 64, ///< a double click
 };
 
-enum TMouseButton : uint8_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };
+/// The mouse button of a press or release.
+enum TMouseButton : uint8_t { mbLeft = 0 /**< left */, mbRight = 1 /**< right */, mbMiddle = 2 /**< middle */ };
 
-// X and Y are screen coordinates for the tray components.
+/// A press or release: the button, the keys and buttons held, and where, in screen pixels for the
+/// tray components.
 using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+/// A move: the keys and buttons held, and where, in screen pixels for the tray components.
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 /// Calls the handler assigned to `Event`, if any, with `Args`. The call goes through a copy, so a

@@ -28,10 +28,12 @@ public:
     /// Takes ownership of `h`, to be closed together with `c`.
     TUniqueHandle(Context c, Handle h) : context_(c), h_(h) { Count(); }
     ~TUniqueHandle() { reset(); }
+    /// Takes `other`'s handle; `other` is empty after.
     TUniqueHandle(TUniqueHandle&& other) noexcept
         : context_(std::exchange(other.context_, Context{})), h_(std::exchange(other.h_, nullptr))
     {
     }
+    /// Closes the handle owned, then takes `other`'s; `other` is empty after.
     TUniqueHandle& operator=(TUniqueHandle&& other) noexcept
     {
         if (this != &other) {
@@ -107,12 +109,14 @@ inline long LiveGdiObjects()
 /// A window's DC (GetDC), released with ReleaseDC when it goes. Null `wnd`: the screen's.
 class TWindowDC : public TUniqueHandle<HDC, ReleaseDC, HWND> {
 public:
+    /// GetDC(wnd); empty when the system gives none.
     explicit TWindowDC(HWND wnd) : TUniqueHandle(wnd, GetDC(wnd)) {}
 };
 
 /// Selects an object into a DC and puts the one it replaced back when it goes.
 class TSelectGuard : public TUniqueHandle<HGDIOBJ, SelectObject, HDC> {
 public:
+    /// Selects `obj` into `dc` now.
     TSelectGuard(HDC dc, HGDIOBJ obj) : TUniqueHandle(dc, SelectObject(dc, obj)) {}
 };
 
@@ -121,6 +125,7 @@ public:
 template <class Action>
 class [[nodiscard]] TScopeExit {
 public:
+    /// Holds `action` until the scope ends.
     [[nodiscard]] explicit TScopeExit(Action action) : action_(std::move(action)) {}
     ~TScopeExit() { Run(); }
     TScopeExit(const TScopeExit&) = delete;

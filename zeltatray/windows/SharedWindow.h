@@ -1,6 +1,7 @@
 #pragma once
-// A hidden window shared by all objects of one kind (all timers, all tray icons), counted by its
-// users: made with the first user, destroyed with the last.
+/// @file
+/// A hidden window shared by all objects of one kind (all timers, all tray icons), counted by its
+/// users: made with the first user, destroyed with the last.
 #include <windows.h>
 
 #include <cstdint>
@@ -12,22 +13,26 @@
 
 namespace zelta {
 
+/// The base of a hidden window shared by all objects of one kind, and its count of users.
 class TSharedWindow : public TObject {
 public:
     TSharedWindow(const TSharedWindow&) = delete;
     TSharedWindow& operator=(const TSharedWindow&) = delete;
 
+    /// The objects using the window now.
     uint32_t UserCount() const { return userCount_; }
+    /// The hidden window.
     HWND Window() const { return window_.Handle(); }
+    /// One more user.
     void AddUser() { ++userCount_; }
-    // Never goes below 0.
+    /// One user fewer; never goes below 0.
     void RemoveUser()
     {
         if (userCount_ > 0)
             --userCount_;
     }
-    // The window's method: every message of Window, Result preset to 0. Answers whether it took
-    // the message; one it did not take gets the default window procedure's answer.
+    /// The window's method: every message of Window, Result preset to 0. Answers whether it took
+    /// the message; one it did not take gets the default window procedure's answer.
     virtual bool HandleMessage(TMessage& Message) = 0;
 
 protected:
@@ -39,7 +44,7 @@ private:
     TOwnedWindow window_{[this](TMessage& message) { return HandleMessage(message); }};
 };
 
-// Takes one use of the shared object in Shared, making it first when there is none.
+/// Takes one use of the shared object in Shared, making it first when there is none.
 template <class T>
 void AcquireSharedWindow(std::unique_ptr<T>& Shared)
 {
@@ -48,8 +53,8 @@ void AcquireSharedWindow(std::unique_ptr<T>& Shared)
     Shared->AddUser();
 }
 
-// Gives one use back; the last one destroys the object. Nothing when there is none (after the
-// module's shut-down step, say).
+/// Gives one use back; the last one destroys the object. Nothing when there is none (after the
+/// module's shut-down step, say).
 template <class T>
 void ReleaseSharedWindow(std::unique_ptr<T>& Shared)
 {
