@@ -3,9 +3,10 @@
 set -euo pipefail
 
 # clang-16 and lld-16: the second compiler (cmake/toolchain-clang-x86_64.cmake); ccache: rebuilds of
-# the three builds take seconds; doxygen: the API reference (the docs target, api_reference_test).
+# the three builds take seconds; doxygen: the API reference (the docs target, api_reference_test);
+# clang-format-16: the agreed format (.clang-format, format_test).
 packages=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth fonts-wine imagemagick x11-utils
-          googletest clang-16 lld-16 ccache doxygen)
+          googletest clang-16 lld-16 ccache doxygen clang-format-16)
 
 missing=()
 for p in "${packages[@]}"; do
