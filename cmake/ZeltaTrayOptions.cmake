@@ -10,6 +10,9 @@
 # Asserts stay on in every configuration: a broken precondition of our own must be loud.
 if(NOT TARGET zeltatray_project_options)
   add_library(zeltatray_project_options INTERFACE)
+  # Every program of the project is C++20, also one that links nothing of the library (the
+  # end-to-end driver).
+  target_compile_features(zeltatray_project_options INTERFACE cxx_std_20)
   # MSVC is true for cl and for clang-cl: the compilers that take cl's options.
   if(MSVC)
     set(zt_msvc_like 1)
