@@ -59,6 +59,8 @@ inline BOOL WINAPI DeleteGdiObject(HGDIOBJ h) { return DeleteObject(h); }
 inline BOOL WINAPI DeleteBitmap(HBITMAP h) { return DeleteObject(h); }
 inline BOOL WINAPI DeleteFontObject(HFONT h) { return DeleteObject(h); }
 inline BOOL WINAPI DeleteBrushObject(HBRUSH h) { return DeleteObject(h); }
+// ImageList_Destroy of comctl32, which the platform loads on first use instead of importing.
+BOOL WINAPI DestroyImageList(HIMAGELIST h);
 } // namespace handles_detail
 
 using TIconHandle = TUniqueHandle<HICON, DestroyIcon>;
@@ -68,7 +70,7 @@ using TBrushHandle = TUniqueHandle<HBRUSH, handles_detail::DeleteBrushObject>;
 using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;
 using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;
 // An image list holds its own colour and mask bitmaps; it counts as GDI objects for leak checks.
-using TImageListHandle = TUniqueHandle<HIMAGELIST, ImageList_Destroy>;
+using TImageListHandle = TUniqueHandle<HIMAGELIST, handles_detail::DestroyImageList>;
 
 // Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs,
 // image lists).

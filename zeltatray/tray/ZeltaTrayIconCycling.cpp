@@ -22,7 +22,7 @@ void TZeltaTrayIcon::SetIconIndex(int Value)
         iconIndex_ = 0;
         listImageShown_ = false;
     }
-    UpdateTray();
+    UpdateIfShown();
 }
 
 void TZeltaTrayIcon::SetCycleIcons(bool Value)
