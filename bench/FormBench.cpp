@@ -19,7 +19,7 @@ namespace bench {
 
 namespace {
 
-// A form like the demo's: a client area, a font, two buttons with fonts of their own.
+// A form like the demo's: a client area, a font, two buttons that show it.
 std::string FormText(int PixelsPerInch)
 {
     std::string text = "object BenchForm: TForm\n  Left = 100\n  Top = 50\n  ClientWidth = 320\n"
@@ -28,7 +28,7 @@ std::string FormText(int PixelsPerInch)
     for (int i = 1; i <= 2; ++i)
         text += "  object Button" + std::to_string(i) + ": TButton\n    Left = " + std::to_string(16 + 100 * (i - 1)) +
                 "\n    Top = 24\n    Width = 90\n    Height = 25\n    Caption = 'Button " + std::to_string(i) +
-                "'\n    Font.Height = -11\n    Font.Name = 'Tahoma'\n    TabOrder = " + std::to_string(i - 1) + "\n  end\n";
+                "'\n    TabOrder = " + std::to_string(i - 1) + "\n  end\n";
     return text + "end\n";
 }
 
