@@ -92,9 +92,7 @@ TEST_F(TrayIconTest, DeleteWhileAbsentIsRefused)
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
 }
 
-// A change of an icon the shell does not hold would only be refused, after a round trip to the
-// shell's process: the writes wait for the add. An explicit update still asks, and is refused.
-TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
+TEST_F(TrayIconTest, WritesWhileAbsentAreRefusedAndCarriedByTheNextAdd)
 {
     TZeltaTrayIcon icon(nullptr);
     TIcon picture;
@@ -102,12 +100,11 @@ TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
     icon.SetHint("waiting");
     icon.SetShowHint(true);
     icon.SetIcon(&picture);
-    icon.Icon()->LoadFromData(SamplePicture());
-    EXPECT_TRUE(Sends().empty());
-    EXPECT_FALSE(icon.UpdateTray());
-    ASSERT_EQ(Sends().size(), 1u);
-    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_FALSE(Sends()[0].Result);
+    ASSERT_EQ(Sends().size(), 3u);
+    for (const TShellSend& send : Sends()) {
+        EXPECT_EQ(send.Message, static_cast<DWORD>(NIM_MODIFY));
+        EXPECT_FALSE(send.Result);
+    }
     ClearSends();
     icon.SetIconVisible(true);
     ASSERT_EQ(Sends().size(), 1u);

@@ -33,14 +33,19 @@ bool ComCtlLoaded()
     return GetModuleHandleW(L"comctl32.dll") != nullptr;
 }
 
+// The desktop's shell starts with the program's first window; its messages are handled meanwhile.
 bool WaitForTheShell()
 {
-    for (int i = 0; i < 200; ++i) {
-        if (FindWindowW(L"Shell_TrayWnd", nullptr))
-            return true;
-        Sleep(50);
+    const ULONGLONG end = GetTickCount64() + 10000;
+    while (!FindWindowW(L"Shell_TrayWnd", nullptr)) {
+        if (GetTickCount64() >= end)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
     }
-    return false;
+    return true;
 }
 
 } // namespace
@@ -48,12 +53,12 @@ bool WaitForTheShell()
 int main()
 {
     Check(!ComCtlLoaded(), "comctl32 is loaded before main: the program imports it");
-    Check(WaitForTheShell(), "no notification area (Shell_TrayWnd)");
     {
         TProgramModules modules({
             {"SimpleTimer", nullptr, SimpleTimerShutdown},
             {"ZeltaTrayIcon", ZeltaTrayIconStartup, ZeltaTrayIconShutdown},
         });
+        Check(WaitForTheShell(), "no notification area (Shell_TrayWnd)");
         Check(TaskbarCreatedMessage == RegisterWindowMessageA("TaskbarCreated"),
               "the start-up step registered no \"TaskbarCreated\"");
         TZeltaTrayIcon icon(nullptr);

@@ -166,7 +166,7 @@ void TZeltaTrayIcon::Loaded()
     TComponent::Loaded();
     if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning() && !StartupDecision())
         return; // the handler destroyed this component
-    UpdateIfShown();
+    UpdateTray();
     const UINT trayId = trayId_;
     SetIconVisible(iconVisible_);
     if (!IsLive(trayId, this))
@@ -198,7 +198,7 @@ void TZeltaTrayIcon::IconChanged(TObject*)
     if (fetchingListImage_)
         return; // the cycling code sends the record itself, once
     listImageShown_ = false;
-    UpdateIfShown();
+    UpdateTray();
 }
 
 TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
@@ -214,7 +214,7 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
         return;
     if (iconList_ && listImageShown_)
         ShowListImage(); // quietly: the one update follows
-    UpdateIfShown();
+    UpdateTray();
 }
 
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
@@ -227,21 +227,21 @@ void TZeltaTrayIcon::SetIcon(const TIcon* Value)
     TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
     icon_->Assign(Value);
     reattach.Run();
-    UpdateIfShown();
+    UpdateTray();
 }
 
 void TZeltaTrayIcon::SetHint(const std::string& Value)
 {
     hint_ = Value;
     StoreTip();
-    UpdateIfShown();
+    UpdateTray();
 }
 
 void TZeltaTrayIcon::SetShowHint(bool Value)
 {
     showHint_ = Value;
     StoreTip();
-    UpdateIfShown();
+    UpdateTray();
 }
 
 // The tip is converted here, once, not at every send that carries it.

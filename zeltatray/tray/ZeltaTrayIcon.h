@@ -202,7 +202,6 @@ protected:
     virtual void Select(bool ByKeyboard);
 
     bool PrepareNotifyData();
-    void UpdateIfShown();
     void IconChanged(TObject* Sender);
 
     // Whether Icon is still the live icon registered as TrayId. An event handler may destroy the

@@ -22,7 +22,7 @@ void TZeltaTrayIcon::SetIconIndex(int Value)
         iconIndex_ = 0;
         listImageShown_ = false;
     }
-    UpdateIfShown();
+    UpdateTray();
 }
 
 void TZeltaTrayIcon::SetCycleIcons(bool Value)

@@ -70,14 +70,4 @@ bool TZeltaTrayIcon::UpdateTray()
     return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
 }
 
-// A change of an icon that is not in the notification area has nothing there to update: the shell
-// would refuse the modify, after a round trip to its process. A program that sets its picture and
-// tip before the first add paid one such trip for each. The designer's preview is shown without
-// IconVisible, so a designed icon sends as before.
-void TZeltaTrayIcon::UpdateIfShown()
-{
-    if (iconVisible_ || IsDesigning())
-        UpdateTray();
-}
-
 } // namespace zelta
