@@ -202,6 +202,8 @@ protected:
     virtual void Select(bool ByKeyboard);
 
     bool PrepareNotifyData();
+    // Icon takes Picture, made here Width pixels wide (the shell picture then needs no look at it).
+    void ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width);
     void IconChanged(TObject* Sender);
 
     // Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
