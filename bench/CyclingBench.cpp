@@ -23,7 +23,7 @@ constexpr COLORREF kColors[3] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)}
 
 struct TRawCycler {
     HIMAGELIST List = nullptr;
-    NOTIFYICONDATAA Data{};
+    NOTIFYICONDATAW Data{};
     int Index = 0;
     int Steps = 0;
 };
@@ -37,7 +37,7 @@ LRESULT RawCycleProc(void* Context, HWND, UINT Msg, WPARAM, LPARAM)
     cycler.Index = (cycler.Index + 1) % ImageList_GetImageCount(cycler.List);
     const HICON previous = cycler.Data.hIcon;
     cycler.Data.hIcon = ImageList_GetIcon(cycler.List, cycler.Index, ILD_NORMAL);
-    Shell_NotifyIconA(NIM_MODIFY, &cycler.Data);
+    Shell_NotifyIconW(NIM_MODIFY, &cycler.Data);
     DestroyIcon(previous); // after the shell has the new one
     return 0;
 }
@@ -75,8 +75,8 @@ void CyclingFigures()
         cycler.List = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 3, 0);
         ImageList_AddMasked(cycler.List, strip.Handle(), CLR_NONE);
         TRawWindow window(RawCycleProc, &cycler);
-        cycler.Data = RawNotifyData(window.Handle(), ImageList_GetIcon(cycler.List, 0, ILD_NORMAL), "raw cycling");
-        if (!Shell_NotifyIconA(NIM_ADD, &cycler.Data))
+        cycler.Data = RawNotifyData(window.Handle(), ImageList_GetIcon(cycler.List, 0, ILD_NORMAL), L"raw cycling");
+        if (!Shell_NotifyIconW(NIM_ADD, &cycler.Data))
             Fail("the shell refused the raw cycling icon");
 
         const HWND timerWindow = TimerHandler->Window();
@@ -95,7 +95,7 @@ void CyclingFigures()
             Fail("no cycling step ran");
         Add(std::move(row));
 
-        Shell_NotifyIconA(NIM_DELETE, &cycler.Data);
+        Shell_NotifyIconW(NIM_DELETE, &cycler.Data);
         DestroyIcon(cycler.Data.hIcon);
         ImageList_Destroy(cycler.List);
         icon.SetIconList(nullptr);

@@ -8,6 +8,7 @@ void TextFigures();
 void AppWindowFigures();
 void CyclingFigures();
 void IdleFigures();
+void FormFigures();
 void StartupFigures();
 
 } // namespace bench

@@ -1,5 +1,7 @@
 // Sends to the shell (a record refreshed in place, no allocation) and dispatch by identifier of the
-// shell's callbacks and of timer ticks (one lookup, flat in the number of live objects).
+// shell's callbacks and of timer ticks (one lookup, flat in the number of live objects). The raw
+// sends carry the same full wide record as the library's; one row puts the library's send beside the
+// ANSI version-2 record it replaced, one an add with a GUID, one a send through the test kit's recorder.
 #include <windows.h>
 
 #include <cstring>
@@ -10,6 +12,7 @@
 
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/shell/Shell.h>
+#include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
@@ -23,9 +26,49 @@ namespace bench {
 
 namespace {
 
-bool RawSend(DWORD Message, NOTIFYICONDATAA& Data)
+bool RawSend(DWORD Message, NOTIFYICONDATAW& Data)
 {
-    return Shell_NotifyIconA(Message, &Data) != FALSE;
+    return Shell_NotifyIconW(Message, &Data) != FALSE;
+}
+
+// A text in the program's code page into a field of the wide record, as a program would convert it.
+template <size_t N>
+void RawText(WCHAR (&Field)[N], const std::string& Text)
+{
+    const int written = MultiByteToWideChar(CP_ACP, 0, Text.data(), static_cast<int>(Text.size()), Field, N - 1);
+    Field[written > 0 ? written : 0] = L'\0';
+}
+
+constexpr GUID kBenchGuid{0x3f9c2d71, 0x5a0e, 0x4b8d, {0x91, 0x2c, 0x6e, 0x40, 0xa7, 0x13, 0xd5, 0x58}};
+
+// An add with a GUID and its removal: the identity that lets the system remember the user's choice
+// to show the icon. The baseline adds and removes a raw icon carrying the same GUID.
+void GuidRow(HICON RawIcon)
+{
+    TZeltaTrayIcon icon(nullptr);
+    icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
+    icon.SetHint("ZeltaTray bench GUID");
+    icon.SetGuid(kBenchGuid);
+    int refusedIdentity = 0;
+    icon.OnIdentityRefused = [&refusedIdentity](TObject*) { ++refusedIdentity; };
+    TRawWindow window(nullptr, nullptr);
+    NOTIFYICONDATAW raw = RawNotifyData(window.Handle(), RawIcon, L"ZeltaTray bench GUID");
+    raw.uFlags |= NIF_GUID;
+    raw.guidItem = kBenchGuid;
+    bool refused = false;
+    TRow row = Compare("add with a GUID (NIM_ADD, then NIM_DELETE)", Sized(50, 1),
+                       [&] {
+                           refused |= !icon.AddToTray();
+                           refused |= !icon.RemoveFromTray();
+                       },
+                       [&] {
+                           refused |= !RawSend(NIM_ADD, raw);
+                           refused |= !RawSend(NIM_DELETE, raw);
+                       });
+    row.Note = refusedIdentity ? "the shell refused the GUID: added by window and number" : "the GUID accepted";
+    if (refused)
+        Fail("the shell refused an add or a delete with a GUID");
+    Add(std::move(row));
 }
 
 } // namespace
@@ -37,9 +80,10 @@ void SendFigures()
     icon.SetHint("ZeltaTray bench A");
     if (!icon.AddToTray())
         Fail("the shell refused the project's icon");
+    // The baseline sends the record the library sends: the full wide one.
     TRawWindow window(nullptr, nullptr);
     const HICON rawIcon = LoadIconA(nullptr, IDI_APPLICATION);
-    NOTIFYICONDATAA raw = RawNotifyData(window.Handle(), rawIcon, "ZeltaTray bench A");
+    NOTIFYICONDATAW raw = RawNotifyData(window.Handle(), rawIcon, L"ZeltaTray bench A");
     if (!RawSend(NIM_ADD, raw))
         Fail("the shell refused the raw icon");
 
@@ -55,7 +99,7 @@ void SendFigures()
     Add(Compare("send: SetHint", calls, [&] { icon.SetHint(hints[++turn & 1]); },
                 [&] {
                     std::memset(raw.szTip, 0, sizeof raw.szTip);
-                    std::strncpy(raw.szTip, hints[++rawTurn & 1].c_str(), sizeof raw.szTip - 1);
+                    RawText(raw.szTip, hints[++rawTurn & 1]);
                     refused |= !RawSend(NIM_MODIFY, raw);
                 }));
 
@@ -66,10 +110,10 @@ void SendFigures()
         "send: ShowBalloon (hide + show)", Sized(20, 1), [&] { icon.ShowBalloon(title, text, bikInfo, 10); },
         [&] {
             raw.uFlags |= NIF_INFO;
-            raw.szInfo[0] = '\0';
+            raw.szInfo[0] = L'\0';
             RawSend(NIM_MODIFY, raw);
-            std::strncpy(raw.szInfo, text.c_str(), sizeof raw.szInfo - 1);
-            std::strncpy(raw.szInfoTitle, title.c_str(), sizeof raw.szInfoTitle - 1);
+            RawText(raw.szInfo, text);
+            RawText(raw.szInfoTitle, title);
             raw.uTimeout = 10000;
             raw.dwInfoFlags = NIIF_INFO;
             RawSend(NIM_MODIFY, raw);
@@ -78,13 +122,38 @@ void SendFigures()
     Add(balloon);
     icon.HideBalloon();
     raw.uFlags |= NIF_INFO;
-    raw.szInfo[0] = '\0';
+    raw.szInfo[0] = L'\0';
     RawSend(NIM_MODIFY, raw);
     raw.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+
+    {
+        // What the full wide record costs a send against the ANSI version-2 record sent before it,
+        // on an icon of its own.
+        TRawWindow oldWindow(nullptr, nullptr);
+        NOTIFYICONDATAA old = RawVersion2NotifyData(oldWindow.Handle(), rawIcon, "ZeltaTray bench A");
+        if (!Shell_NotifyIconA(NIM_ADD, &old))
+            Fail("the shell refused the version-2 icon");
+        TRow wide = Compare("send: full wide record vs the ANSI version-2 record", calls,
+                            [&] { refused |= !icon.UpdateTray(); },
+                            [&] { refused |= !Shell_NotifyIconA(NIM_MODIFY, &old); });
+        wide.Note = "baseline: a raw modify of the old record";
+        Add(std::move(wide));
+        Shell_NotifyIconA(NIM_DELETE, &old);
+    }
+    {
+        // What a program's own test pays per send: the test kit's recorder keeps a copy of each
+        // record and forwards it to the real shell.
+        TShellRecorder shell(TShellAnswer::Forward);
+        TRow recorded = Compare("test kit: a send recorded (TShellRecorder, forwarded)", calls,
+                                [&] { refused |= !icon.UpdateTray(); }, [&] { refused |= !RawSend(NIM_MODIFY, raw); });
+        recorded.Note = "baseline: a raw send, not recorded";
+        Add(std::move(recorded));
+    }
 
     if (refused)
         Fail("the shell refused a modify");
     RawSend(NIM_DELETE, raw);
+    GuidRow(rawIcon);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -31,6 +31,7 @@ constexpr TGroup kInProcessGroups[] = {
     {"appwindow", bench::AppWindowFigures},
     {"cycling", bench::CyclingFigures},
     {"idle", bench::IdleFigures},
+    {"forms", bench::FormFigures},
 };
 
 bool WaitForTheShell()
@@ -47,7 +48,7 @@ bool WaitForTheShell()
 
 int main(int argc, char** argv)
 {
-    // "--only NAME" runs one group: send, dispatch, text, appwindow, cycling, idle or startup.
+    // "--only NAME" runs one group: send, dispatch, text, appwindow, cycling, idle, forms or startup.
     const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)

@@ -22,12 +22,12 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int)
     RegisterClassW(&cls);
     HWND wnd = CreateWindowExW(0, L"RawStartup", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
     moments.Windows = bench::CounterNow();
-    NOTIFYICONDATAA data = bench::RawNotifyData(wnd, LoadIconA(nullptr, IDI_APPLICATION), "raw start-up");
-    const bool accepted = Shell_NotifyIconA(NIM_ADD, &data) != FALSE;
+    NOTIFYICONDATAW data = bench::RawNotifyData(wnd, LoadIconA(nullptr, IDI_APPLICATION), L"raw start-up");
+    const bool accepted = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     moments.Added = bench::CounterNow();
     if (accepted)
         bench::ReportStartup(CommandLine, moments);
-    Shell_NotifyIconA(NIM_DELETE, &data);
+    Shell_NotifyIconW(NIM_DELETE, &data);
     DestroyWindow(wnd);
     return accepted ? 0 : 1;
 }

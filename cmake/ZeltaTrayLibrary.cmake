@@ -9,7 +9,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZeltaTrayOptions.cmake)
 
 set(ZT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH ZT_SOURCE_ROOT)
-set(ZT_SYSTEM_LIBS user32 gdi32 shell32 comctl32)
+# comctl32 is not among them: the platform loads it on first use (base/internal/ComCtl.h).
+set(ZT_SYSTEM_LIBS user32 gdi32 shell32)
 
 # platform is the component layer under the tray components: its areas are folders of their own.
 set(ZT_AREAS_platform base windows controls formreader graphics shell)

@@ -95,8 +95,10 @@ using TFontHandle = TUniqueHandle<HFONT, DeleteObject>;            ///< A logica
 using TBrushHandle = TUniqueHandle<HBRUSH, DeleteObject>;          ///< A logical brush.
 using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;             ///< A menu not attached to a window.
 using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;                    ///< A DC from CreateCompatibleDC.
+/// ImageList_Destroy of comctl32, which the library loads on first use instead of importing it.
+BOOL WINAPI DestroyImageList(HIMAGELIST h);
 /// An image list; it holds its own colour and mask bitmaps and counts as GDI objects for leak checks.
-using TImageListHandle = TUniqueHandle<HIMAGELIST, ImageList_Destroy>;
+using TImageListHandle = TUniqueHandle<HIMAGELIST, DestroyImageList>;
 
 /// Live GDI objects owned through the wrappers above (icons, bitmaps, fonts, brushes, memory DCs,
 /// image lists).

@@ -3,6 +3,7 @@
 #include <shlwapi.h>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/internal/ComCtl.h>
 #include <zeltatray/graphics/IconScaling.h>
 
 namespace zelta {
@@ -81,17 +82,17 @@ void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height)
 
 TCustomImageList::TCustomImageList(TComponent* AOwner, int Width, int Height)
     : TComponent(AOwner), width_(Width), height_(Height),
-      list_(ImageList_Create(Width, Height, ILC_COLOR24 | ILC_MASK, 4, 4))
+      list_(ComCtl().ImageListCreate(Width, Height, ILC_COLOR24 | ILC_MASK, 4, 4))
 {
     if (!list_)
         RaiseLastOSError("Cannot create an image list");
 }
 
-int TCustomImageList::Count() const { return ImageList_GetImageCount(list_.get()); }
+int TCustomImageList::Count() const { return ComCtl().ImageListGetImageCount(list_.get()); }
 
 int TCustomImageList::AddWithMask(HBITMAP Colour, HBITMAP Mask)
 {
-    const int index = ImageList_Add(list_.get(), Colour, Mask);
+    const int index = ComCtl().ImageListAdd(list_.get(), Colour, Mask);
     if (index < 0)
         RaiseLastOSError("Cannot add an image to the image list");
     ++changes_;
@@ -114,7 +115,7 @@ int TCustomImageList::AddMasked(const TBitmap& Image, TColor MaskColor)
         const TBitmapHandle mask = CreateOpaqueMask(stripWidth, height_);
         return AddWithMask(colour.get(), mask.get());
     }
-    const int index = ImageList_AddMasked(list_.get(), colour.get(), ColorToRGB(MaskColor));
+    const int index = ComCtl().ImageListAddMasked(list_.get(), colour.get(), ColorToRGB(MaskColor));
     if (index < 0)
         RaiseLastOSError("Cannot add an image to the image list");
     ++changes_;
@@ -136,7 +137,7 @@ void TCustomImageList::GetBitmap(int Index, TBitmap& Image) const
     if (Index < 0 || Index >= Count())
         return;
     const TBitmapDC dc(Image.Handle());
-    ImageList_DrawEx(list_.get(), Index, dc.get(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
+    ComCtl().ImageListDrawEx(list_.get(), Index, dc.get(), 0, 0, 0, 0, CLR_NONE, CLR_NONE, ILD_TRANSPARENT);
 }
 
 void TCustomImageList::GetIcon(int Index, TIcon& Image) const
@@ -145,7 +146,7 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image) const
         Image.Clear();
         return;
     }
-    TIconHandle icon(ImageList_GetIcon(list_.get(), Index, ILD_NORMAL));
+    TIconHandle icon(ComCtl().ImageListGetIcon(list_.get(), Index, ILD_NORMAL));
     if (!icon)
         RaiseLastOSError("Cannot make an icon from the image list");
     Image.SetHandle(icon.release());
@@ -157,7 +158,7 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image, int Width, int Height) c
         GetIcon(Index, Image);
         return;
     }
-    const TIconHandle icon(ImageList_GetIcon(list_.get(), Index, ILD_NORMAL));
+    const TIconHandle icon(ComCtl().ImageListGetIcon(list_.get(), Index, ILD_NORMAL));
     if (!icon)
         RaiseLastOSError("Cannot make an icon from the image list");
     TIconHandle scaled = CreateScaledIcon(icon.get(), Width, Height);
@@ -168,21 +169,24 @@ void TCustomImageList::GetIcon(int Index, TIcon& Image, int Width, int Height) c
 
 void TCustomImageList::Clear()
 {
-    ImageList_Remove(list_.get(), -1);
+    ComCtl().ImageListRemove(list_.get(), -1);
     ++changes_;
 }
 
 namespace {
 
-// Asked of the loaded common-controls library itself (DllGetVersion), which the image lists
-// already need: reading the file's version resource would load version.dll at start-up for this
-// one number.
+// Asked of the common-controls library itself (DllGetVersion), loaded for it if the program has not
+// needed it yet: reading the file's version resource would answer the file's number, not the one of
+// the library the program's manifest picks.
 DWORD ReadComCtlVersion()
 {
     constexpr DWORD unknown = 0xFFFFFFFF;
-    HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
-    if (!comctl)
+    HMODULE comctl = nullptr;
+    try {
+        comctl = ComCtlModule();
+    } catch (const EOSError&) {
         return unknown;
+    }
     using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
     const auto getVersion = reinterpret_cast<TDllGetVersion>(
         reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));

@@ -265,8 +265,9 @@ std::pair<int64_t, int64_t> VisibleLines(int64_t Count, int64_t Top, int64_t Ste
 }
 
 // A line's height is its font's, whatever its characters; a long text is measured by its start,
-// so that a text of any length costs what the lines the square can show cost.
-constexpr size_t kMeasuredBytes = 256;
+// so that a text of any length costs what the lines the square can show cost. A start that fits a
+// string's own buffer costs no allocation: a text change allocates nothing.
+constexpr size_t kMeasuredBytes = 15;
 
 } // namespace
 

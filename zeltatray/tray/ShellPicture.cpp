@@ -11,7 +11,9 @@ HICON TShellPicture::For(HICON Picture)
             retired_ = std::move(copy_);
         source_ = Picture;
         stale_ = false;
-        if (Picture && ShellMisreadsMask(Picture))
+        const bool misread = Picture == expected_ ? expectedWidth_ % 16 != 0 : Picture && ShellMisreadsMask(Picture);
+        expected_ = nullptr;
+        if (Picture && misread)
             copy_ = CreateAlphaIcon(Picture); // 0 when the picture needs none: it goes as it is
     }
     return copy_ ? copy_.get() : Picture;

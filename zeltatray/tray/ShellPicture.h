@@ -27,6 +27,14 @@ public:
     HICON For(HICON Picture);
     /// The component's picture changed (its handle may even be the same number again).
     void Invalidate() { stale_ = true; }
+    /// Picture, about to become the component's picture, was made by the component Width pixels wide:
+    /// For then knows whether it needs a copy without reading its bitmaps, which copies both of them
+    /// on every change of a picture drawn at run time.
+    void Expect(HICON Picture, int Width)
+    {
+        expected_ = Picture;
+        expectedWidth_ = Width;
+    }
     /// The shell has been sent the current picture: the copy it replaced can go.
     void Sent() { retired_.reset(); }
 
@@ -37,6 +45,8 @@ private:
     bool stale_ = true;
     TIconHandle copy_;           ///< owned; 0 when the picture goes as it is
     TIconHandle retired_;        ///< owned: the previous copy, until the next send has returned
+    HICON expected_ = nullptr;   ///< borrowed: a picture whose width is known, until it is checked
+    int expectedWidth_ = 0;      ///< the width expected_ was made at, pixels
 };
 
 } // namespace zelta

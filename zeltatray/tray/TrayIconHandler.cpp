@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <zeltatray/base/internal/ComCtl.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/graphics/Graphics.h>
@@ -200,7 +201,11 @@ void RegisterTaskbarCreated(int32_t ComCtlVersion)
 
 void ZeltaTrayIconStartup()
 {
-    RegisterTaskbarCreated(static_cast<int32_t>(GetComCtlVersion()));
+    // Asked of comctl32 itself when the program has it loaded; otherwise read from its file as data.
+    // Loading it for this one number would run its start-up in every tray program, which needs it
+    // for no icon (about 50 ms before the first icon under Wine).
+    const DWORD version = ComCtlLoaded() ? GetComCtlVersion() : ComCtlFileVersion();
+    RegisterTaskbarCreated(static_cast<int32_t>(version));
 }
 
 void ZeltaTrayIconShutdown()

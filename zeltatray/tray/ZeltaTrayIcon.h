@@ -297,6 +297,8 @@ protected:
     /// Puts the current picture into the record; false while designing without a preview (nothing
     /// may be sent). An unreadable picture goes as none.
     bool PrepareNotifyData();
+    /// Icon takes Picture, made here Width pixels wide (the shell picture then needs no look at it).
+    void ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width);
     /// Icon's change notice: the new picture goes to the shell.
     void IconChanged(TObject* Sender);
 

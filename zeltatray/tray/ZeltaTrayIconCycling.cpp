@@ -108,12 +108,18 @@ bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor M
             StretchBlt(target.get(), 0, 0, metrics.Width, metrics.Height, source.get(), 0, 0, kDesignSquare,
                        kDesignSquare, SRCCOPY);
         }
-        Icon.SetHandle(CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor).release());
+        ShowMadePicture(Icon, CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor), metrics.Width);
         return true;
     }
     // Smaller than 16x16: "Invalid image size".
-    Icon.SetHandle(CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor).release());
+    ShowMadePicture(Icon, CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor), metrics.Width);
     return true;
+}
+
+void TZeltaTrayIcon::ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width)
+{
+    shellPicture_.Expect(Picture.get(), Width);
+    Icon.SetHandle(Picture.release());
 }
 
 } // namespace zelta

@@ -1,10 +1,9 @@
 #include <zeltatray/windows/Messages.h>
 
-#include <commctrl.h>
-
 #include <cstdio>
 #include <exception>
 
+#include <zeltatray/base/internal/ComCtl.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/windows/internal/DestructionWatch.h>
@@ -40,7 +39,7 @@ bool DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
 TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
 {
     WatchDestructions();
-    installed_ = SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    installed_ = ComCtl().SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
     if (!installed_)
         RaiseLastOSError("Cannot install a window procedure");
 }
@@ -48,12 +47,12 @@ TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), metho
 TWindowSubclass::~TWindowSubclass()
 {
     if (installed_ && IsWindow(wnd_))
-        RemoveWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this));
+        ComCtl().RemoveWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this));
 }
 
 LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
 {
-    return DefSubclassProc(wnd_, Message.Msg, Message.WParam, Message.LParam);
+    return ComCtl().DefSubclassProc(wnd_, Message.Msg, Message.WParam, Message.LParam);
 }
 
 LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
@@ -64,14 +63,14 @@ LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, L
         if (!IsDestructionNotice(wnd, msg))
             return 0;
         // The window is going away: leave the chain so nothing calls us afterwards.
-        RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
+        ComCtl().RemoveWindowSubclass(wnd, Procedure, reinterpret_cast<UINT_PTR>(self));
         self->installed_ = false;
-        return DefSubclassProc(wnd, msg, wParam, lParam);
+        return ComCtl().DefSubclassProc(wnd, msg, wParam, lParam);
     }
     TMessage message{msg, wParam, lParam, 0};
     if (DispatchToMethod(self->method_, message))
         return message.Result;
-    return DefSubclassProc(wnd, msg, wParam, lParam); // not taken: the rest of the chain answers
+    return ComCtl().DefSubclassProc(wnd, msg, wParam, lParam); // not taken: the rest of the chain answers
 }
 
 } // namespace zelta

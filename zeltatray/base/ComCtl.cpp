@@ -1,0 +1,117 @@
+#include <zeltatray/base/internal/ComCtl.h>
+
+#include <winver.h>
+
+#include <cstddef>
+#include <cstring>
+
+#include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Handles.h>
+
+namespace zelta {
+
+namespace {
+
+constexpr const wchar_t* kComCtlName = L"comctl32.dll";
+const LPCWSTR kVersionResource = MAKEINTRESOURCEW(16); // RT_VERSION, whichever the character set
+
+// A function of comctl32 by name; the subclassing functions also by the ordinal older versions
+// export them under alone (410, 412, 413).
+template <class Function>
+void Find(HMODULE Library, Function& Target, const char* Name, WORD Ordinal = 0)
+{
+    FARPROC found = GetProcAddress(Library, Name);
+    if (!found && Ordinal)
+        found = GetProcAddress(Library, MAKEINTRESOURCEA(Ordinal));
+    if (!found)
+        RaiseLastOSError(std::string("Cannot find ") + Name + " in the common controls library");
+    Target = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
+TComCtlFunctions LoadFunctions()
+{
+    const HMODULE library = ComCtlModule();
+    TComCtlFunctions f{};
+    Find(library, f.ImageListCreate, "ImageList_Create");
+    Find(library, f.ImageListDestroy, "ImageList_Destroy");
+    Find(library, f.ImageListAdd, "ImageList_Add");
+    Find(library, f.ImageListAddMasked, "ImageList_AddMasked");
+    Find(library, f.ImageListRemove, "ImageList_Remove");
+    Find(library, f.ImageListGetImageCount, "ImageList_GetImageCount");
+    Find(library, f.ImageListGetIcon, "ImageList_GetIcon");
+    Find(library, f.ImageListDrawEx, "ImageList_DrawEx");
+    Find(library, f.SetWindowSubclass, "SetWindowSubclass", 410);
+    Find(library, f.RemoveWindowSubclass, "RemoveWindowSubclass", 412);
+    Find(library, f.DefSubclassProc, "DefSubclassProc", 413);
+    return f;
+}
+
+// The fixed part of a version resource: after the block's three WORDs and its key
+// "VS_VERSION_INFO", aligned to 32 bits.
+const VS_FIXEDFILEINFO* FixedFileInfo(const void* Resource, DWORD Size)
+{
+    constexpr size_t header = 3 * sizeof(WORD) + sizeof(L"VS_VERSION_INFO");
+    constexpr size_t offset = (header + 3) & ~size_t{3};
+    if (!Resource || Size < offset + sizeof(VS_FIXEDFILEINFO))
+        return nullptr;
+    const auto* bytes = static_cast<const BYTE*>(Resource);
+    WORD valueLength = 0;
+    std::memcpy(&valueLength, bytes + sizeof(WORD), sizeof valueLength);
+    if (valueLength < sizeof(VS_FIXEDFILEINFO) ||
+        std::memcmp(bytes + 3 * sizeof(WORD), L"VS_VERSION_INFO", sizeof(L"VS_VERSION_INFO")) != 0)
+        return nullptr;
+    const auto* info = reinterpret_cast<const VS_FIXEDFILEINFO*>(bytes + offset);
+    return info->dwSignature == VS_FFI_SIGNATURE ? info : nullptr;
+}
+
+BOOL WINAPI ReleaseLibrary(HMODULE Module) { return FreeLibrary(Module); }
+// A library mapped as data for its resources: none of its code runs.
+using TDataModule = TUniqueHandle<HMODULE, ReleaseLibrary>;
+
+} // namespace
+
+HMODULE ComCtlModule()
+{
+    static const HMODULE library = [] {
+        const HMODULE loaded = LoadLibraryW(kComCtlName);
+        if (!loaded)
+            RaiseLastOSError("Cannot load the common controls library");
+        return loaded;
+    }();
+    return library;
+}
+
+const TComCtlFunctions& ComCtl()
+{
+    static const TComCtlFunctions functions = LoadFunctions();
+    return functions;
+}
+
+bool ComCtlLoaded()
+{
+    return GetModuleHandleW(kComCtlName) != nullptr;
+}
+
+DWORD ComCtlFileVersion()
+{
+    constexpr DWORD unknown = 0xFFFFFFFF;
+    // As an image resource where the system knows the flag (Vista and later), else as plain data.
+    TDataModule file(LoadLibraryExW(kComCtlName, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+    if (!file)
+        file = TDataModule(LoadLibraryExW(kComCtlName, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!file)
+        return unknown;
+    const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
+    if (!found)
+        return unknown;
+    const HGLOBAL loaded = LoadResource(file.get(), found);
+    const VS_FIXEDFILEINFO* info = FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
+    return info ? info->dwFileVersionMS : unknown;
+}
+
+BOOL WINAPI DestroyImageList(HIMAGELIST h)
+{
+    return ComCtl().ImageListDestroy(h);
+}
+
+} // namespace zelta
