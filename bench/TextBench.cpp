@@ -41,12 +41,7 @@ public:
 
     void Draw(const std::string& text)
     {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kSquare;
-        info.bmiHeader.biHeight = kSquare;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 24;
+        const BITMAPINFO info = Rgb24DibInfo(kSquare, kSquare);
         void* bits = nullptr;
         HBITMAP colour = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         HDC dc = CreateCompatibleDC(nullptr);

@@ -167,3 +167,15 @@ std::vector<uint8_t> MakeIconFile(const std::vector<TIconDrawing>& images)
         file.insert(file.end(), body.begin(), body.end());
     return file;
 }
+
+BITMAPINFO Rgb24DibInfo(int Width, int Height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Width;
+    info.bmiHeader.biHeight = Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}

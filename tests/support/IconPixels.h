@@ -21,6 +21,10 @@ struct TIconPixels {
     bool operator==(const TIconPixels&) const = default;
 };
 
+// The header of a bottom-up 24-bit DIB section of Width x Height: what the raw drawings that the
+// component's pictures are compared with (the tests' references, the benchmarks' raw side) draw into.
+BITMAPINFO Rgb24DibInfo(int Width, int Height);
+
 // Reads an icon through GetIconInfo and GetDIBits; an empty result for 0 or an unreadable icon.
 TIconPixels ReadIconPixels(HICON icon);
 // Reads a bitmap's pixels; every pixel opaque.

@@ -6,12 +6,7 @@ using namespace zelta;
 
 TIconPixels DrawTextReference(int Side, const TTextReference& r, COLORREF TextColor, COLORREF BorderColor)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = Side;
-    info.bmiHeader.biHeight = Side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    const BITMAPINFO info = Rgb24DibInfo(Side, Side);
     void* bits = nullptr;
     const TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     const TMemoryDC dc(CreateCompatibleDC(nullptr));
