@@ -83,8 +83,9 @@ TPhase Phase(int icons)
     const int calls = Sized(icons >= 10000 ? 50 : icons >= 1000 ? 500 : 20000, 3);
 
     TPhase phase;
-    TRow message = Compare("app-window message, " + Count(icons) + " live icons", calls,
-                           [&] { SendMessageW(app, probe, 0, 0); }, [&] { SendMessageW(raw.Handle(), probe, 0, 0); });
+    TRow message = Compare(
+        "app-window message, " + Count(icons) + " live icons", calls, [&] { SendMessageW(app, probe, 0, 0); },
+        [&] { SendMessageW(raw.Handle(), probe, 0, 0); });
     phase.Message = message.Project;
     Add(std::move(message));
 

@@ -36,20 +36,50 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace bench {
 
-uint64_t Allocations() { return allocations; }
-bool Smoke() { return smoke; }
-void SetSmoke(bool Value) { smoke = Value; }
-int Repeats() { return smoke ? 1 : 7; }
-int Sized(int Full, int Tiny) { return smoke ? Tiny : Full; }
+uint64_t Allocations()
+{
+    return allocations;
+}
+bool Smoke()
+{
+    return smoke;
+}
+void SetSmoke(bool Value)
+{
+    smoke = Value;
+}
+int Repeats()
+{
+    return smoke ? 1 : 7;
+}
+int Sized(int Full, int Tiny)
+{
+    return smoke ? Tiny : Full;
+}
 
 double NowUs()
 {
@@ -110,7 +140,10 @@ TRow Scaling(const std::string& Figure, const std::vector<double>& Larger, const
     return row;
 }
 
-void Add(TRow Row) { rows.push_back(std::move(Row)); }
+void Add(TRow Row)
+{
+    rows.push_back(std::move(Row));
+}
 
 // The compiler that built this bench and both sides of every figure.
 const char* CompilerName()
@@ -129,8 +162,8 @@ const char* CompilerName()
 void PrintTable()
 {
     std::printf("both columns built with %s\n", CompilerName());
-    std::printf("%-58s %12s %12s %17s %12s  %s\n", "figure", "project", "baseline", "ratio min/median",
-                "allocs/call", "note");
+    std::printf("%-58s %12s %12s %17s %12s  %s\n", "figure", "project", "baseline", "ratio min/median", "allocs/call",
+                "note");
     for (const TRow& row : rows) {
         std::vector<double> ratios;
         for (size_t i = 0; i < row.Project.size() && i < row.Baseline.size(); ++i)
@@ -160,7 +193,10 @@ void Fail(const std::string& What)
     std::fprintf(stderr, "FAILED: %s\n", What.c_str());
 }
 
-int ExitCode() { return failures ? 1 : 0; }
+int ExitCode()
+{
+    return failures ? 1 : 0;
+}
 
 void DispatchWaiting()
 {

@@ -26,9 +26,9 @@ double NowUs();
 struct TRow {
     std::string Figure;
     std::string Unit = "us";
-    std::vector<double> Project;   // per call, one per repeat
-    std::vector<double> Baseline;  // per call, one per repeat
-    double AllocsPerCall = -1;     // negative: not counted
+    std::vector<double> Project;  // per call, one per repeat
+    std::vector<double> Baseline; // per call, one per repeat
+    double AllocsPerCall = -1;    // negative: not counted
     std::string Note;
 };
 

@@ -84,9 +84,10 @@ void CyclingFigures()
         const int calls = Sized(200, 3);
         modifies = 0;
         cycles = 0;
-        TRow row = Compare("cycling step (tick, OnCycle, next image, shell)", calls,
-                           [&] { SendMessageW(timerWindow, WM_TIMER, ident, 0); },
-                           [&] { SendMessageW(window.Handle(), WM_TIMER, 1, 0); });
+        TRow row = Compare(
+            "cycling step (tick, OnCycle, next image, shell)", calls,
+            [&] { SendMessageW(timerWindow, WM_TIMER, ident, 0); },
+            [&] { SendMessageW(window.Handle(), WM_TIMER, 1, 0); });
         const double perStep = cycles ? static_cast<double>(modifies) / cycles : 0;
         char note[64];
         snprintf(note, sizeof note, "%.2f sends/step", perStep);

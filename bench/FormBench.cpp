@@ -24,11 +24,11 @@ std::string FormText(int PixelsPerInch)
 {
     std::string text = "object BenchForm: TForm\n  Left = 100\n  Top = 50\n  ClientWidth = 320\n"
                        "  ClientHeight = 160\n  Font.Height = -11\n  Font.Name = 'Tahoma'\n  PixelsPerInch = " +
-                       std::to_string(PixelsPerInch) + "\n";
+        std::to_string(PixelsPerInch) + "\n";
     for (int i = 1; i <= 2; ++i)
         text += "  object Button" + std::to_string(i) + ": TButton\n    Left = " + std::to_string(16 + 100 * (i - 1)) +
-                "\n    Top = 24\n    Width = 90\n    Height = 25\n    Caption = 'Button " + std::to_string(i) +
-                "'\n    TabOrder = " + std::to_string(i - 1) + "\n  end\n";
+            "\n    Top = 24\n    Width = 90\n    Height = 25\n    Caption = 'Button " + std::to_string(i) +
+            "'\n    TabOrder = " + std::to_string(i - 1) + "\n  end\n";
     return text + "end\n";
 }
 
@@ -52,8 +52,9 @@ void FormFigures()
     const std::string asLaidOut = FormText(static_cast<int>(screen));
     int scaledWidth = 0;
     int width = 0;
-    TRow row = Compare("form read + scale at 144 DPI vs read at 96 (both the project)", Sized(40, 1),
-                       [&] { scaledWidth = ReadForm(scaled); }, [&] { width = ReadForm(asLaidOut); });
+    TRow row = Compare(
+        "form read + scale at 144 DPI vs read at 96 (both the project)", Sized(40, 1),
+        [&] { scaledWidth = ReadForm(scaled); }, [&] { width = ReadForm(asLaidOut); });
     row.Note = "read at 96 DPI a text laid out at 64: the 144/96 scale";
     if (scaledWidth != width * 3 / 2)
         Fail("the form read at another DPI was not scaled by 3/2: " + std::to_string(scaledWidth) + " against " +

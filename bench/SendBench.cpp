@@ -56,15 +56,16 @@ void GuidRow(HICON RawIcon)
     raw.uFlags |= NIF_GUID;
     raw.guidItem = kBenchGuid;
     bool refused = false;
-    TRow row = Compare("add with a GUID (NIM_ADD, then NIM_DELETE)", Sized(50, 1),
-                       [&] {
-                           refused |= !icon.AddToTray();
-                           refused |= !icon.RemoveFromTray();
-                       },
-                       [&] {
-                           refused |= !RawSend(NIM_ADD, raw);
-                           refused |= !RawSend(NIM_DELETE, raw);
-                       });
+    TRow row = Compare(
+        "add with a GUID (NIM_ADD, then NIM_DELETE)", Sized(50, 1),
+        [&] {
+            refused |= !icon.AddToTray();
+            refused |= !icon.RemoveFromTray();
+        },
+        [&] {
+            refused |= !RawSend(NIM_ADD, raw);
+            refused |= !RawSend(NIM_DELETE, raw);
+        });
     row.Note = refusedIdentity ? "the shell refused the GUID: added by window and number" : "the GUID accepted";
     if (refused)
         Fail("the shell refused an add or a delete with a GUID");
@@ -89,19 +90,21 @@ void SendFigures()
 
     const int calls = Sized(200, 2);
     bool refused = false;
-    TRow update = Compare("send: UpdateTray (NIM_MODIFY)", calls,
-                          [&] { refused |= !icon.UpdateTray(); }, [&] { refused |= !RawSend(NIM_MODIFY, raw); });
+    TRow update = Compare(
+        "send: UpdateTray (NIM_MODIFY)", calls, [&] { refused |= !icon.UpdateTray(); },
+        [&] { refused |= !RawSend(NIM_MODIFY, raw); });
     Add(update);
 
     const std::string hints[2] = {"ZeltaTray bench A", "ZeltaTray bench B"};
     int turn = 0;
     int rawTurn = 0;
-    Add(Compare("send: SetHint", calls, [&] { icon.SetHint(hints[++turn & 1]); },
-                [&] {
-                    std::memset(raw.szTip, 0, sizeof raw.szTip);
-                    RawText(raw.szTip, hints[++rawTurn & 1]);
-                    refused |= !RawSend(NIM_MODIFY, raw);
-                }));
+    Add(Compare(
+        "send: SetHint", calls, [&] { icon.SetHint(hints[++turn & 1]); },
+        [&] {
+            std::memset(raw.szTip, 0, sizeof raw.szTip);
+            RawText(raw.szTip, hints[++rawTurn & 1]);
+            refused |= !RawSend(NIM_MODIFY, raw);
+        }));
 
     // A balloon is two sends, as the component makes it: the one shown is taken away, then the new one.
     const std::string title = "Bench";
@@ -133,9 +136,9 @@ void SendFigures()
         NOTIFYICONDATAA old = RawVersion2NotifyData(oldWindow.Handle(), rawIcon, "ZeltaTray bench A");
         if (!Shell_NotifyIconA(NIM_ADD, &old))
             Fail("the shell refused the version-2 icon");
-        TRow wide = Compare("send: full wide record vs the ANSI version-2 record", calls,
-                            [&] { refused |= !icon.UpdateTray(); },
-                            [&] { refused |= !Shell_NotifyIconA(NIM_MODIFY, &old); });
+        TRow wide = Compare(
+            "send: full wide record vs the ANSI version-2 record", calls, [&] { refused |= !icon.UpdateTray(); },
+            [&] { refused |= !Shell_NotifyIconA(NIM_MODIFY, &old); });
         wide.Note = "baseline: a raw modify of the old record";
         Add(std::move(wide));
         Shell_NotifyIconA(NIM_DELETE, &old);
@@ -144,8 +147,9 @@ void SendFigures()
         // What a program's own test pays per send: the test kit's recorder keeps a copy of each
         // record and forwards it to the real shell.
         TShellRecorder shell(TShellAnswer::Forward);
-        TRow recorded = Compare("test kit: a send recorded (TShellRecorder, forwarded)", calls,
-                                [&] { refused |= !icon.UpdateTray(); }, [&] { refused |= !RawSend(NIM_MODIFY, raw); });
+        TRow recorded = Compare(
+            "test kit: a send recorded (TShellRecorder, forwarded)", calls, [&] { refused |= !icon.UpdateTray(); },
+            [&] { refused |= !RawSend(NIM_MODIFY, raw); });
         recorded.Note = "baseline: a raw send, not recorded";
         Add(std::move(recorded));
     }
@@ -199,7 +203,8 @@ LRESULT RawMouseProc(void* Context, HWND, UINT Msg, WPARAM WParam, LPARAM LParam
         pos = POINT{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
     else
         GetCursorPos(&pos);
-    const int keys = (GetAsyncKeyState(VK_SHIFT) < 0) + (GetAsyncKeyState(VK_CONTROL) < 0) + (GetAsyncKeyState(VK_MENU) < 0);
+    const int keys =
+        (GetAsyncKeyState(VK_SHIFT) < 0) + (GetAsyncKeyState(VK_CONTROL) < 0) + (GetAsyncKeyState(VK_MENU) < 0);
     ++mouse->Moves;
     mouse->Checksum += pos.x + pos.y + keys;
     return 0;
@@ -251,9 +256,12 @@ std::vector<double> CallbackRow(const TCallbackKind& kind, int icons)
     TRawWindow rawWindow(RawDispatchProc, &dispatch);
     const UINT id = live.front()->TrayId();
     const HWND trayWindow = TrayHandler->Window();
-    TRow row = Compare(std::string("callback (") + kind.Name + "), " + Count(icons) + " live icons", Sized(20000, 10),
-                       [&] { SendMessageW(trayWindow, TrayCallbackMessage, kind.WParam(id), kind.LParam(id, NIN_BALLOONUSERCLICK)); },
-                       [&] { SendMessageW(rawWindow.Handle(), TrayCallbackMessage, kind.WParam(1), kind.LParam(1, NIN_BALLOONUSERCLICK)); });
+    TRow row = Compare(
+        std::string("callback (") + kind.Name + "), " + Count(icons) + " live icons", Sized(20000, 10),
+        [&] { SendMessageW(trayWindow, TrayCallbackMessage, kind.WParam(id), kind.LParam(id, NIN_BALLOONUSERCLICK)); },
+        [&] {
+            SendMessageW(rawWindow.Handle(), TrayCallbackMessage, kind.WParam(1), kind.LParam(1, NIN_BALLOONUSERCLICK));
+        });
     if (clicks == 0 || rawClicks == 0)
         Fail("a callback reached no handler");
     std::vector<double> project = row.Project;
@@ -274,9 +282,10 @@ void MouseMoveRow(const TCallbackKind& kind)
     TRawWindow rawWindow(RawMouseProc, &raw);
     const UINT id = icon.TrayId();
     const HWND trayWindow = TrayHandler->Window();
-    Add(Compare(std::string("mouse-move callback with OnMouseMove (") + kind.Name + ")", Sized(2000, 10),
-                [&] { SendMessageW(trayWindow, TrayCallbackMessage, kind.WParam(id), kind.LParam(id, WM_MOUSEMOVE)); },
-                [&] { SendMessageW(rawWindow.Handle(), TrayCallbackMessage, kind.WParam(1), kind.LParam(1, WM_MOUSEMOVE)); }));
+    Add(Compare(
+        std::string("mouse-move callback with OnMouseMove (") + kind.Name + ")", Sized(2000, 10),
+        [&] { SendMessageW(trayWindow, TrayCallbackMessage, kind.WParam(id), kind.LParam(id, WM_MOUSEMOVE)); },
+        [&] { SendMessageW(rawWindow.Handle(), TrayCallbackMessage, kind.WParam(1), kind.LParam(1, WM_MOUSEMOVE)); }));
     if (moves == 0 || raw.Moves == 0)
         Fail("a mouse-move callback reached no handler");
 }
@@ -299,9 +308,10 @@ std::vector<double> TickRow(int timers)
     }
     const UINT_PTR ident = live.front()->Ident();
     const HWND timerWindow = TimerHandler->Window();
-    TRow row = Compare("tick, " + Count(timers) + " running timers", Sized(20000, 10),
-                       [&] { SendMessageW(timerWindow, WM_TIMER, ident, 0); },
-                       [&] { SendMessageW(rawWindow.Handle(), WM_TIMER, 1, 0); });
+    TRow row = Compare(
+        "tick, " + Count(timers) + " running timers", Sized(20000, 10),
+        [&] { SendMessageW(timerWindow, WM_TIMER, ident, 0); },
+        [&] { SendMessageW(rawWindow.Handle(), WM_TIMER, 1, 0); });
     if (ticks == 0 || rawTicks == 0)
         Fail("a tick reached no handler");
     std::vector<double> project = row.Project;
@@ -317,7 +327,8 @@ void DispatchFigures()
     for (const TCallbackKind& kind : kCallbackKinds) {
         const std::vector<double> one = CallbackRow(kind, 1);
         const std::vector<double> lots = CallbackRow(kind, many);
-        Add(Scaling(std::string("callback (") + kind.Name + "): " + Count(many) + " vs 1 live icons (project)", lots, one));
+        Add(Scaling(std::string("callback (") + kind.Name + "): " + Count(many) + " vs 1 live icons (project)", lots,
+                    one));
     }
     for (const TCallbackKind& kind : kCallbackKinds)
         MouseMoveRow(kind);

@@ -45,10 +45,9 @@ TStart TimeToAccepted(const std::wstring& program)
     char blockName[128];
     StartupMomentsName(eventName.c_str(), blockName);
     HANDLE accepted = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
-    HANDLE block = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TStartupMoments),
-                                      blockName);
-    auto* moments = block ? static_cast<TStartupMoments*>(MapViewOfFile(block, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                          : nullptr;
+    HANDLE block =
+        CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(TStartupMoments), blockName);
+    auto* moments = block ? static_cast<TStartupMoments*>(MapViewOfFile(block, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
     auto release = [&] {
         if (moments)
             UnmapViewOfFile(moments);
@@ -131,7 +130,8 @@ void StartupFigures()
     TimeToAccepted(raw);
     for (int i = 0; i < pairs; ++i) {
         TStart p, b;
-        Alternate(i, [&] { p = TimeToAccepted(project); }, [&] { b = TimeToAccepted(raw); });
+        Alternate(
+            i, [&] { p = TimeToAccepted(project); }, [&] { b = TimeToAccepted(raw); });
         // A start that timed out or was refused (a busy shell) drops its pair; the figure stands on
         // the rest, and says how many there were.
         if (p.Total < 0 || b.Total < 0) {

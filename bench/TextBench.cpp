@@ -27,7 +27,8 @@ public:
     TRawTextIcon()
         : font_(CreateFontA(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif")),
-          textColor_(GetSysColor(COLOR_WINDOWTEXT)), fillColor_(textColor_ ^ 0xFFFFFF), fill_(CreateSolidBrush(fillColor_))
+          textColor_(GetSysColor(COLOR_WINDOWTEXT)), fillColor_(textColor_ ^ 0xFFFFFF),
+          fill_(CreateSolidBrush(fillColor_))
     {
     }
     ~TRawTextIcon()
@@ -96,7 +97,10 @@ void TextFigures()
 {
     const TShellApi saved = Shell();
     int sends = 0;
-    Shell().NotifyIcon = [&sends](DWORD, const TNotifyIconData&) { ++sends; return true; };
+    Shell().NotifyIcon = [&sends](DWORD, const TNotifyIconData&) {
+        ++sends;
+        return true;
+    };
     {
         TTextTrayIcon icon(nullptr);
         icon.SetColor(clNone); // the fill shows the tray through: the masked way, the costlier one
@@ -105,8 +109,9 @@ void TextFigures()
         const std::string texts[2] = {"12", "34"};
         int turn = 0;
         int rawTurn = 0;
-        TRow row = Compare("text redraw: TTextTrayIcon text change (no shell)", Sized(2000, 5),
-                           [&] { icon.SetText(texts[++turn & 1]); }, [&] { raw.Draw(texts[++rawTurn & 1]); });
+        TRow row = Compare(
+            "text redraw: TTextTrayIcon text change (no shell)", Sized(2000, 5),
+            [&] { icon.SetText(texts[++turn & 1]); }, [&] { raw.Draw(texts[++rawTurn & 1]); });
         for (const char* text : {"42", "8", "MW"}) {
             icon.SetText(text);
             raw.Draw(text);
@@ -133,8 +138,9 @@ void TextFigures()
         TTextTrayIcon tenIcon(nullptr);
         int turn = 0;
         int tenTurn = 0;
-        TRow row = Compare("text redraw: 200,000 line breaks vs 10 lines (both the project)", Sized(200, 2),
-                           [&] { manyIcon.SetText(many[++turn & 1]); }, [&] { tenIcon.SetText(ten[++tenTurn & 1]); });
+        TRow row = Compare(
+            "text redraw: 200,000 line breaks vs 10 lines (both the project)", Sized(200, 2),
+            [&] { manyIcon.SetText(many[++turn & 1]); }, [&] { tenIcon.SetText(ten[++tenTurn & 1]); });
         row.Note = "baseline: the same icon with a ten-line text";
         Add(std::move(row));
     }

@@ -25,12 +25,8 @@ struct TGroup {
 
 // The groups measured while the library's modules are started; "startup" starts programs of its own.
 constexpr TGroup kInProcessGroups[] = {
-    {"send", bench::SendFigures},
-    {"dispatch", bench::DispatchFigures},
-    {"text", bench::TextFigures},
-    {"appwindow", bench::AppWindowFigures},
-    {"cycling", bench::CyclingFigures},
-    {"idle", bench::IdleFigures},
+    {"send", bench::SendFigures},           {"dispatch", bench::DispatchFigures}, {"text", bench::TextFigures},
+    {"appwindow", bench::AppWindowFigures}, {"cycling", bench::CyclingFigures},   {"idle", bench::IdleFigures},
     {"forms", bench::FormFigures},
 };
 

@@ -49,11 +49,12 @@ public:
     }
 
 private:
-    zelta::TPopupMenu menu_{nullptr};      // declared before the icon, which borrows it
+    zelta::TPopupMenu menu_{nullptr}; // declared before the icon, which borrows it
     zelta::TZeltaTrayIcon icon_{nullptr};
     zelta::TTextTrayIcon counter_{nullptr};
     //! [timer]
     int seconds_ = 0;
-    zelta::TSimpleTimer everySecond_{1000, [this](zelta::TObject*) { counter_.SetText(std::to_string(++seconds_ % 100)); }};
+    zelta::TSimpleTimer everySecond_{1000,
+                                     [this](zelta::TObject*) { counter_.SetText(std::to_string(++seconds_ % 100)); }};
     //! [timer]
 };

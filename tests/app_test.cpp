@@ -91,10 +91,7 @@ protected:
         SimpleTimerShutdown();
     }
 
-    void Press(TButton* Button)
-    {
-        SendMessageW(Button->Handle(), BM_CLICK, 0, 0);
-    }
+    void Press(TButton* Button) { SendMessageW(Button->Handle(), BM_CLICK, 0, 0); }
 
     int CountSends(DWORD Message, UINT Id) const
     {
@@ -262,10 +259,10 @@ TEST_F(AppForm, TheTrayPictureIsTheStoredSmallWindow)
     for (size_t at = 46; at < 62; at += 4)
         EXPECT_EQ(Dword(b, at), 0u);
     // The standard 16-colour palette, stored blue, green, red, 0.
-    const COLORREF palette[16] = {
-        RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),     RGB(128, 128, 0), RGB(0, 0, 128), RGB(128, 0, 128),
-        RGB(0, 128, 128), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-        RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255),   RGB(255, 255, 255)};
+    const COLORREF palette[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                  RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(128, 128, 128),
+                                  RGB(192, 192, 192), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                  RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
     for (size_t i = 0; i < 16; ++i) {
         SCOPED_TRACE(testing::Message() << "palette entry " << i);
         EXPECT_EQ(RGB(b[62 + 4 * i + 2], b[62 + 4 * i + 1], b[62 + 4 * i]), palette[i]);

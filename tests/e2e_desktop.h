@@ -19,7 +19,6 @@
 
 #include "support/WindowProbe.h"
 
-
 namespace e2e {
 
 inline constexpr wchar_t kDesktopName[] = L"shell";

@@ -18,7 +18,7 @@ namespace {
 
 using namespace e2e;
 
-class ProgramAt144Dpi : public TOnVirtualDesktop<> {};
+class ProgramAt144Dpi : public TOnVirtualDesktop<> { };
 
 TEST_F(ProgramAt144Dpi, ShowsForm1ScaledFromTheDpiItWasLaidOutAt)
 {

@@ -9,7 +9,6 @@
 
 #include "e2e_desktop.h"
 
-
 namespace {
 
 int Fail(const char* What)

@@ -74,7 +74,8 @@ inline bool SlotShowsIcon(int Index, HICON Icon)
 inline std::vector<HWND> WindowsOf(const std::vector<DWORD>& Processes, const wchar_t* ClassName)
 {
     std::vector<HWND> windows;
-    for (HWND w = FindWindowExW(nullptr, nullptr, ClassName, nullptr); w; w = FindWindowExW(nullptr, w, ClassName, nullptr)) {
+    for (HWND w = FindWindowExW(nullptr, nullptr, ClassName, nullptr); w;
+         w = FindWindowExW(nullptr, w, ClassName, nullptr)) {
         DWORD pid = 0;
         GetWindowThreadProcessId(w, &pid);
         for (DWORD p : Processes)

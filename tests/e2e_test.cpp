@@ -18,7 +18,6 @@
 #include "e2e_outside.h"
 #include "support/StoredPicture.h"
 
-
 #ifndef ZT_APP_EXE
 #error "ZT_APP_EXE: the path of the program under test, set by the build"
 #endif
@@ -61,12 +60,15 @@ protected:
         ASSERT_NE(picture_, nullptr) << "the form's stored picture";
         ASSERT_NO_FATAL_FAILURE(StartOnDesktop(ZT_APP_EXE));
         // "Form1" of the program started here, found by its process.
-        ASSERT_TRUE(WaitUntil([this] {
-            for (HWND w : WindowsOf(Started(), nullptr))
-                if (WindowText(w) == L"Form1" && IsWindowVisible(w))
-                    form_ = w;
-            return form_ != nullptr;
-        }, 15000)) << "no visible Form1 of the started program";
+        ASSERT_TRUE(WaitUntil(
+            [this] {
+                for (HWND w : WindowsOf(Started(), nullptr))
+                    if (WindowText(w) == L"Form1" && IsWindowVisible(w))
+                        form_ = w;
+                return form_ != nullptr;
+            },
+            15000))
+            << "no visible Form1 of the started program";
         ASSERT_NO_FATAL_FAILURE(HoldProgramOf(form_));
         show_ = ChildWithText(form_, L"Показать");
         hide_ = ChildWithText(form_, L"Скрыть");

@@ -30,7 +30,10 @@ struct Example {
     const char* Path;
 };
 
-void PrintTo(const Example& e, std::ostream* os) { *os << e.Name; }
+void PrintTo(const Example& e, std::ostream* os)
+{
+    *os << e.Name;
+}
 
 // The program's own icon, from its executable, at the small-icon size it shows in the tray.
 HICON ProgramIcon(const char* UnixPath)
@@ -38,8 +41,8 @@ HICON ProgramIcon(const char* UnixPath)
     const HMODULE file = LoadLibraryExW(WinePath(UnixPath).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!file)
         return nullptr;
-    auto* icon = static_cast<HICON>(LoadImageW(file, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                               GetSystemMetrics(SM_CYSMICON), 0));
+    auto* icon = static_cast<HICON>(
+        LoadImageW(file, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     FreeLibrary(file);
     return icon;
 }
@@ -169,7 +172,8 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleOnVirtualDesktop,
-                         testing::Values(Example{"TrayApp", ZT_EXAMPLE_TRAY_APP}, Example{"OwnLoop", ZT_EXAMPLE_OWN_LOOP}),
+                         testing::Values(Example{"TrayApp", ZT_EXAMPLE_TRAY_APP},
+                                         Example{"OwnLoop", ZT_EXAMPLE_OWN_LOOP}),
                          [](const testing::TestParamInfo<Example>& info) { return std::string(info.param.Name); });
 
 } // namespace

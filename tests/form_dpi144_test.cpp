@@ -27,7 +27,7 @@ TEST(Screen, IsAt144Dpi)
     EXPECT_EQ(ScreenPixelsPerInch(), 144u);
 }
 
-class Form1AtScreenDpi : public ProgramForm {};
+class Form1AtScreenDpi : public ProgramForm { };
 
 TEST_F(Form1AtScreenDpi, ClientAreaButtonsAndFontsAreScaledFromTheDpiOfItsText)
 {

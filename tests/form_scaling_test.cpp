@@ -30,7 +30,7 @@ bool SameRect(const RECT& A, const RECT& B)
 std::string Describe(const RECT& R)
 {
     return std::to_string(R.left) + "," + std::to_string(R.top) + " " + std::to_string(R.right - R.left) + "x" +
-           std::to_string(R.bottom - R.top);
+        std::to_string(R.bottom - R.top);
 }
 
 // What a user sees of Form1's layout.
@@ -38,7 +38,7 @@ struct TLayout {
     RECT Form;
     RECT Client;
     RECT Buttons[2];
-    int FontHeights[3];   // the form's font, then each button's
+    int FontHeights[3]; // the form's font, then each button's
 };
 
 class Form1DpiChange : public ProgramForm {
@@ -144,8 +144,12 @@ TEST_F(Form1DpiChange, AForgedOrImplausibleDpiChangesNothing)
         const char* Name;
         UINT X, Y;
     } const ignored[] = {
-        {"zero", 0, 0}, {"below 50%", 47, 47}, {"above 1000%", 961, 961}, {"the largest", 0xFFFF, 0xFFFF},
-        {"X and Y differ", 144, 96}, {"the DPI it is at", 96, 96},
+        {"zero", 0, 0},
+        {"below 50%", 47, 47},
+        {"above 1000%", 961, 961},
+        {"the largest", 0xFFFF, 0xFFFF},
+        {"X and Y differ", 144, 96},
+        {"the DPI it is at", 96, 96},
     };
     for (const auto& c : ignored) {
         SCOPED_TRACE(c.Name);
@@ -222,7 +226,7 @@ TEST(FormTextDpi, IsScaledFromItsPixelsPerInchWhenScaled)
         const char* Name;
         int PixelsPerInch;
         const char* ScaledLine;
-        RECT Button;      // left, top, right, bottom
+        RECT Button; // left, top, right, bottom
         SIZE Client;
         int FontHeight;
     } const cases[] = {
@@ -234,9 +238,9 @@ TEST(FormTextDpi, IsScaledFromItsPixelsPerInchWhenScaled)
         SCOPED_TRACE(c.Name);
         const std::string text = "object Form2: TForm\n  Left = 100\n  Top = 50\n  ClientWidth = 400\n"
                                  "  ClientHeight = 200\n  Font.Height = -11\n  PixelsPerInch = " +
-                                 std::to_string(c.PixelsPerInch) + "\n" + c.ScaledLine +
-                                 "  object Button: TButton\n    Left = 64\n    Top = 8\n    Width = 75\n"
-                                 "    Height = 25\n  end\nend\n";
+            std::to_string(c.PixelsPerInch) + "\n" + c.ScaledLine +
+            "  object Button: TButton\n    Left = 64\n    Top = 8\n    Width = 75\n"
+            "    Height = 25\n  end\nend\n";
         TForm form(nullptr);
         ReadComponentText(&form, text);
         ASSERT_EQ(form.ControlCount(), 1);

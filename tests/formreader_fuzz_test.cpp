@@ -109,7 +109,7 @@ THandleCounts LiveHandles()
 
 class TMutator {
 public:
-    explicit TMutator(uint32_t Seed) : random_(Seed) {}
+    explicit TMutator(uint32_t Seed) : random_(Seed) { }
 
     // Text becomes a mutation of Base; its memory is reused from one input to the next.
     void Mutate(const std::string& Base, std::string& Text)
@@ -127,13 +127,22 @@ private:
     void Apply(std::string& Text)
     {
         static const char* const kHugeNumbers[] = {
-            "99999999999999999999", "9223372036854775807", "-9223372036854775808", "$FFFFFFFFFFFFFFFFFF",
-            "2147483648",           "-2147483649",         "4294967296",           "-1",
-            "$7FFFFFFF",            "0",                   "#1114112",             "#0",
+            "99999999999999999999",
+            "9223372036854775807",
+            "-9223372036854775808",
+            "$FFFFFFFFFFFFFFFFFF",
+            "2147483648",
+            "-2147483649",
+            "4294967296",
+            "-1",
+            "$7FFFFFFF",
+            "0",
+            "#1114112",
+            "#0",
         };
-        static const char* const kClasses[] = {"TNoSuchClass", "TForm1",     "TZeltaTrayIcon", "TTextTrayIcon", "TButton",
-                                               "TMenuItem",    "TPopupMenu", "TComponent",     "TForm",         "TWinControl",
-                                               "TFuzzForm",    "",           "T"};
+        static const char* const kClasses[] = {
+            "TNoSuchClass", "TForm1", "TZeltaTrayIcon", "TTextTrayIcon", "TButton", "TMenuItem", "TPopupMenu",
+            "TComponent",   "TForm",  "TWinControl",    "TFuzzForm",     "",        "T"};
         static const char* const kNested[] = {"TButton", "TMenuItem", "TPopupMenu", "TComponent", "TZeltaTrayIcon"};
         static const char* const kDeepNested[] = {"TMenuItem", "TPopupMenu", "TComponent"};
         switch (Pick(8)) {
@@ -151,7 +160,8 @@ private:
             if (at == std::string::npos)
                 break;
             size_t end = Text.find_first_not_of("0123456789", at);
-            Text.replace(at, (end == std::string::npos ? Text.size() : end) - at, kHugeNumbers[Pick(std::size(kHugeNumbers))]);
+            Text.replace(at, (end == std::string::npos ? Text.size() : end) - at,
+                         kHugeNumbers[Pick(std::size(kHugeNumbers))]);
             break;
         }
         case 3: { // deep nesting, from harmless to far past the bound
@@ -159,7 +169,8 @@ private:
             const int depth = kDepths[Pick(std::size(kDepths))];
             // Deep chains of windows or tray icons read, but slowly: they nest only a little, menu
             // items (which nest in use) and plain components as deep as the text goes.
-            const char* cls = depth <= 10 ? kNested[Pick(std::size(kNested))] : kDeepNested[Pick(std::size(kDeepNested))];
+            const char* cls =
+                depth <= 10 ? kNested[Pick(std::size(kNested))] : kDeepNested[Pick(std::size(kDeepNested))];
             const bool inMenu = depth > 10 && Pick(2);
             const std::string& nest = Nest(depth, cls, inMenu);
             const size_t last = Text.rfind("end");
@@ -171,13 +182,21 @@ private:
             if (colon == std::string::npos)
                 break;
             const size_t end = Text.find_first_of("\r\n", colon);
-            Text.replace(colon + 2, (end == std::string::npos ? Text.size() : end) - colon - 2, kClasses[Pick(std::size(kClasses))]);
+            Text.replace(colon + 2, (end == std::string::npos ? Text.size() : end) - colon - 2,
+                         kClasses[Pick(std::size(kClasses))]);
             break;
         }
         case 5: { // an unknown property, or a known one with a value of another kind
-            static const char* const kLines[] = {"  Bogus = 1\n", "  Font.Bogus = 1\n", "  Left = 'x'\n", "  Caption = 1\n",
-                                                 "  OnCreate = NoSuchHandler\n", "  OnCreate = 12\n", "  Visible = Maybe\n",
-                                                 "  Font.Style = [fsBlink]\n", "  Icon.Data = {0}\n", "  Font.Height = 2147483647\n"};
+            static const char* const kLines[] = {"  Bogus = 1\n",
+                                                 "  Font.Bogus = 1\n",
+                                                 "  Left = 'x'\n",
+                                                 "  Caption = 1\n",
+                                                 "  OnCreate = NoSuchHandler\n",
+                                                 "  OnCreate = 12\n",
+                                                 "  Visible = Maybe\n",
+                                                 "  Font.Style = [fsBlink]\n",
+                                                 "  Icon.Data = {0}\n",
+                                                 "  Font.Height = 2147483647\n"};
             const size_t line = Text.find('\n', Place(Text));
             Text.insert(line == std::string::npos ? Text.size() : line + 1, kLines[Pick(std::size(kLines))]);
             break;
@@ -292,8 +311,8 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     EXPECT_EQ(after.menus, before.menus);
     EXPECT_EQ(after.windows, before.windows);
     // A figure, not an assertion: the slowest single read (the issue asks for none over 1 s).
-    std::printf("%d mutations (seed %u): %d read, %d refused; slowest read %.3f s (mutation %d)\n", kMutations, seed, read,
-                refused, slowest, slowestIndex);
+    std::printf("%d mutations (seed %u): %d read, %d refused; slowest read %.3f s (mutation %d)\n", kMutations, seed,
+                read, refused, slowest, slowestIndex);
 }
 
 } // namespace

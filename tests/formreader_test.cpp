@@ -31,7 +31,7 @@ public:
         events.push_back(Name() + " Loaded");
     }
 
-    std::vector<TPropValue> values;   // every Value stored, as read
+    std::vector<TPropValue> values; // every Value stored, as read
     TComponent* buddy = nullptr;
     TNotifyEvent OnPing;
 };
@@ -51,7 +51,8 @@ TComponentClassInfo ProbeClass()
             .Custom("Buddy",
                     [](TProbe& p, V v, TReaderContext& c) {
                         const std::string name = v.AsIdent();
-                        events.push_back(p.Name() + ".Buddy " + (c.FindComponent(name) ? "found at once" : "not yet there"));
+                        events.push_back(p.Name() + ".Buddy " +
+                                         (c.FindComponent(name) ? "found at once" : "not yet there"));
                         c.DeferReference([&p, &c, name] {
                             p.buddy = c.FindComponent(name);
                             events.push_back(p.Name() + ".Buddy resolved");
@@ -111,8 +112,9 @@ const TComponentClassRegistrar liarRegistrar([] {
 
 // A class with rows and no check of its own objects cannot be read at all.
 const TComponentClassRegistrar uncheckedRegistrar([] {
-    TComponentClassInfo info = ComponentClass("TUnchecked", "TComponent",
-                                              TPropertyTable<TProbe>().Custom("Value", [](TProbe&, const TPropValue&, TReaderContext&) {}));
+    TComponentClassInfo info =
+        ComponentClass("TUnchecked", "TComponent",
+                       TPropertyTable<TProbe>().Custom("Value", [](TProbe&, const TPropValue&, TReaderContext&) {}));
     info.Factory = MakeComponent<TProbe>;
     info.IsInstance = nullptr;
     return info;
@@ -319,35 +321,37 @@ TEST_F(FormReader, StringsReachComponentsInTheProgramsCodePageOrFail)
 {
     struct Case {
         UINT codePage;
-        const char* value;         // as written in the form text
-        const wchar_t* caption;    // what the window shows; null: an error naming `named`
+        const char* value;      // as written in the form text
+        const wchar_t* caption; // what the window shows; null: an error naming `named`
         const char* named;
     };
     const Case cases[] = {
         {1251, "'Я '#1071'!'", L"Я Я!", nullptr},
-        {1251, "#233", nullptr, "#233"},                          // é: not in 1251
-        {1251, "'caf\xC3\xA9'", nullptr, "#233"},                 // the same, quoted
-        {1251, "'ok'#8364", L"ok€", nullptr},                     // € is 0x88 in 1251
+        {1251, "#233", nullptr, "#233"},          // é: not in 1251
+        {1251, "'caf\xC3\xA9'", nullptr, "#233"}, // the same, quoted
+        {1251, "'ok'#8364", L"ok€", nullptr},     // € is 0x88 in 1251
         {1252, "'A'#1071", nullptr, "#1071"},
         {1252, "#233", L"é", nullptr},
-        {1252, "#1043#1044", nullptr, "#1043"},                   // the first missing one is named
-        {CP_UTF8, "#1071#128512'z'", L"Я\U0001F600z", nullptr},   // anything Unicode holds
-        {932, "#12354", L"\u3042", nullptr},                      // あ: a double-byte character
-        {932, "#1071#1329", nullptr, "#1329"},                    // Я is in 932, Armenian Ա is not
+        {1252, "#1043#1044", nullptr, "#1043"},                    // the first missing one is named
+        {CP_UTF8, "#1071#128512'z'", L"Я\U0001F600z", nullptr},    // anything Unicode holds
+        {932, "#12354", L"\u3042", nullptr},                       // あ: a double-byte character
+        {932, "#1071#1329", nullptr, "#1329"},                     // Я is in 932, Armenian Ա is not
         {CP_UTF8, "'a'#55357#56832'z'", L"a\U0001F600z", nullptr}, // 😀 as its two UTF-16 codes
         {CP_UTF8, "#$D83D#$DE00", L"\U0001F600", nullptr},
-        {1252, "#55357#56832", nullptr, "#128512"},               // one character, named as one
+        {1252, "#55357#56832", nullptr, "#128512"}, // one character, named as one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.codePage) + " " + c.value);
         TearDown();
         SetUp();
         SetProgramCodePage(c.codePage);
-        const std::string text = std::string("object ReaderForm1: TReaderForm\n  Left = 1\n  Caption = ") + c.value + "\nend\n";
+        const std::string text =
+            std::string("object ReaderForm1: TReaderForm\n  Left = 1\n  Caption = ") + c.value + "\nend\n";
         if (c.caption) {
             ReadComponentText(form_, text);
             EXPECT_EQ(WindowText(form_->Handle()), c.caption);
-            EXPECT_EQ(FromCodePage(form_->Caption(), c.codePage), c.caption) << "the component holds the code page's bytes";
+            EXPECT_EQ(FromCodePage(form_->Caption(), c.codePage), c.caption)
+                << "the component holds the code page's bytes";
             continue;
         }
         try {
@@ -366,8 +370,8 @@ TEST_F(FormReader, ErrorsNameWhatCannotBeRead)
 {
     struct Case {
         const char* text;
-        const char* named;   // the message names this
-        bool anyMade;        // whether components were made before the error
+        const char* named; // the message names this
+        bool anyMade;      // whether components were made before the error
     };
     const Case cases[] = {
         {"object F: TReaderForm\n object Button1: TButton\n end\n object X: TNoSuchClass\n end\nend", "TNoSuchClass",

@@ -37,7 +37,7 @@ std::vector<std::string> events;
 // A form that records what it sees during its construction.
 class TProbeForm : public TForm {
 public:
-    static TProbeForm** reference;     // the reference CreateForm was given
+    static TProbeForm** reference; // the reference CreateForm was given
     static bool sawItselfInReference;
     static TForm* mainFormDuringConstruction;
     static bool throwInConstructor;
@@ -549,8 +549,8 @@ TEST_F(Forms, ComponentsAreDestroyedLastToFirstDetachedFromTheirOwner)
     ASSERT_TRUE(button->HandleAllocated());
 
     DestroyApplicationComponents();
-    const std::vector<std::string> expected = {"B detached", "b1 detached", "A detached", "aButton detached",
-                                               "a2 detached", "a1 detached"};
+    const std::vector<std::string> expected = {"B detached",       "b1 detached", "A detached",
+                                               "aButton detached", "a2 detached", "a1 detached"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(Application->ComponentCount(), 0);
     EXPECT_EQ(Application->MainForm(), nullptr);

@@ -299,8 +299,10 @@ TEST(Errors, FailedSystemCallsCarryTheSystemsText)
 
 TEST(Color, SystemColorsComeFromTheSystemAndOthersPassAsTheyAre)
 {
-    const std::pair<TColor, int> system[] = {
-        {clBtnFace, COLOR_BTNFACE}, {clWindowText, COLOR_WINDOWTEXT}, {clWindow, COLOR_WINDOW}, {clHighlight, COLOR_HIGHLIGHT}};
+    const std::pair<TColor, int> system[] = {{clBtnFace, COLOR_BTNFACE},
+                                             {clWindowText, COLOR_WINDOWTEXT},
+                                             {clWindow, COLOR_WINDOW},
+                                             {clHighlight, COLOR_HIGHLIGHT}};
     for (auto [color, index] : system)
         EXPECT_EQ(ColorToRGB(color), GetSysColor(index)) << "system colour " << index;
     for (TColor color : {clBlack, clRed, clWhite, TColor{0x123456}, clNone, clDefault})
@@ -337,7 +339,7 @@ TEST(Font, ChangesNotifyAndRemakeTheHandle)
     EXPECT_EQ(logFont(font).lfWeight, FW_NORMAL);
 
     font.SetStyle(fsBold | fsItalic);
-    font.SetStyle(fsBold | fsItalic);   // the same value: no change
+    font.SetStyle(fsBold | fsItalic); // the same value: no change
     font.SetHeight(-20);
     font.SetName("Arial");
     font.SetCharset(RUSSIAN_CHARSET);
@@ -371,7 +373,7 @@ TEST(Canvas, TextOutPaintsTheWholeCellOverTheOldBackground)
 {
     TBitmap bitmap;
     bitmap.Canvas().Brush().SetColor(clGreen);
-    bitmap.SetSize(60, 30);   // new pixels take the brush colour
+    bitmap.SetSize(60, 30); // new pixels take the brush colour
     TCanvas& canvas = bitmap.Canvas();
     canvas.Brush().SetColor(clYellow);
     canvas.Font().SetColor(clBlue);
@@ -402,7 +404,7 @@ TEST(Canvas, TextOutPaintsTheWholeCellOverTheOldBackground)
 TEST(Canvas, FillRectAndFrameRectUseTheBrush)
 {
     TBitmap bitmap;
-    bitmap.SetSize(10, 10);   // white
+    bitmap.SetSize(10, 10); // white
     bitmap.Canvas().Brush().SetColor(clRed);
     bitmap.Canvas().FrameRect(RECT{1, 1, 9, 9});
     bitmap.Canvas().Brush().SetColor(clBlue);
@@ -442,7 +444,7 @@ TEST(Canvas, DrawLeavesTheTransparentColorUndrawn)
         const char* name;
         bool transparent;
         TColor transparentColor;
-        COLORREF centre;   // what the target shows under the source's centre
+        COLORREF centre; // what the target shows under the source's centre
     };
     const Case cases[] = {
         {"opaque", false, clRed, kRed},
@@ -520,7 +522,7 @@ TEST(ImageList, AddMaskedMakesExactlyTheMaskColorTransparent)
     struct Case {
         const char* name;
         TColor maskColor;
-        int transparent[2];   // per image
+        int transparent[2]; // per image
     };
     const Case cases[] = {
         {"white", clWhite, {256 - 16 - 1 - 16, 256 - 9 - 16}},
@@ -608,7 +610,7 @@ TEST(ImageList, GetBitmapShowsTheBrushWhereTheImageIsTransparent)
             ASSERT_EQ(pixels.ColorAt(x, y), drawing.Pixel(x, y).value_or(RGB(0, 255, 0))) << "at " << x << "," << y;
 
     bitmap.Canvas().Brush().SetColor(clYellow);
-    list.GetBitmap(1, bitmap);   // no such image: just the fill
+    list.GetBitmap(1, bitmap); // no such image: just the fill
     const TIconPixels filled = ReadBitmapPixels(bitmap.Handle());
     EXPECT_EQ(std::count(filled.Color.begin(), filled.Color.end(), RGB(255, 255, 0)), 256);
 }

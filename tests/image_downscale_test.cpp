@@ -66,7 +66,8 @@ TReferencePixel AreaAverage(int X, int Y)
         }
     if (opaque == 0)
         return {true, 0};
-    return {false, RGB((sums[0] + opaque / 2) / opaque, (sums[1] + opaque / 2) / opaque, (sums[2] + opaque / 2) / opaque)};
+    return {false,
+            RGB((sums[0] + opaque / 2) / opaque, (sums[1] + opaque / 2) / opaque, (sums[2] + opaque / 2) / opaque)};
 }
 
 int Difference(COLORREF A, COLORREF B)

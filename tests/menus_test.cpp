@@ -48,10 +48,10 @@ public:
     }
 
     bool TimedOut = false;
-    int MenusShown = 0;       // WM_INITMENUPOPUP count, submenus included
-    long LiveMenusInLoop = 0; // TMenuHandle count seen while the menu was open
+    int MenusShown = 0;        // WM_INITMENUPOPUP count, submenus included
+    long LiveMenusInLoop = 0;  // TMenuHandle count seen while the menu was open
     HWND MenuWindow = nullptr; // the "#32768" window of the top menu
-    bool LoopExited = false;  // the owner had WM_EXITMENULOOP: the menu has closed
+    bool LoopExited = false;   // the owner had WM_EXITMENULOOP: the menu has closed
 
 private:
     bool Handle(TMessage& M)
@@ -141,7 +141,7 @@ TEST(MenuItem, ClickCallsOnClickWithTheItemUnlessDisabled)
 }
 
 struct TCountedItem : TMenuItem {
-    TCountedItem(TComponent* AOwner, int& Deaths) : TMenuItem(AOwner), deaths(Deaths) {}
+    TCountedItem(TComponent* AOwner, int& Deaths) : TMenuItem(AOwner), deaths(Deaths) { }
     ~TCountedItem() override { ++deaths; }
     int& deaths;
 };
@@ -234,7 +234,10 @@ TEST(PopupMenu, CancelingTheMenuClicksNothing)
     };
     const Case cases[] = {
         {"EndMenu", true, [](HWND, HMENU) { EndMenu(); }},
-        {"Escape", true, [](HWND MenuWindow, HMENU) { PostKeys(MenuWindow, {VK_DOWN, VK_ESCAPE}); }},
+        {"Escape", true,
+         [](HWND MenuWindow, HMENU) {
+             PostKeys(MenuWindow, {VK_DOWN, VK_ESCAPE});
+         }},
         // Enter on a disabled item leaves the menu open; the cancel request queued behind it closes it.
         {"Enter on a disabled item", false,
          [](HWND MenuWindow, HMENU) {

@@ -158,7 +158,8 @@ TEST(OwnedWindow, AForgedDestructionNoticeLeavesTheWindowWithItsOwner)
     const std::vector<std::pair<const char*, std::function<void(HWND)>>> deliveries = {
         {"sent from this thread", [](HWND wnd) { SendMessageW(wnd, WM_NCDESTROY, 0, 0); }},
         {"sent from another thread", [](HWND wnd) { ASSERT_TRUE(SendFromAnotherThread(wnd, WM_NCDESTROY)); }},
-        {"posted from this thread", [](HWND wnd) {
+        {"posted from this thread",
+         [](HWND wnd) {
              PostMessageW(wnd, WM_NCDESTROY, 0, 0);
              MSG msg;
              while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))

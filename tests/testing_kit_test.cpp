@@ -65,8 +65,8 @@ TEST(ShellRecorder, KeepsEverySendInOrderWithTheProgramsTexts)
     icon.RemoveFromTray();
 
     const auto& sends = shell.Sends();
-    EXPECT_EQ(Messages(sends), (std::vector<DWORD>{NIM_SETVERSION, NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_MODIFY,
-                                                   NIM_DELETE}));
+    EXPECT_EQ(Messages(sends),
+              (std::vector<DWORD>{NIM_SETVERSION, NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_MODIFY, NIM_DELETE}));
     EXPECT_FALSE(sends[0].Result) << "a version for an icon the shell does not hold yet";
     EXPECT_TRUE(sends[1].Result);
     EXPECT_EQ(sends[1].Tip, tip) << "the program's UTF-8 bytes, as it gave them";
@@ -181,7 +181,7 @@ struct RefusalRow {
     TShellAnswer answer;
 };
 
-class Refusals : public testing::TestWithParam<RefusalRow> {};
+class Refusals : public testing::TestWithParam<RefusalRow> { };
 
 // Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with the
 // next "TaskbarCreated".
@@ -382,12 +382,12 @@ TEST_P(Drivers, NothingReachesAnIconTheShellDoesNotHold)
     EXPECT_EQ(log.Entries(), Events{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, Drivers,
-    testing::Values(DriverRow{"ClassicAlone", 0, TShellAnswer::Alone}, DriverRow{"Version3Alone", 1, TShellAnswer::Alone},
-                    DriverRow{"Version4Alone", 2, TShellAnswer::Alone},
-                    DriverRow{"ClassicRealShell", 0, TShellAnswer::Forward},
-                    DriverRow{"Version4RealShell", 2, TShellAnswer::Forward}),
-    [](const testing::TestParamInfo<DriverRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, Drivers,
+                         testing::Values(DriverRow{"ClassicAlone", 0, TShellAnswer::Alone},
+                                         DriverRow{"Version3Alone", 1, TShellAnswer::Alone},
+                                         DriverRow{"Version4Alone", 2, TShellAnswer::Alone},
+                                         DriverRow{"ClassicRealShell", 0, TShellAnswer::Forward},
+                                         DriverRow{"Version4RealShell", 2, TShellAnswer::Forward}),
+                         [](const testing::TestParamInfo<DriverRow>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(Screen, IsAt144DpiWithA24PixelSmallIcon)
     EXPECT_EQ(text.TrayIconMetrics(), (TIconMetrics{kSide, kSide, 144}));
 }
 
-class TextIconAt144Dpi : public TrayTest {};
+class TextIconAt144Dpi : public TrayTest { };
 
 TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
 {
@@ -53,7 +53,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
         const char* name;
         std::string text;
         const char* fontName;
-        int fontHeight;   // at 96 DPI, as the program gives it
+        int fontHeight; // at 96 DPI, as the program gives it
         bool bold;
         int offsetX, offsetY, lineDistance;
         bool border;
@@ -62,14 +62,49 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
     };
     // -11 is -16.5 at 144 DPI, -17 rounded; 1 is 1.5, so 2; -2 is -3; -5 is -7.5, so -8.
     const Case cases[] = {
-        {"the demo's font, two digits, transparent fill", "42", "MS Sans Serif", -11, false, 0, 0, 0, false, clNone,
+        {"the demo's font, two digits, transparent fill",
+         "42",
+         "MS Sans Serif",
+         -11,
+         false,
+         0,
+         0,
+         0,
+         false,
+         clNone,
          {L"MS Sans Serif", -17, false, {L"42"}, 0, 0, 0, 0, kInverseFontColor}},
-        {"bold, opaque fill, offsets", "7", "Tahoma", -11, true, 1, -2, 0, false, static_cast<TColor>(kOpaqueFill),
+        {"bold, opaque fill, offsets",
+         "7",
+         "Tahoma",
+         -11,
+         true,
+         1,
+         -2,
+         0,
+         false,
+         static_cast<TColor>(kOpaqueFill),
          {L"Tahoma", -17, true, {L"7"}, 2, -3, 0, 0, kOpaqueFill}},
-        {"two lines, line distance, border", "AB\rCD", "Tahoma", -9, false, 0, 1, -5, true,
+        {"two lines, line distance, border",
+         "AB\rCD",
+         "Tahoma",
+         -9,
+         false,
+         0,
+         1,
+         -5,
+         true,
          static_cast<TColor>(kOpaqueFill),
          {L"Tahoma", -14, false, {L"AB", L"CD"}, 0, 2, -8, 2, kOpaqueFill}},
-        {"a larger font, odd offset", "88", "Tahoma", -13, true, -1, 0, 0, false, static_cast<TColor>(kOpaqueFill),
+        {"a larger font, odd offset",
+         "88",
+         "Tahoma",
+         -13,
+         true,
+         -1,
+         0,
+         0,
+         false,
+         static_cast<TColor>(kOpaqueFill),
          {L"Tahoma", -20, true, {L"88"}, -2, 0, 0, 0, kOpaqueFill}},
     };
     for (const Case& c : cases) {
@@ -89,7 +124,8 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
         // The program's own font height is left as it was given: only the drawing is scaled.
         EXPECT_EQ(icon.Font()->Height(), c.fontHeight);
 
-        const TIconPixels expected = DrawTextReference(kSide, c.reference, static_cast<COLORREF>(kFontColor), kBorderColor);
+        const TIconPixels expected =
+            DrawTextReference(kSide, c.reference, static_cast<COLORREF>(kFontColor), kBorderColor);
         const TIconPixels square = ReadBitmapPixels(icon.TextBitmap()->Handle());
         const TIconPixels picture = ReadIconPixels(icon.Icon()->Handle());
         ASSERT_EQ(expected.Width, kSide);
@@ -107,7 +143,7 @@ TEST_F(TextIconAt144Dpi, DrawsAt24PixelsAsTheWideApiDoesWithEveryLengthScaled)
                 const bool wantTransparent = fillTransparent && want == c.reference.Fill;
                 textPixels += want != c.reference.Fill;
                 const bool same = square.ColorAt(x, y) == want && picture.TransparentAt(x, y) == wantTransparent &&
-                                  (wantTransparent || picture.ColorAt(x, y) == want);
+                    (wantTransparent || picture.ColorAt(x, y) == want);
                 if (!same && ++differing <= 5)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << square.ColorAt(x, y)
                                   << " in the square, " << picture.ColorAt(x, y) << " in the icon, expected " << want;
@@ -182,8 +218,8 @@ TEST_F(TextIconAt144Dpi, IconsFromDataAndBitmapsComeAtTheSmallIconSize)
         return TIconDrawing{size, [color](int, int) { return std::optional<COLORREF>(color); }};
     };
     TZeltaTrayIcon tray(nullptr);
-    tray.Icon()->LoadFromData(MakeIconFile({solid(16, RGB(255, 0, 0)), solid(24, RGB(0, 255, 0)),
-                                            solid(32, RGB(0, 0, 255))}));
+    tray.Icon()->LoadFromData(
+        MakeIconFile({solid(16, RGB(255, 0, 0)), solid(24, RGB(0, 255, 0)), solid(32, RGB(0, 0, 255))}));
     const TIconPixels fromData = ReadIconPixels(tray.Icon()->Handle());
     ASSERT_EQ(fromData.Width, kSide);
     EXPECT_EQ(fromData.ColorAt(12, 12), RGB(0, 255, 0));
@@ -212,7 +248,8 @@ TEST_F(TextIconAt144Dpi, IconsFromDataAndBitmapsComeAtTheSmallIconSize)
                 continue;
             }
             EXPECT_FALSE(stretched.TransparentAt(x, y)) << x << "," << y;
-            EXPECT_EQ(stretched.ColorAt(x, y), ((sx / 8 + sy / 8) % 2) ? RGB(255, 0, 0) : RGB(0, 0, 255)) << x << "," << y;
+            EXPECT_EQ(stretched.ColorAt(x, y), ((sx / 8 + sy / 8) % 2) ? RGB(255, 0, 0) : RGB(0, 0, 255))
+                << x << "," << y;
         }
 
     // A 16x16 background drawn for 96 DPI is fitted to the 24x24 square, not refused.

@@ -67,8 +67,7 @@ std::optional<COLORREF> StripedBackgroundPixel(int x, int)
 
 // Compares every pixel of Actual with Expected (transparency, and the colour of opaque pixels);
 // reports the first few differences.
-void ExpectPixels(const TIconPixels& actual,
-                  const std::function<std::pair<bool, COLORREF>(int x, int y)>& expected)
+void ExpectPixels(const TIconPixels& actual, const std::function<std::pair<bool, COLORREF>(int x, int y)>& expected)
 {
     ASSERT_EQ(actual.Width, 16);
     ASSERT_EQ(actual.Height, 16);
@@ -78,9 +77,9 @@ void ExpectPixels(const TIconPixels& actual,
             const auto [transparent, color] = expected(x, y);
             const bool ok = actual.TransparentAt(x, y) == transparent && (transparent || actual.ColorAt(x, y) == color);
             if (!ok && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": transparent " << actual.TransparentAt(x, y) << " colour "
-                              << std::hex << actual.ColorAt(x, y) << ", expected transparent " << transparent
-                              << " colour " << color;
+                ADD_FAILURE() << "pixel " << x << "," << y << ": transparent " << actual.TransparentAt(x, y)
+                              << " colour " << std::hex << actual.ColorAt(x, y) << ", expected transparent "
+                              << transparent << " colour " << color;
         }
     EXPECT_EQ(wrong, 0);
 }
@@ -146,7 +145,8 @@ TEST_F(TextIconTest, FillIsTheInverseFontColorForClNoneAndForTheFontColorItself)
         TColor font;
         TColor color;
     };
-    const Case cases[] = {{clWindowText, clNone}, {clWindowText, clWindowText}, {kFontColor, clNone}, {kFontColor, kFontColor}};
+    const Case cases[] = {
+        {clWindowText, clNone}, {clWindowText, clWindowText}, {kFontColor, clNone}, {kFontColor, kFontColor}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "font " << c.font << " colour " << c.color);
         TTextTrayIcon icon(nullptr);
@@ -225,9 +225,13 @@ TEST_F(TextIconTest, PictureIsTheOneAnImageListComposes)
         {"text on the button face", clBtnFace, false, {}},
         {"text on white, framed", clWhite, true, {}},
         {"striped background, clNone", clNone, false,
-         [](TIcon& b) { b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}})); }},
+         [](TIcon& b) {
+             b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}}));
+         }},
         {"striped background, button face", clBtnFace, false,
-         [](TIcon& b) { b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}})); }},
+         [](TIcon& b) {
+             b.LoadFromData(MakeIconFile({{16, StripedBackgroundPixel}}));
+         }},
         {"larger background", clNone, true, [](TIcon& b) { b.LoadFromData(SolidIconFile(32, kBlue)); }},
     };
     for (const Case& c : cases) {
@@ -269,7 +273,7 @@ TEST_F(TextIconTest, CreatedInCodeHasNoPictureUntilAPropertyIsWritten)
 // constructor that takes the answer.
 class TLogoTextIcon : public TTextTrayIcon {
 public:
-    explicit TLogoTextIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, true) {}
+    explicit TLogoTextIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, true) { }
     bool WantsDefaultBackground() override { return true; }
 };
 
@@ -300,7 +304,7 @@ public:
         bool operator==(const TPlaced&) const = default;
     };
 
-    std::map<std::string, int> Widths;   // unlisted lines are 7 wide
+    std::map<std::string, int> Widths; // unlisted lines are 7 wide
     int Height = 13;
     std::vector<TPlaced> Placed;
 
@@ -335,9 +339,9 @@ TEST_F(TextIconTest, LinesAreCentredInFifteenPixelsThenOffset)
     const Case cases[] = {
         {"A", 7, 0, 0, {{4, 1, "A"}}},
         {"A", 7, -2, 0, {{2, 1, "A"}}},
-        {"A", 20, 0, 0, {{-2, 1, "A"}}},                     // wider than the square: starts left of it
-        {"A\rB", 7, 0, 0, {{4, -5, "A"}, {4, 8, "B"}}},      // (15 - 26) / 2 rounds toward zero
-        {"A\rB", 7, 0, -5, {{4, 0, "A"}, {4, 8, "B"}}},      // lines 8 apart
+        {"A", 20, 0, 0, {{-2, 1, "A"}}},                // wider than the square: starts left of it
+        {"A\rB", 7, 0, 0, {{4, -5, "A"}, {4, 8, "B"}}}, // (15 - 26) / 2 rounds toward zero
+        {"A\rB", 7, 0, -5, {{4, 0, "A"}, {4, 8, "B"}}}, // lines 8 apart
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " width " << c.width << " offset " << c.offsetX << " distance "
@@ -363,11 +367,12 @@ TEST_F(TextIconTest, OnlyTheLinesThatCanAppearAreDrawn)
         int offsetY;
     };
     const Case cases[] = {
-        {200001, 0, 0}, {200001, 0, 650000}, {200001, -26, 0}, {200001, 40, -7}, {3, -13, 0}, {7, -13, 100},
-        {200001, 0, -2000000}, {200001, 0, 2000000}, {200001, -26, 2000000}, // the whole block off the square
+        {200001, 0, 0}, {200001, 0, 650000},   {200001, -26, 0},     {200001, 40, -7},       {3, -13, 0},
+        {7, -13, 100},  {200001, 0, -2000000}, {200001, 0, 2000000}, {200001, -26, 2000000}, // the whole block off the square
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.lines << " lines, distance " << c.lineDistance << ", offset " << c.offsetY);
+        SCOPED_TRACE(testing::Message() << c.lines << " lines, distance " << c.lineDistance << ", offset "
+                                        << c.offsetY);
         std::string text;
         for (int i = 0; i < c.lines; ++i)
             text += (i ? "\r" : "") + std::to_string(i);
@@ -404,8 +409,9 @@ TEST_F(TextIconTest, RussianTextIsDrawnAsItsCharactersInTheProgramsCodePage)
     const std::wstring word = L"Мир";
     const TIconPixels expected = DrawnWithTheWideApi(word);
     ASSERT_EQ(expected.Width, 16);
-    ASSERT_GT(std::count_if(expected.Color.begin(), expected.Color.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }),
-              10)
+    ASSERT_GT(
+        std::count_if(expected.Color.begin(), expected.Color.end(), [](COLORREF c) { return c != RGB(255, 255, 255); }),
+        10)
         << "the word has ink";
     // Not a picture any text would give: the same bytes read in the system's code page look otherwise.
     const std::wstring misread = FromCodePage(InCodePage(word, 1251), GetACP());
@@ -442,12 +448,8 @@ TEST(TextSplitting, CarriageReturnsSeparateLinesAndNothingElseDoes)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"ABC", {"ABC"}},
-        {"", {""}},
-        {"AB\r\nCD", {"AB", "\nCD"}},
-        {"AB\r", {"AB", ""}},
-        {"\r", {"", ""}},
-        {"A\r\rB", {"A", "", "B"}},
+        {"ABC", {"ABC"}},     {"", {""}},       {"AB\r\nCD", {"AB", "\nCD"}},
+        {"AB\r", {"AB", ""}}, {"\r", {"", ""}}, {"A\r\rB", {"A", "", "B"}},
     };
     TTextTrayIcon icon(nullptr);
     for (const Case& c : cases) {
@@ -620,24 +622,27 @@ TEST_F(TextIconTest, FormTextAppliesTheStoredProperties)
         background += hex;
     }
     TComponent root(nullptr);
-    ReadComponentText(&root, "object Root: TComponent\n"
-                             "  object TextTray1: TTextTrayIcon\n"
-                             "    Hint = 'inherited'\n"
-                             "    BackgroundIcon.Data = {" + background + "}\n"
-                             "    Text = 'A'#13'B'\n"
-                             "    Font.Charset = DEFAULT_CHARSET\n"
-                             "    Font.Color = clBlack\n"
-                             "    Font.Height = -9\n"
-                             "    Font.Name = 'Tahoma'\n"
-                             "    Font.Style = [fsBold, fsItalic]\n"
-                             "    Color = clWhite\n"
-                             "    Border = True\n"
-                             "    BorderColor = clRed\n"
-                             "    Options.OffsetX = 1\n"
-                             "    Options.OffsetY = -1\n"
-                             "    Options.LineDistance = -2\n"
-                             "  end\n"
-                             "end\n");
+    ReadComponentText(&root,
+                      "object Root: TComponent\n"
+                      "  object TextTray1: TTextTrayIcon\n"
+                      "    Hint = 'inherited'\n"
+                      "    BackgroundIcon.Data = {" +
+                          background +
+                          "}\n"
+                          "    Text = 'A'#13'B'\n"
+                          "    Font.Charset = DEFAULT_CHARSET\n"
+                          "    Font.Color = clBlack\n"
+                          "    Font.Height = -9\n"
+                          "    Font.Name = 'Tahoma'\n"
+                          "    Font.Style = [fsBold, fsItalic]\n"
+                          "    Color = clWhite\n"
+                          "    Border = True\n"
+                          "    BorderColor = clRed\n"
+                          "    Options.OffsetX = 1\n"
+                          "    Options.OffsetY = -1\n"
+                          "    Options.LineDistance = -2\n"
+                          "  end\n"
+                          "end\n");
     auto* icon = dynamic_cast<TTextTrayIcon*>(root.FindComponent("TextTray1"));
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->Hint(), "inherited");

@@ -60,7 +60,7 @@ struct Transition {
     std::vector<std::string> calls; // what the event asked of the system, in order
 };
 
-class TimerTransitions : public testing::TestWithParam<Transition> {};
+class TimerTransitions : public testing::TestWithParam<Transition> { };
 
 TEST_P(TimerTransitions, EndInTheirState)
 {
@@ -76,17 +76,52 @@ TEST_P(TimerTransitions, EndInTheirState)
     EXPECT_EQ(SystemTimerExists(*timer), row.systemTimerAfter);
 }
 
-void SetActiveTrue(TSimpleTimer& t, Counter&) { t.SetActive(true); }
-void SetActiveFalse(TSimpleTimer& t, Counter&) { t.SetActive(false); }
-void PeriodZeroThenActive(TSimpleTimer& t, Counter&) { t.SetPeriod(0); t.SetActive(true); }
-void SamePeriod(TSimpleTimer& t, Counter&) { t.SetPeriod(t.Period()); }
-void OtherPeriod(TSimpleTimer& t, Counter&) { t.SetPeriod(t.Period() + 1000); }
-void PeriodZero(TSimpleTimer& t, Counter&) { t.SetPeriod(0); }
-void EmptyHandler(TSimpleTimer& t, Counter&) { t.SetOnElapsed(nullptr); }
-void NewHandler(TSimpleTimer& t, Counter& c) { t.SetOnElapsed(c.Handler()); }
-void TickStopAfterFirst(TSimpleTimer& t, Counter&) { t.SetStopAfterFirst(true); DeliverTick(t); }
-void TickPlain(TSimpleTimer& t, Counter&) { DeliverTick(t); }
-void ResumeWithPeriod(TSimpleTimer& t, Counter&) { t.SetPeriod(3000); }
+void SetActiveTrue(TSimpleTimer& t, Counter&)
+{
+    t.SetActive(true);
+}
+void SetActiveFalse(TSimpleTimer& t, Counter&)
+{
+    t.SetActive(false);
+}
+void PeriodZeroThenActive(TSimpleTimer& t, Counter&)
+{
+    t.SetPeriod(0);
+    t.SetActive(true);
+}
+void SamePeriod(TSimpleTimer& t, Counter&)
+{
+    t.SetPeriod(t.Period());
+}
+void OtherPeriod(TSimpleTimer& t, Counter&)
+{
+    t.SetPeriod(t.Period() + 1000);
+}
+void PeriodZero(TSimpleTimer& t, Counter&)
+{
+    t.SetPeriod(0);
+}
+void EmptyHandler(TSimpleTimer& t, Counter&)
+{
+    t.SetOnElapsed(nullptr);
+}
+void NewHandler(TSimpleTimer& t, Counter& c)
+{
+    t.SetOnElapsed(c.Handler());
+}
+void TickStopAfterFirst(TSimpleTimer& t, Counter&)
+{
+    t.SetStopAfterFirst(true);
+    DeliverTick(t);
+}
+void TickPlain(TSimpleTimer& t, Counter&)
+{
+    DeliverTick(t);
+}
+void ResumeWithPeriod(TSimpleTimer& t, Counter&)
+{
+    t.SetPeriod(3000);
+}
 
 // Every row of the state table: Idle (Active false, no system timer), Running (both), Paused
 // (Active true, no system timer).
@@ -125,7 +160,8 @@ TEST(TimerStateTable, PausedActivateWithPeriodResumes)
     auto timer = MakeTimer(State::Running, counter);
     timer->SetOnElapsed(nullptr); // paused by the missing handler
     timer->SetOnElapsed(counter.Handler());
-    EXPECT_EQ(log.For(timer->Ident()), (std::vector<std::string>{"Set 5000", "Kill"})) << "a new handler does not resume";
+    EXPECT_EQ(log.For(timer->Ident()), (std::vector<std::string>{"Set 5000", "Kill"}))
+        << "a new handler does not resume";
     timer->SetActive(true);
     EXPECT_TRUE(timer->Active());
     EXPECT_EQ(log.For(timer->Ident()), (std::vector<std::string>{"Set 5000", "Kill", "Set 5000"}));
@@ -226,7 +262,8 @@ TEST(TimerTicks, StopAfterFirstGivesExactlyOneTickSeenInactive)
     TSystemTimerLog log;
     std::vector<bool> activeDuringTicks;
     TSimpleTimer timer(20, nullptr);
-    timer.SetOnElapsed([&](TObject* sender) { activeDuringTicks.push_back(static_cast<TSimpleTimer*>(sender)->Active()); });
+    timer.SetOnElapsed(
+        [&](TObject* sender) { activeDuringTicks.push_back(static_cast<TSimpleTimer*>(sender)->Active()); });
     timer.SetStopAfterFirst(true);
     timer.SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return !activeDuringTicks.empty(); }, 3000));
@@ -251,8 +288,7 @@ TEST(TimerTicks, HandlerMayReactivateAfterStopAfterFirst)
     timer.SetActive(true);
     EXPECT_TRUE(PumpUntil([&] { return ticks == 3; }, 3000));
     // Each tick killed the system timer and the handler armed it again, but not after the third.
-    EXPECT_EQ(log.For(timer.Ident()),
-              (std::vector<std::string>{"Set 20", "Kill", "Set 20", "Kill", "Set 20", "Kill"}));
+    EXPECT_EQ(log.For(timer.Ident()), (std::vector<std::string>{"Set 20", "Kill", "Set 20", "Kill", "Set 20", "Kill"}));
     EXPECT_FALSE(timer.Active());
     EXPECT_FALSE(SystemTimerExists(timer));
     DeliverTick(timer);
@@ -320,10 +356,12 @@ TEST(TimerTicks, ForgedAndStaleTicksAreIgnored)
     const HWND window = TimerHandler->Window();
     PostMessageW(window, WM_TIMER, staleIdent, 0);
     // Dispatched once the queue holds no WM_TIMER for the window (the live timers are far from due).
-    EXPECT_TRUE(PumpUntil([window] {
-        MSG msg;
-        return !PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_NOREMOVE);
-    }, 3000));
+    EXPECT_TRUE(PumpUntil(
+        [window] {
+            MSG msg;
+            return !PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_NOREMOVE);
+        },
+        3000));
 
     EXPECT_EQ(live.ticks, 0);
     EXPECT_EQ(paused.ticks, 0);

@@ -147,10 +147,12 @@ std::wstring BalloonText(HWND Balloon)
 TBalloonShot ShootBalloon(const std::wstring& Text)
 {
     HWND balloon = nullptr;
-    const bool shown = PumpUntil([&] {
-        balloon = VisibleBalloon();
-        return balloon && BalloonText(balloon) == Text;
-    }, 10000);
+    const bool shown = PumpUntil(
+        [&] {
+            balloon = VisibleBalloon();
+            return balloon && BalloonText(balloon) == Text;
+        },
+        10000);
     TBalloonShot shot;
     if (!shown)
         return shot;

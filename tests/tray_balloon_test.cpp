@@ -86,7 +86,9 @@ TEST_F(TrayBalloon, ShowBalloonAnswersTheSecondSend)
     // A shell that answers the first send of each pair with !second and the second with second.
     int calls = 0;
     bool second = false;
-    Shell().NotifyIcon = [&calls, &second](DWORD, const TNotifyIconData&) { return ++calls % 2 == 1 ? !second : second; };
+    Shell().NotifyIcon = [&calls, &second](DWORD, const TNotifyIconData&) {
+        return ++calls % 2 == 1 ? !second : second;
+    };
     TZeltaTrayIcon icon(nullptr);
     for (bool answer : {false, true}) {
         SCOPED_TRACE(answer);
@@ -217,9 +219,11 @@ TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
         const TNotifyIconData& sent = Sends().back().Data;
         EXPECT_TRUE(Sends().back().Result) << "the shell took it";
         const std::wstring shown = c.field == tip ? FieldText(sent.szTip)
-                                   : c.field == text ? FieldText(sent.szInfo) : FieldText(sent.szInfoTitle);
+            : c.field == text                     ? FieldText(sent.szInfo)
+                                                  : FieldText(sent.szInfoTitle);
         const size_t capacity = c.field == tip ? std::size(sent.szTip)
-                                : c.field == text ? std::size(sent.szInfo) : std::size(sent.szInfoTitle);
+            : c.field == text                  ? std::size(sent.szInfo)
+                                               : std::size(sent.szInfoTitle);
 
         EXPECT_EQ(shown, LongestWholePrefix(c.value, capacity - 1));
         EXPECT_EQ(shown.size(), c.sentUnits);

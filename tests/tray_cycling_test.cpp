@@ -180,11 +180,11 @@ TEST_F(CycleTest, StepsFollowTheListAndTheIndex)
     struct Case {
         const char* name;
         int images;
-        int written;             // IconIndex written once cycling runs
-        int stored;              // the IconIndex that write keeps
-        bool handlerWritesZero;  // OnCycle writes IconIndex 0 at every step
-        std::vector<int> nexts;  // NextIndex of each step
-        std::vector<int> after;  // IconIndex after each step
+        int written;            // IconIndex written once cycling runs
+        int stored;             // the IconIndex that write keeps
+        bool handlerWritesZero; // OnCycle writes IconIndex 0 at every step
+        std::vector<int> nexts; // NextIndex of each step
+        std::vector<int> after; // IconIndex after each step
     };
     const Case cases[] = {
         {"one image", 1, 0, 0, false, {0, 0, 0}, {0, 0, 0}},

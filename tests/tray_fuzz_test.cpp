@@ -47,18 +47,18 @@ namespace {
 constexpr int kTriples = 100000;
 
 const UINT kValueMessages[] = {
-    WM_NULL,        WM_ENABLE,        WM_CANCELMODE,  WM_GETTEXTLENGTH, WM_QUERYOPEN,     WM_ACTIVATEAPP,
-    WM_TIMECHANGE,  WM_FONTCHANGE,    WM_SYSCOLORCHANGE, WM_COMPACTING, WM_DISPLAYCHANGE, WM_USERCHANGED,
-    WM_THEMECHANGED, WM_MOUSEMOVE,    WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-    WM_RBUTTONUP,   WM_MBUTTONDOWN,   WM_MBUTTONUP,   WM_MOUSEWHEEL,    WM_CHAR,          WM_MOUSEHOVER,
-    WM_MOUSELEAVE,
+    WM_NULL,          WM_ENABLE,        WM_CANCELMODE,   WM_GETTEXTLENGTH,  WM_QUERYOPEN,
+    WM_ACTIVATEAPP,   WM_TIMECHANGE,    WM_FONTCHANGE,   WM_SYSCOLORCHANGE, WM_COMPACTING,
+    WM_DISPLAYCHANGE, WM_USERCHANGED,   WM_THEMECHANGED, WM_MOUSEMOVE,      WM_LBUTTONDOWN,
+    WM_LBUTTONUP,     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,  WM_RBUTTONUP,      WM_MBUTTONDOWN,
+    WM_MBUTTONUP,     WM_MOUSEWHEEL,    WM_CHAR,         WM_MOUSEHOVER,     WM_MOUSELEAVE,
 };
 
 const LPARAM kNotifications[] = {
-    WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
-    WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, WM_CONTEXTMENU, NIN_SELECT,
-    NIN_KEYSELECT, NIN_BALLOONSHOW, NIN_BALLOONHIDE, NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK,
-    WM_USER + 6, WM_USER + 7, // NIN_POPUPOPEN, NIN_POPUPCLOSE
+    WM_MOUSEMOVE,       WM_LBUTTONDOWN,       WM_LBUTTONUP,   WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
+    WM_RBUTTONUP,       WM_RBUTTONDBLCLK,     WM_MBUTTONDOWN, WM_MBUTTONUP,     WM_MBUTTONDBLCLK,
+    WM_CONTEXTMENU,     NIN_SELECT,           NIN_KEYSELECT,  NIN_BALLOONSHOW,  NIN_BALLOONHIDE,
+    NIN_BALLOONTIMEOUT, NIN_BALLOONUSERCLICK, WM_USER + 6,    WM_USER + 7, // NIN_POPUPOPEN, NIN_POPUPCLOSE
 };
 
 // Every event of one icon, counted; a Sender other than the icon is counted apart.
@@ -166,14 +166,23 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
 
     auto pickIconId = [&]() -> WPARAM {
         switch (Below(8)) {
-        case 0: return a.TrayId();
-        case 1: return b.TrayId();
-        case 2: return goneId;
-        case 3: return 0;
-        case 4: return static_cast<WPARAM>(static_cast<uint32_t>(Next()));
-        case 5: return static_cast<WPARAM>((Next() | (uint64_t{1} << 32)) & ~uint64_t{0xFFFFFFFF}) | icons[Below(2)]->TrayId();
-        case 6: return static_cast<WPARAM>(Next());
-        default: return a.TrayId() + 2 + Below(3); // just past the live identifiers
+        case 0:
+            return a.TrayId();
+        case 1:
+            return b.TrayId();
+        case 2:
+            return goneId;
+        case 3:
+            return 0;
+        case 4:
+            return static_cast<WPARAM>(static_cast<uint32_t>(Next()));
+        case 5:
+            return static_cast<WPARAM>((Next() | (uint64_t{1} << 32)) & ~uint64_t{0xFFFFFFFF}) |
+                icons[Below(2)]->TrayId();
+        case 6:
+            return static_cast<WPARAM>(Next());
+        default:
+            return a.TrayId() + 2 + Below(3); // just past the live identifiers
         }
     };
     auto pickTimerIdent = [&]() -> WPARAM {
@@ -187,7 +196,8 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         return static_cast<LPARAM>(Next());
     };
     auto pickVersion4LParam = [&]() -> LPARAM {
-        auto value = static_cast<uint64_t>(MAKELPARAM(static_cast<WORD>(pickNotification()), static_cast<WORD>(pickIconId())));
+        auto value =
+            static_cast<uint64_t>(MAKELPARAM(static_cast<WORD>(pickNotification()), static_cast<WORD>(pickIconId())));
         if (Chance(10)) // not as a shell makes it
             value |= Next() & ~uint64_t{0xFFFFFFFF};
         return static_cast<LPARAM>(value);
@@ -196,9 +206,15 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         for (;;) {
             UINT msg;
             switch (Below(3)) {
-            case 0: msg = kValueMessages[Below(std::size(kValueMessages))]; break;
-            case 1: msg = static_cast<UINT>(WM_USER + Below(0xC000 - WM_USER)); break;
-            default: msg = static_cast<UINT>(0xC000 + Below(0x4000)); break;
+            case 0:
+                msg = kValueMessages[Below(std::size(kValueMessages))];
+                break;
+            case 1:
+                msg = static_cast<UINT>(WM_USER + Below(0xC000 - WM_USER));
+                break;
+            default:
+                msg = static_cast<UINT>(0xC000 + Below(0x4000));
+                break;
             }
             if (msg != WM_TIMER && (TaskbarCreatedMessage == 0 || msg != TaskbarCreatedMessage))
                 return msg;
@@ -208,12 +224,24 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     auto stir = [&]() {
         TZeltaTrayIcon& icon = *icons[Below(2)];
         switch (Below(7)) {
-        case 0: icon.SetEnabled(!icon.Enabled()); break;
-        case 1: icon.SetWantEnterExitEvents(Chance(70)); break;
-        case 2: icon.SetLeftPopup(Chance(50)); break;
-        case 3: FeedCursor(static_cast<int>(Below(3)), static_cast<int>(Below(3))); break;
-        case 4: FeedKeys(static_cast<TShiftState>(Below(8))); break;
-        case 5: FeedCursorFailure(); break;
+        case 0:
+            icon.SetEnabled(!icon.Enabled());
+            break;
+        case 1:
+            icon.SetWantEnterExitEvents(Chance(70));
+            break;
+        case 2:
+            icon.SetLeftPopup(Chance(50));
+            break;
+        case 3:
+            FeedCursor(static_cast<int>(Below(3)), static_cast<int>(Below(3)));
+            break;
+        case 4:
+            FeedKeys(static_cast<TShiftState>(Below(8)));
+            break;
+        case 5:
+            FeedCursorFailure();
+            break;
         default:
             if (Chance(30)) // a shell send: rarer, it costs a round trip to the shell
                 icon.SetNotifyBehavior(static_cast<uint8_t>(Below(3)));
@@ -251,13 +279,18 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         }
         Triple t{};
         switch (Below(12)) {
-        case 0: case 1: case 2: case 3:
+        case 0:
+        case 1:
+        case 2:
+        case 3:
             t = {trayWindow, TrayCallbackMessage, pickIconId(), pickNotification()};
             break;
-        case 10: case 11:
+        case 10:
+        case 11:
             t = {trayWindow, TrayCallbackMessage, static_cast<WPARAM>(Next()), pickVersion4LParam()};
             break;
-        case 4: case 5:
+        case 4:
+        case 5:
             t = {timerWindow, WM_TIMER, pickTimerIdent(), 0};
             break;
         case 6: // each window's identifiers sent to the other window

@@ -92,8 +92,8 @@ TEST_F(TrayIdentity, EverySendCarriesTheIdentity)
         icon->SetNotifyBehavior(2);
         EXPECT_TRUE(icon->RemoveFromTray());
 
-        const std::vector<DWORD> expected{NIM_ADD,    NIM_SETVERSION, NIM_MODIFY,     NIM_MODIFY,
-                                          NIM_MODIFY, NIM_SETVERSION, NIM_MODIFY,     NIM_DELETE};
+        const std::vector<DWORD> expected{NIM_ADD,    NIM_SETVERSION, NIM_MODIFY, NIM_MODIFY,
+                                          NIM_MODIFY, NIM_SETVERSION, NIM_MODIFY, NIM_DELETE};
         std::vector<DWORD> messages;
         for (const TShellSend& send : Sends()) {
             messages.push_back(send.Message);
@@ -111,7 +111,8 @@ TEST_F(TrayIdentity, EverySendCarriesTheIdentity)
 // also when added again and when given another GUID.
 TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
 {
-    RefuseSends([](DWORD Message, const TNotifyIconData& Data) { return Message == NIM_ADD && (Data.uFlags & NIF_GUID); });
+    RefuseSends(
+        [](DWORD Message, const TNotifyIconData& Data) { return Message == NIM_ADD && (Data.uFlags & NIF_GUID); });
     auto icon = PictureIcon();
     int refusals = 0;
     icon->OnIdentityRefused = [&refusals, &icon](TObject* Sender) {

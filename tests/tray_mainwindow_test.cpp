@@ -50,7 +50,9 @@ std::function<void(TTrayForm&)> TTrayForm::Build;
 // With Keep, it answers those itself with kFormAnswer and nothing happens to the windows.
 class TFormSpy {
 public:
-    TFormSpy(HWND Form, bool Keep) : subclass_(Form, [this, Keep](TMessage& Message) { return Handle(Message, Keep); }) {}
+    TFormSpy(HWND Form, bool Keep) : subclass_(Form, [this, Keep](TMessage& Message) { return Handle(Message, Keep); })
+    {
+    }
     std::vector<std::string> Log;
 
 private:
@@ -396,12 +398,13 @@ TEST_F(MainWindow, StartupFalseFromTheFormTextKeepsTheMainFormHidden)
                                 ++startupAsked_;
                                 ShowMainForm = false;
                             }));
-        ReadComponentText(&Form, "object Form1: TForm\n"
-                                 "  object Tray1: TZeltaTrayIcon\n"
-                                 "    MinimizeToTray = True\n"
-                                 "    OnStartup = TrayStartup\n"
-                                 "  end\n"
-                                 "end\n");
+        ReadComponentText(&Form,
+                          "object Form1: TForm\n"
+                          "  object Tray1: TZeltaTrayIcon\n"
+                          "    MinimizeToTray = True\n"
+                          "    OnStartup = TrayStartup\n"
+                          "  end\n"
+                          "end\n");
     });
     ASSERT_NO_FATAL_FAILURE(ExpectRunKeepsHidden(*form));
 }

@@ -150,11 +150,15 @@ const std::vector<TClickScript> kClicks = {
     {"WithoutDoubleClickHandlerEveryReleaseClicks", false, "D U D U T", {"Down", "Click", "Up", "Down", "Click", "Up"}},
     {"DisabledChangesNothingButTheQueuedClickStillClicks", true, "D U E D U W T e", {"Down", "Up", "Click"}},
     {"DisabledPressLeavesNoPendingClick", true, "E D e U T", {"Up"}},
-    {"DoubleClickAfterTheTickSuppressesTheNextClickOnly", true, "D U T W U D U T D U T",
+    {"DoubleClickAfterTheTickSuppressesTheNextClickOnly",
+     true,
+     "D U T W U D U T D U T",
      {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Up", "Click"}},
     // The third press of a triple click stays queued past the tick that ends the double click, and
     // clicks at the next one; the press held past the wait then clicks at its release.
-    {"ATripleClicksThirdPressClicksAtTheNextTick", true, "D U T W U D U T D T U",
+    {"ATripleClicksThirdPressClicksAtTheNextTick",
+     true,
+     "D U T W U D U T D T U",
      {"Down", "Up", "Click", "DblClick", "Up", "Down", "Up", "Down", "Click", "Click", "Up"}},
 };
 
@@ -162,16 +166,30 @@ TEST_F(TrayMouse, ClickSequences)
 {
     const auto play = [](TZeltaTrayIcon& icon, char step) {
         switch (step) {
-        case 'D': SendCallback(icon, WM_LBUTTONDOWN); break;
-        case 'U': SendCallback(icon, WM_LBUTTONUP); break;
-        case 'W': SendCallback(icon, WM_LBUTTONDBLCLK); break;
-        case 'T': DeliverTick(icon.ClickDelayTimer()); break;
-        case 'E': icon.SetEnabled(false); break;
-        case 'e': icon.SetEnabled(true); break;
-        default: break;
+        case 'D':
+            SendCallback(icon, WM_LBUTTONDOWN);
+            break;
+        case 'U':
+            SendCallback(icon, WM_LBUTTONUP);
+            break;
+        case 'W':
+            SendCallback(icon, WM_LBUTTONDBLCLK);
+            break;
+        case 'T':
+            DeliverTick(icon.ClickDelayTimer());
+            break;
+        case 'E':
+            icon.SetEnabled(false);
+            break;
+        case 'e':
+            icon.SetEnabled(true);
+            break;
+        default:
+            break;
         }
     };
-    PlayClickScripts(kClicks, [](TZeltaTrayIcon&) {}, play);
+    PlayClickScripts(
+        kClicks, [](TZeltaTrayIcon&) {}, play);
 }
 
 TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
@@ -340,13 +358,28 @@ TEST_F(TrayMouse, ThePollRunsOnlyWhileTheCursorCountsAsOverTheIcon)
     };
     const Stage stages[] = {
         {"switched on, cursor away", [&] { icon.SetWantEnterExitEvents(true); }, false},
-        {"entered", [&] { FeedCursor(10, 20); SendCallback(icon, WM_MOUSEMOVE); }, true},
+        {"entered",
+         [&] {
+             FeedCursor(10, 20);
+             SendCallback(icon, WM_MOUSEMOVE);
+         },
+         true},
         {"resting over the icon", [&] { DeliverTick(poll); }, true},
-        {"left", [&] { FeedCursor(30, 20); DeliverTick(poll); }, false},
+        {"left",
+         [&] {
+             FeedCursor(30, 20);
+             DeliverTick(poll);
+         },
+         false},
         {"entered again", [&] { SendCallback(icon, WM_MOUSEMOVE); }, true},
         {"switched off while over it", [&] { icon.SetWantEnterExitEvents(false); }, false},
         {"switched on while over it", [&] { icon.SetWantEnterExitEvents(true); }, true},
-        {"left again", [&] { FeedCursor(50, 20); DeliverTick(poll); }, false},
+        {"left again",
+         [&] {
+             FeedCursor(50, 20);
+             DeliverTick(poll);
+         },
+         false},
     };
     for (const Stage& stage : stages) {
         SCOPED_TRACE(stage.name);
@@ -511,34 +544,26 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
         {"OnMouseMove",
          [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnMouseMove = [d](TObject* s, TShiftState, int, int) { d(s); }; },
          [](TZeltaTrayIcon& i) { SendCallback(i, WM_MOUSEMOVE); }},
-        {"OnMouseDown, left",
-         armMouseDown,
-         [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDOWN); }},
-        {"OnMouseDown, right",
-         armMouseDown,
-         [](TZeltaTrayIcon& i) { SendCallback(i, WM_RBUTTONDOWN); }},
-        {"OnClick at the release",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnClick = d; },
+        {"OnMouseDown, left", armMouseDown, [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDOWN); }},
+        {"OnMouseDown, right", armMouseDown, [](TZeltaTrayIcon& i) { SendCallback(i, WM_RBUTTONDOWN); }},
+        {"OnClick at the release", [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnClick = d; },
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              SendCallback(i, WM_LBUTTONUP);
          }},
-        {"OnClick from the click-delay tick",
-         armWaitingClick,
+        {"OnClick from the click-delay tick", armWaitingClick,
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              SendCallback(i, WM_LBUTTONUP);
              DeliverTick(i.ClickDelayTimer());
          }},
-        {"OnClick at a release after the wait",
-         armWaitingClick,
+        {"OnClick at a release after the wait", armWaitingClick,
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              DeliverTick(i.ClickDelayTimer());
              SendCallback(i, WM_LBUTTONUP);
          }},
-        {"OnDblClick",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnDblClick = d; },
+        {"OnDblClick", [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnDblClick = d; },
          [](TZeltaTrayIcon& i) { SendCallback(i, WM_LBUTTONDBLCLK); }},
         {"OnCycle",
          [&list](TZeltaTrayIcon& i, TNotifyEvent d) {
@@ -564,8 +589,7 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
              FeedCursor(kCursorX + 50, kCursorY);
              DeliverTick(i.ExitPollTimer());
          }},
-        {"OnBalloonHintShow",
-         [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnBalloonHintShow = d; },
+        {"OnBalloonHintShow", [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnBalloonHintShow = d; },
          [](TZeltaTrayIcon& i) { SendCallback(i, NIN_BALLOONSHOW); }},
     };
     for (const DestroyRow& row : rows) {

@@ -111,7 +111,8 @@ TEST_F(TrayReentry, ACallbackWaitingWhileTheIconIsDeletedRaisesNothing)
         };
         const UINT id = icon->TrayId();
 
-        NotifyFromAnotherThread(TrayHandler->Window(), id, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_BALLOONSHOW});
+        NotifyFromAnotherThread(TrayHandler->Window(), id,
+                                {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_BALLOONSHOW});
         ASSERT_TRUE(SentMessageWaiting());
         delete icon;
         EXPECT_FALSE(SentMessageWaiting()) << "the callbacks were handled during the deletion";
@@ -128,13 +129,15 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
 {
     const std::vector<std::pair<const char*, std::function<void(HWND)>>> deliveries = {
         {"sent", [](HWND wnd) { SendMessageW(wnd, WM_NCDESTROY, 0, 0); }},
-        {"sent from another thread", [](HWND wnd) {
+        {"sent from another thread",
+         [](HWND wnd) {
              std::thread other([wnd] { SendMessageTimeoutW(wnd, WM_NCDESTROY, 0, 0, SMTO_NORMAL, 5000, nullptr); });
              PumpUntil([] { return false; }, 100);
              other.join();
          }},
         {"posted", [](HWND wnd) { PostMessageW(wnd, WM_NCDESTROY, 0, 0); }},
-        {"posted from another thread", [](HWND wnd) {
+        {"posted from another thread",
+         [](HWND wnd) {
              std::thread other([wnd] { PostMessageW(wnd, WM_NCDESTROY, 0, 0); });
              other.join();
          }},
@@ -286,7 +289,8 @@ TEST_F(TrayReentry, TheTrayWindowLetsTaskbarCreatedThroughTheMessageFilter)
 TEST_F(TrayReentry, AHandlerMayClearItsOwnEventWhileItRuns)
 {
     const std::vector<std::pair<const char*, std::function<void(TSelfClearing&)>>> cases = {
-        {"tray icon OnClick", [](TSelfClearing& out) {
+        {"tray icon OnClick",
+         [](TSelfClearing& out) {
              TZeltaTrayIcon icon(nullptr);
              icon.OnClick = SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnClick = nullptr; }, out);
              for (int i = 0; i < 2; ++i) {
@@ -294,27 +298,31 @@ TEST_F(TrayReentry, AHandlerMayClearItsOwnEventWhileItRuns)
                  SendCallback(icon, WM_LBUTTONUP);
              }
          }},
-        {"tray icon OnMouseMove", [](TSelfClearing& out) {
+        {"tray icon OnMouseMove",
+         [](TSelfClearing& out) {
              TZeltaTrayIcon icon(nullptr);
              icon.OnMouseMove = SelfClearingHandler<TMouseMoveEvent>([&icon] { icon.OnMouseMove = nullptr; }, out);
              SendCallback(icon, WM_MOUSEMOVE);
              SendCallback(icon, WM_MOUSEMOVE);
          }},
-        {"text icon OnBalloonHintClick", [](TSelfClearing& out) {
+        {"text icon OnBalloonHintClick",
+         [](TSelfClearing& out) {
              TTextTrayIcon icon(nullptr);
              icon.OnBalloonHintClick =
                  SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnBalloonHintClick = nullptr; }, out);
              SendCallback(icon, NIN_BALLOONUSERCLICK);
              SendCallback(icon, NIN_BALLOONUSERCLICK);
          }},
-        {"timer OnElapsed", [](TSelfClearing& out) {
+        {"timer OnElapsed",
+         [](TSelfClearing& out) {
              TSimpleTimer timer;
              timer.SetOnElapsed(SelfClearingHandler<TNotifyEvent>([&timer] { timer.SetOnElapsed(nullptr); }, out));
              timer.SetActive(true);
              DeliverTick(timer);
              DeliverTick(timer);
          }},
-        {"button OnClick", [](TSelfClearing& out) {
+        {"button OnClick",
+         [](TSelfClearing& out) {
              auto* form = new TForm(Application.get());
              auto* button = new TButton(form);
              button->SetParent(form);
@@ -323,19 +331,22 @@ TEST_F(TrayReentry, AHandlerMayClearItsOwnEventWhileItRuns)
              SendMessageW(button->Handle(), BM_CLICK, 0, 0);
              delete form;
          }},
-        {"menu item OnClick", [](TSelfClearing& out) {
+        {"menu item OnClick",
+         [](TSelfClearing& out) {
              TMenuItem item(nullptr);
              item.OnClick = SelfClearingHandler<TNotifyEvent>([&item] { item.OnClick = nullptr; }, out);
              item.Click();
              item.Click();
          }},
-        {"font OnChange", [](TSelfClearing& out) {
+        {"font OnChange",
+         [](TSelfClearing& out) {
              TFont font;
              font.OnChange = SelfClearingHandler<TNotifyEvent>([&font] { font.OnChange = nullptr; }, out);
              font.SetSize(12);
              font.SetSize(14);
          }},
-        {"icon OnChange", [](TSelfClearing& out) {
+        {"icon OnChange",
+         [](TSelfClearing& out) {
              TIcon icon;
              icon.OnChange = SelfClearingHandler<TNotifyEvent>([&icon] { icon.OnChange = nullptr; }, out);
              icon.SetHandle(CopyStockIcon(IDI_APPLICATION));

@@ -25,7 +25,8 @@ constexpr UINT kStanding = NIF_MESSAGE | NIF_ICON | NIF_TIP;
 // A 32x32 picture in icon-file layout.
 std::vector<uint8_t> SamplePicture()
 {
-    return MakeIconFile({{32, [](int x, int) -> std::optional<COLORREF> { return x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255); }}});
+    return MakeIconFile(
+        {{32, [](int x, int) -> std::optional<COLORREF> { return x < 16 ? RGB(255, 0, 0) : RGB(0, 0, 255); }}});
 }
 
 std::wstring Tip(const TNotifyIconData& data)
@@ -324,7 +325,7 @@ TEST_F(TrayIconTest, AFailedConstructionLeavesNothingNamingTheIcon)
 {
     TZeltaTrayIcon keeper(nullptr);
     const UINT failedId = keeper.TrayId() + 1; // identifiers count up
-    TWinControl owner(nullptr); // a control without a parent window cannot make its window
+    TWinControl owner(nullptr);                // a control without a parent window cannot make its window
     EXPECT_THROW(new TZeltaTrayIcon(&owner), Exception);
     EXPECT_EQ(owner.ComponentCount(), 0);
     EXPECT_EQ(TrayHandler->UserCount(), 1u) << "its use of the shared window was given back";
@@ -470,7 +471,8 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     auto* form = new TForm(Application.get());
     form->PublishHandler("TrayClick", std::function<void(TObject*)>([&](TObject*) { calls.push_back("Click"); }));
     form->PublishHandler("TrayDown", TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int x, int y) {
-                             calls.push_back("Down " + std::to_string(b) + " " + std::to_string(x) + "," + std::to_string(y));
+                             calls.push_back("Down " + std::to_string(b) + " " + std::to_string(x) + "," +
+                                             std::to_string(y));
                          }));
     form->PublishHandler("TrayUp", TMouseEvent([&](TObject*, TMouseButton b, TShiftState, int, int) {
                              calls.push_back("Up " + std::to_string(b));
@@ -478,7 +480,8 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     form->PublishHandler("TrayMove", TMouseMoveEvent([&](TObject*, TShiftState, int x, int y) {
                              calls.push_back("Move " + std::to_string(x) + "," + std::to_string(y));
                          }));
-    form->PublishHandler("TrayCycle", TCycleEvent([&](TObject*, int next) { calls.push_back("Cycle " + std::to_string(next)); }));
+    form->PublishHandler("TrayCycle",
+                         TCycleEvent([&](TObject*, int next) { calls.push_back("Cycle " + std::to_string(next)); }));
     form->PublishHandler("TrayStartup", TStartupEvent([&](TObject*, bool& show) {
                              calls.push_back("Startup");
                              show = true;
@@ -486,17 +489,18 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     form->PublishHandler("TraySelect", TSelectEvent([&](TObject*, bool byKeyboard) {
                              calls.push_back(byKeyboard ? "Select keyboard" : "Select mouse");
                          }));
-    ReadComponentText(form, "object F: TForm\n"
-                            "  object Tray1: TZeltaTrayIcon\n"
-                            "    OnClick = TrayClick\n"
-                            "    OnMouseDown = TrayDown\n"
-                            "    OnMouseUp = TrayUp\n"
-                            "    OnMouseMove = TrayMove\n"
-                            "    OnCycle = TrayCycle\n"
-                            "    OnStartup = TrayStartup\n"
-                            "    OnSelect = TraySelect\n"
-                            "  end\n"
-                            "end\n");
+    ReadComponentText(form,
+                      "object F: TForm\n"
+                      "  object Tray1: TZeltaTrayIcon\n"
+                      "    OnClick = TrayClick\n"
+                      "    OnMouseDown = TrayDown\n"
+                      "    OnMouseUp = TrayUp\n"
+                      "    OnMouseMove = TrayMove\n"
+                      "    OnCycle = TrayCycle\n"
+                      "    OnStartup = TrayStartup\n"
+                      "    OnSelect = TraySelect\n"
+                      "  end\n"
+                      "end\n");
     auto* tray = dynamic_cast<TZeltaTrayIcon*>(form->FindComponent("Tray1"));
     ASSERT_NE(tray, nullptr);
     EXPECT_EQ(calls, std::vector<std::string>{"Startup"}) << "asked by Loaded";
@@ -519,8 +523,9 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     tray->SetNotifyBehavior(2);
     SendVersion4Callback(*tray, NIN_KEYSELECT, 0, 0);
     SendVersion4Callback(*tray, NIN_SELECT, 0, 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Move 300,400", "Down 0 300,400", "Click", "Up 0", "Down 1 300,400", "Cycle 1",
-                                               "Select keyboard", "Select mouse"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"Move 300,400", "Down 0 300,400", "Click", "Up 0", "Down 1 300,400", "Cycle 1",
+                                        "Select keyboard", "Select mouse"}));
     tray->SetIconList(nullptr);
     delete form;
 }
@@ -533,8 +538,9 @@ TEST_F(TrayIconTest, AHandlerOfAnotherSignatureIsAnErrorNamingTheEvent)
         auto* form = new TForm(Application.get());
         form->PublishHandler("Wrong", std::function<void(TObject*, int, int)>([](TObject*, int, int) {}));
         try {
-            ReadComponentText(form, std::string("object F: TForm\n  object Tray1: TZeltaTrayIcon\n    ") + event +
-                                        " = Wrong\n  end\nend\n");
+            ReadComponentText(form,
+                              std::string("object F: TForm\n  object Tray1: TZeltaTrayIcon\n    ") + event +
+                                  " = Wrong\n  end\nend\n");
             ADD_FAILURE() << "no error";
         } catch (const EReadError& e) {
             EXPECT_NE(std::string(e.what()).find(std::string("Tray1.") + event), std::string::npos) << e.what();
@@ -567,9 +573,10 @@ TEST_F(TrayIconTest, CycleIntervalFromAFormTextIsAnUnsigned32BitValue)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         TComponent root(nullptr);
-        const std::string text = std::string("object Root: TComponent\n  object Tray1: TZeltaTrayIcon\n    CycleIcons = True\n"
-                                             "    CycleInterval = ") +
-                                 c.stored + "\n  end\nend\n";
+        const std::string text =
+            std::string("object Root: TComponent\n  object Tray1: TZeltaTrayIcon\n    CycleIcons = True\n"
+                        "    CycleInterval = ") +
+            c.stored + "\n  end\nend\n";
         try {
             ReadComponentText(&root, text);
             EXPECT_TRUE(c.reads) << "read without an error";

@@ -132,10 +132,10 @@ TEST_F(Version4, KeysAreReadOnlyForAHandlerThatReceivesThem)
         bool handlerAssigned;
         bool keysRead;
     } rows[] = {
-        {WM_MOUSEMOVE, false, false},   {WM_MOUSEMOVE, true, true},     {WM_LBUTTONDOWN, false, false},
-        {WM_LBUTTONDOWN, true, true},   {WM_LBUTTONUP, false, false},   {WM_LBUTTONUP, true, true},
-        {WM_RBUTTONDOWN, false, false}, {WM_RBUTTONUP, true, true},     {WM_MBUTTONUP, false, false},
-        {NIN_SELECT, true, false},         {WM_LBUTTONDBLCLK, true, false}, {WM_CONTEXTMENU, true, false},
+        {WM_MOUSEMOVE, false, false},   {WM_MOUSEMOVE, true, true},      {WM_LBUTTONDOWN, false, false},
+        {WM_LBUTTONDOWN, true, true},   {WM_LBUTTONUP, false, false},    {WM_LBUTTONUP, true, true},
+        {WM_RBUTTONDOWN, false, false}, {WM_RBUTTONUP, true, true},      {WM_MBUTTONUP, false, false},
+        {NIN_SELECT, true, false},      {WM_LBUTTONDBLCLK, true, false}, {WM_CONTEXTMENU, true, false},
     };
     FeedKeys(ssCtrl);
     for (const Row& row : rows) {
@@ -169,7 +169,9 @@ TEST_F(Version4, KeysAreReadOnlyForAHandlerThatReceivesThem)
 const std::vector<TClickScript> kClicks = {
     {"ClickWaitsForTheTickAfterTheSelect", true, "D U S T", {"Down", "Up", "Select", "Click"}},
     {"WithoutDoubleClickHandlerTheReleaseClicks", false, "D U S", {"Down", "Click", "Up", "Select"}},
-    {"DoubleClickCancelsTheClickAndSelectsTwice", true, "D U S W U S T",
+    {"DoubleClickCancelsTheClickAndSelectsTwice",
+     true,
+     "D U S W U S T",
      {"Down", "Up", "Select", "DblClick", "Up", "Select"}},
 };
 
@@ -177,15 +179,27 @@ TEST_F(Version4, ClickSequences)
 {
     const auto play = [](TZeltaTrayIcon& icon, char step) {
         switch (step) {
-        case 'D': SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60); break;
-        case 'U': SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60); break;
-        case 'S': SendVersion4Callback(icon, NIN_SELECT, 50, 60); break;
-        case 'W': SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60); break;
-        case 'T': DeliverTick(icon.ClickDelayTimer()); break;
-        default: break;
+        case 'D':
+            SendVersion4Callback(icon, WM_LBUTTONDOWN, 50, 60);
+            break;
+        case 'U':
+            SendVersion4Callback(icon, WM_LBUTTONUP, 50, 60);
+            break;
+        case 'S':
+            SendVersion4Callback(icon, NIN_SELECT, 50, 60);
+            break;
+        case 'W':
+            SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60);
+            break;
+        case 'T':
+            DeliverTick(icon.ClickDelayTimer());
+            break;
+        default:
+            break;
         }
     };
-    PlayClickScripts(kClicks, [](TZeltaTrayIcon& icon) { icon.SetNotifyBehavior(2); }, play);
+    PlayClickScripts(
+        kClicks, [](TZeltaTrayIcon& icon) { icon.SetNotifyBehavior(2); }, play);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -228,14 +242,17 @@ TEST_F(Version4, EachIconTakesOnlyItsOwnLayout)
         {"Version4LayoutNamingNoIcon", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0), {}},
         {"Version4LayoutNamingTheLastIdentifier", MAKEWPARAM(1, 2), layout4(WM_LBUTTONDOWN, 0xFFFF), {}},
 #ifdef _WIN64
-        {"UpperHalfOfLParamSet", MAKEWPARAM(1, 2),
+        {"UpperHalfOfLParamSet",
+         MAKEWPARAM(1, 2),
          static_cast<LPARAM>(0x100000000ull | static_cast<ULONG_PTR>(layout4(WM_LBUTTONDOWN, version4.TrayId()))),
          {}},
 #endif
         // A classic callback for the classic icon whose WPARAM happens to look like a position.
         {"ClassicForTheClassicIcon", classic.TrayId(), WM_LBUTTONDOWN, {"c Down L 8 300,400"}},
         {"Version3ForTheVersion3Icon", version3.TrayId(), WM_CONTEXTMENU, {"3 Up R 16 300,400"}},
-        {"Version4ForTheVersion4Icon", MAKEWPARAM(classic.TrayId(), 0), layout4(WM_LBUTTONDOWN, version4.TrayId()),
+        {"Version4ForTheVersion4Icon",
+         MAKEWPARAM(classic.TrayId(), 0),
+         layout4(WM_LBUTTONDOWN, version4.TrayId()),
          {"4 Down L 8 " + std::to_string(classic.TrayId()) + ",0"}},
     };
     for (const Row& row : rows) {
@@ -289,7 +306,13 @@ TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
         {"ContextMenuFromTheKeyboard", WM_CONTEXTMENU, {200, 150}, true, false, true, true, {}},
         {"ContextMenuDisabled", WM_CONTEXTMENU, {120, 130}, false, false, true, false, {}},
         {"ContextMenuWithoutAutoPopup", WM_CONTEXTMENU, {120, 130}, true, false, false, false, {}},
-        {"RightPressLeavesTheMenuToTheRequest", WM_RBUTTONDOWN, {120, 130}, true, false, true, false,
+        {"RightPressLeavesTheMenuToTheRequest",
+         WM_RBUTTONDOWN,
+         {120, 130},
+         true,
+         false,
+         true,
+         false,
          {"Down R 16 120,130"}},
         {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, {140, 150}, true, true, true, true, {"Down L 8 140,150"}},
         {"KeyboardSelectOpensNoMenu", NIN_KEYSELECT, {120, 130}, true, true, true, false, {"Select keyboard"}},

@@ -8,7 +8,7 @@
 
 namespace {
 
-class NotificationAreaAt120Dpi : public TrayTest {};
+class NotificationAreaAt120Dpi : public TrayTest { };
 
 TEST_F(NotificationAreaAt120Dpi, ShowsEveryPixelOfTheTextIconAsDrawn)
 {

@@ -8,7 +8,7 @@
 
 namespace {
 
-class NotificationAreaAt144Dpi : public TrayTest {};
+class NotificationAreaAt144Dpi : public TrayTest { };
 
 TEST_F(NotificationAreaAt144Dpi, ShowsEveryPixelOfTheTextIconAsDrawn)
 {

@@ -10,6 +10,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     zelta::TProgramModules program; // the application object, for as long as main runs
     TExampleTray tray([] { zelta::Application->Terminate(); });
-    zelta::Application->Run();      // until "Quit"
+    zelta::Application->Run(); // until "Quit"
     return 0;
 }

@@ -53,8 +53,8 @@ int main()
 {
     using namespace zelta;
     //! [test kit]
-    TProgramModules program;         // as the program's main has it
-    TShellRecorder shell;            // in the shell's place while the test runs
+    TProgramModules program; // as the program's main has it
+    TShellRecorder shell;    // in the shell's place while the test runs
     TTrayDriver user(shell);
     //! [test kit]
     {

@@ -9,8 +9,8 @@
 
 struct TClickScript {
     const char* Name;
-    bool DblClickAssigned; // false: OnDblClick left unassigned
-    const char* Steps;     // letters, spaces between them for the eye
+    bool DblClickAssigned;             // false: OnDblClick left unassigned
+    const char* Steps;                 // letters, spaces between them for the eye
     std::vector<std::string> Expected; // the names of the events raised, in order
 };
 

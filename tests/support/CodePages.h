@@ -18,7 +18,8 @@ inline std::string InCodePage(std::wstring_view Text, UINT CodePage)
     BOOL lossy = FALSE;
     const bool utf8 = CodePage == CP_UTF8;
     const int size = static_cast<int>(Text.size());
-    const int length = WideCharToMultiByte(CodePage, 0, Text.data(), size, nullptr, 0, nullptr, utf8 ? nullptr : &lossy);
+    const int length =
+        WideCharToMultiByte(CodePage, 0, Text.data(), size, nullptr, 0, nullptr, utf8 ? nullptr : &lossy);
     if (length <= 0 || lossy)
         return {};
     std::string bytes(static_cast<size_t>(length), '\0');

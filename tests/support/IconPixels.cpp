@@ -72,10 +72,10 @@ TIconPixels ReadIconPixels(HICON icon)
     pixels.Height = colour ? maskSize.cy : maskSize.cy / 2;
     const size_t count = static_cast<size_t>(pixels.Width) * pixels.Height;
     const std::vector<COLORREF> maskRows = ReadRows(mask.get(), maskSize.cx, maskSize.cy);
-    const std::vector<COLORREF> colorRows =
-        colour ? ReadRows(colour.get(), pixels.Width, pixels.Height)
-               : std::vector<COLORREF>(maskRows.begin() + static_cast<std::ptrdiff_t>(std::min(count, maskRows.size())),
-                                       maskRows.end());
+    const std::vector<COLORREF> colorRows = colour
+        ? ReadRows(colour.get(), pixels.Width, pixels.Height)
+        : std::vector<COLORREF>(maskRows.begin() + static_cast<std::ptrdiff_t>(std::min(count, maskRows.size())),
+                                maskRows.end());
     if (maskRows.size() < count || colorRows.size() != count)
         return {};
     pixels.Color = colorRows;
@@ -103,7 +103,7 @@ std::vector<uint8_t> MakeIconImage(const TIconDrawing& drawing)
     std::vector<uint8_t> colorBits(colorStride * size, 0);
     std::vector<uint8_t> maskBits(maskStride * size, 0);
     for (int y = 0; y < size; ++y) {
-        const size_t row = static_cast<size_t>(size - 1 - y);   // bottom-up
+        const size_t row = static_cast<size_t>(size - 1 - y); // bottom-up
         for (int x = 0; x < size; ++x) {
             const std::optional<COLORREF> pixel = drawing.Pixel(x, y);
             size_t index = 0;
@@ -147,18 +147,18 @@ std::vector<uint8_t> MakeIconFile(const std::vector<TIconDrawing>& images)
         bodies.push_back(MakeIconImage(drawing));
 
     std::vector<uint8_t> file;
-    Append(file, static_cast<WORD>(0));   // reserved
-    Append(file, static_cast<WORD>(1));   // icon
+    Append(file, static_cast<WORD>(0)); // reserved
+    Append(file, static_cast<WORD>(1)); // icon
     Append(file, static_cast<WORD>(images.size()));
     DWORD offset = static_cast<DWORD>(6 + 16 * images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         const BYTE side = images[i].Size >= 256 ? 0 : static_cast<BYTE>(images[i].Size);
         file.push_back(side);
         file.push_back(side);
-        file.push_back(16);   // colours
+        file.push_back(16); // colours
         file.push_back(0);
-        Append(file, static_cast<WORD>(1));   // planes
-        Append(file, static_cast<WORD>(4));   // bits per pixel
+        Append(file, static_cast<WORD>(1)); // planes
+        Append(file, static_cast<WORD>(4)); // bits per pixel
         Append(file, static_cast<DWORD>(bodies[i].size()));
         Append(file, offset);
         offset += static_cast<DWORD>(bodies[i].size());

@@ -12,8 +12,8 @@
 struct TIconPixels {
     int Width = 0;
     int Height = 0;
-    std::vector<COLORREF> Color;     // from the colour bitmap (the XOR half of a monochrome icon)
-    std::vector<bool> Transparent;   // the mask bit is set (all false for a bitmap)
+    std::vector<COLORREF> Color;   // from the colour bitmap (the XOR half of a monochrome icon)
+    std::vector<bool> Transparent; // the mask bit is set (all false for a bitmap)
 
     COLORREF ColorAt(int x, int y) const { return Color.at(static_cast<size_t>(y * Width + x)); }
     bool TransparentAt(int x, int y) const { return Transparent.at(static_cast<size_t>(y * Width + x)); }

@@ -28,7 +28,7 @@ public:
 
     zelta::TForm Form{nullptr};
     const HWND FormWindow = Form.Handle(); // made before the icon is
-    TEventLog Log; // outlives the icon whose events it holds
+    TEventLog Log;                         // outlives the icon whose events it holds
     zelta::TZeltaTrayIcon Icon{&Form};
     zelta::TPopupMenu Menu{nullptr};
     int Popups = 0; // OnPopup calls
@@ -47,8 +47,8 @@ struct TPopupCase {
     bool Enabled;
     bool LeftPopup;
     bool AutoPopup;
-    bool Shown;                       // the menu showed once, its corner at At
-    std::vector<std::string> Events;  // the icon's events, as TEventLog writes them
+    bool Shown;                      // the menu showed once, its corner at At
+    std::vector<std::string> Events; // the icon's events, as TEventLog writes them
 };
 
 // Runs each case in a scene of its own: Prepare sets the scene up for the layout under test (the

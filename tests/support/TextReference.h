@@ -16,7 +16,7 @@ struct TTextReference {
     std::vector<std::wstring> Lines;
     int OffsetX, OffsetY;
     int LineDistance;
-    int BorderWidth;            // 0: none
+    int BorderWidth; // 0: none
     COLORREF Fill;
 };
 

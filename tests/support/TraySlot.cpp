@@ -33,8 +33,8 @@ bool ShowsPictureExactly(const TIconPixels& Before, const TIconPixels& After, co
             int lastWrongRow = -1;
             for (int y = 0; y < Picture.Height; ++y)
                 for (int x = 0; x < Picture.Width; ++x) {
-                    const COLORREF want = Picture.TransparentAt(x, y) ? Before.ColorAt(x0 + x, y0 + y)
-                                                                      : Picture.ColorAt(x, y);
+                    const COLORREF want =
+                        Picture.TransparentAt(x, y) ? Before.ColorAt(x0 + x, y0 + y) : Picture.ColorAt(x, y);
                     if (After.ColorAt(x0 + x, y0 + y) == want)
                         ++same;
                     else
@@ -50,7 +50,7 @@ bool ShowsPictureExactly(const TIconPixels& Before, const TIconPixels& After, co
     const int all = Picture.Width * Picture.Height;
     if (Why)
         *Why = "the best patch, at " + std::to_string(bestX) + "," + std::to_string(bestY) + " of the corner, has " +
-               std::to_string(best) + " of " + std::to_string(all) + " pixels right; the lowest wrong row is " +
-               std::to_string(bestWrongRow);
+            std::to_string(best) + " of " + std::to_string(all) + " pixels right; the lowest wrong row is " +
+            std::to_string(bestWrongRow);
     return best == all;
 }

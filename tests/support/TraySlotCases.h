@@ -44,8 +44,8 @@ inline void ExpectTextIconShownWhole(int Side)
         ASSERT_GT(picture.TransparentCount(), Side) << "the mask matters";
         ASSERT_TRUE(icon.AddToTray());
         std::string why;
-        const bool shown = PumpUntil(
-            [&] { return ShowsPictureExactly(before, CaptureTrayCorner(), picture, &why); }, 5000);
+        const bool shown =
+            PumpUntil([&] { return ShowsPictureExactly(before, CaptureTrayCorner(), picture, &why); }, 5000);
         EXPECT_TRUE(shown) << why;
         icon.RemoveFromTray();
         PumpUntil([] { return false; }, 300); // the slot empties before the next case looks
@@ -82,8 +82,7 @@ inline std::vector<BYTE> AlphaOf(HICON Icon)
 
 // What the shell is handed is the component's picture, pixel for pixel and mask bit for mask bit,
 // with alpha that says the same as the mask (what a system that draws through alpha shows).
-inline void ExpectTheShellIsHandedThePictureWithMatchingAlpha(const std::vector<TShellSend>& Sends,
-                                                            HICON Picture)
+inline void ExpectTheShellIsHandedThePictureWithMatchingAlpha(const std::vector<TShellSend>& Sends, HICON Picture)
 {
     ASSERT_FALSE(Sends.empty());
     const HICON sent = Sends.back().Data.hIcon;

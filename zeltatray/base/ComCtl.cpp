@@ -64,7 +64,10 @@ const VS_FIXEDFILEINFO* FixedFileInfo(const void* Resource, DWORD Size)
     return info->dwSignature == VS_FFI_SIGNATURE ? info : nullptr;
 }
 
-BOOL WINAPI ReleaseLibrary(HMODULE Module) { return FreeLibrary(Module); }
+BOOL WINAPI ReleaseLibrary(HMODULE Module)
+{
+    return FreeLibrary(Module);
+}
 // A library mapped as data for its resources: none of its code runs.
 using TDataModule = TUniqueHandle<HMODULE, ReleaseLibrary>;
 
@@ -105,7 +108,8 @@ DWORD ComCtlFileVersion()
     if (!found)
         return unknown;
     const HGLOBAL loaded = LoadResource(file.get(), found);
-    const VS_FIXEDFILEINFO* info = FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
+    const VS_FIXEDFILEINFO* info =
+        FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
     return info ? info->dwFileVersionMS : unknown;
 }
 

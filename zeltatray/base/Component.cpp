@@ -118,6 +118,8 @@ void TComponent::Loaded()
     state_ &= ~static_cast<unsigned>(csLoading);
 }
 
-void TComponent::Notification(TComponent*, TOperation) {}
+void TComponent::Notification(TComponent*, TOperation)
+{
+}
 
 } // namespace zelta

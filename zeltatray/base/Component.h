@@ -37,7 +37,11 @@ protected:
 };
 
 /// What happened to a component of the same owner, as TComponent::Notification tells it.
-enum TOperation { opInsert, /**< just taken into the owner's list */ opRemove /**< just detached from its owner, and may be about to be destroyed */ };
+enum TOperation {
+    opInsert,
+    /**< just taken into the owner's list */
+    opRemove /**< just detached from its owner, and may be about to be destroyed */
+};
 
 /// Bits of TComponent::ComponentState.
 enum TComponentStateBit : unsigned {
@@ -113,8 +117,8 @@ private:
     // A copy of the list: a component may react to a notice by adding or removing another one.
     std::vector<TComponent*> ComponentList() const;
 
-    TComponent* owner_ = nullptr;            // borrowed; empty once detached
-    std::vector<std::unique_ptr<TComponent>> components_;   // in insertion order
+    TComponent* owner_ = nullptr;                         // borrowed; empty once detached
+    std::vector<std::unique_ptr<TComponent>> components_; // in insertion order
     std::string name_;
     int tag_ = 0;
     TComponentState state_ = 0;

@@ -11,7 +11,7 @@ namespace zelta {
 class Exception : public std::exception {
 public:
     /// Makes an exception whose what() and Message() are message.
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    explicit Exception(std::string message) : message_(std::move(message)) { }
     /// The message, zero-terminated, valid while the exception lives.
     const char* what() const noexcept override { return message_.c_str(); }
     /// The message as a string (the same text as what()).

@@ -12,7 +12,7 @@
 namespace zelta {
 
 /// The context of a handle that needs nothing but itself to be closed.
-struct TNoContext {};
+struct TNoContext { };
 
 /// Owns one handle and closes it with `Close` when it goes: `Close(handle)`, or
 /// `Close(context, handle)` when a `Context` is given (the window of a DC from GetDC, the DC an
@@ -89,12 +89,12 @@ private:
     static inline long live_ = 0;
 };
 
-using TIconHandle = TUniqueHandle<HICON, DestroyIcon>;             ///< An icon or cursor the library made.
-using TBitmapHandle = TUniqueHandle<HBITMAP, DeleteObject>;        ///< A bitmap (DIB or device-dependent).
-using TFontHandle = TUniqueHandle<HFONT, DeleteObject>;            ///< A logical font.
-using TBrushHandle = TUniqueHandle<HBRUSH, DeleteObject>;          ///< A logical brush.
-using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;             ///< A menu not attached to a window.
-using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;                    ///< A DC from CreateCompatibleDC.
+using TIconHandle = TUniqueHandle<HICON, DestroyIcon>;      ///< An icon or cursor the library made.
+using TBitmapHandle = TUniqueHandle<HBITMAP, DeleteObject>; ///< A bitmap (DIB or device-dependent).
+using TFontHandle = TUniqueHandle<HFONT, DeleteObject>;     ///< A logical font.
+using TBrushHandle = TUniqueHandle<HBRUSH, DeleteObject>;   ///< A logical brush.
+using TMenuHandle = TUniqueHandle<HMENU, DestroyMenu>;      ///< A menu not attached to a window.
+using TMemoryDC = TUniqueHandle<HDC, DeleteDC>;             ///< A DC from CreateCompatibleDC.
 /// ImageList_Destroy of comctl32, which the library loads on first use instead of importing it.
 BOOL WINAPI DestroyImageList(HIMAGELIST h);
 /// An image list; it holds its own colour and mask bitmaps and counts as GDI objects for leak checks.
@@ -104,22 +104,22 @@ using TImageListHandle = TUniqueHandle<HIMAGELIST, DestroyImageList>;
 /// image lists).
 inline long LiveGdiObjects()
 {
-    return TIconHandle::Live() + TBitmapHandle::Live() + TFontHandle::Live() + TBrushHandle::Live() + TMemoryDC::Live() +
-           TImageListHandle::Live();
+    return TIconHandle::Live() + TBitmapHandle::Live() + TFontHandle::Live() + TBrushHandle::Live() +
+        TMemoryDC::Live() + TImageListHandle::Live();
 }
 
 /// A window's DC (GetDC), released with ReleaseDC when it goes. Null `wnd`: the screen's.
 class TWindowDC : public TUniqueHandle<HDC, ReleaseDC, HWND> {
 public:
     /// GetDC(wnd); empty when the system gives none.
-    explicit TWindowDC(HWND wnd) : TUniqueHandle(wnd, GetDC(wnd)) {}
+    explicit TWindowDC(HWND wnd) : TUniqueHandle(wnd, GetDC(wnd)) { }
 };
 
 /// Selects an object into a DC and puts the one it replaced back when it goes.
 class TSelectGuard : public TUniqueHandle<HGDIOBJ, SelectObject, HDC> {
 public:
     /// Selects `obj` into `dc` now.
-    TSelectGuard(HDC dc, HGDIOBJ obj) : TUniqueHandle(dc, SelectObject(dc, obj)) {}
+    TSelectGuard(HDC dc, HGDIOBJ obj) : TUniqueHandle(dc, SelectObject(dc, obj)) { }
 };
 
 /// Runs an action when the scope ends, also by an exception, unless it has run or been cancelled:
@@ -128,7 +128,7 @@ template <class Action>
 class [[nodiscard]] TScopeExit {
 public:
     /// Holds `action` until the scope ends.
-    [[nodiscard]] explicit TScopeExit(Action action) : action_(std::move(action)) {}
+    [[nodiscard]] explicit TScopeExit(Action action) : action_(std::move(action)) { }
     ~TScopeExit() { Run(); }
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;

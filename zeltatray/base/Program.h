@@ -9,7 +9,7 @@ namespace zelta {
 
 /// One module of the program: a name and the steps it runs at the program's start and end.
 struct TModule {
-    const char* Name; ///< the module's name, for the program's own use
+    const char* Name;   ///< the module's name, for the program's own use
     void (*Startup)();  ///< may be null: nothing to do
     void (*Shutdown)(); ///< may be null: nothing to do
 };

@@ -60,8 +60,8 @@ public:
 private:
     static constexpr int kInline = 128;
     wchar_t inline_[kInline];
-    std::wstring heap_;       ///< used only for a text longer than the inline buffer
-    const wchar_t* data_;     ///< inline_ or heap_
+    std::wstring heap_;   ///< used only for a text longer than the inline buffer
+    const wchar_t* data_; ///< inline_ or heap_
     int length_ = 0;
 };
 

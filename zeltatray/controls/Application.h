@@ -37,7 +37,7 @@ public:
     void SetTitle(const std::string& Value);
 
     /// Nothing: every part of the application is made by the constructor. Kept for programs that call it.
-    void Initialize() {}
+    void Initialize() { }
 
     /// Makes a form (or any component) of class T owned by the application. Reference points at the
     /// instance before its constructor runs (the constructor may read it) and is emptied, the memory
@@ -93,12 +93,12 @@ private:
     void ShowApplicationWindow();
     void FormCreated(TComponent* Instance);
 
-    std::wstring title_;     ///< kept in UTF-16, as the window holds it
-    TForm* mainForm_ = nullptr;  ///< owned as one of the components
+    std::wstring title_;        ///< kept in UTF-16, as the window holds it
+    TForm* mainForm_ = nullptr; ///< owned as one of the components
     bool showMainForm_ = true;
     bool terminated_ = false;
     TWindowHookChain hooks_;
-    TOwnedWindow window_;    ///< last: made when everything it may ask is ready
+    TOwnedWindow window_; ///< last: made when everything it may ask is ready
 };
 
 template <class T>

@@ -146,7 +146,7 @@ bool ReadSuggestedRect(LPARAM LParam, RECT& Rect)
     if (!address || VirtualQuery(address, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
         return false;
     constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                               PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+        PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
     const auto* end = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
     if (!(region.Protect & readable) || (region.Protect & PAGE_GUARD) ||
         reinterpret_cast<const BYTE*>(address + 1) > end)
@@ -156,7 +156,7 @@ bool ReadSuggestedRect(LPARAM LParam, RECT& Rect)
     const LONG width = Rect.right - Rect.left;
     const LONG height = Rect.bottom - Rect.top;
     return width > 0 && height > 0 && width < largest && height < largest && std::abs(Rect.left) < largest &&
-           std::abs(Rect.top) < largest;
+        std::abs(Rect.top) < largest;
 }
 
 } // namespace

@@ -153,20 +153,20 @@ private:
     void FontChanged();
 
     TFormStyle formStyle_ = fsNormal;
-    TWindowHandle clientHandle_;    ///< a system class's child window: destroyed just before the form's
-    TBrush brush_;                  ///< background colour and its brush
+    TWindowHandle clientHandle_; ///< a system class's child window: destroyed just before the form's
+    TBrush brush_;               ///< background colour and its brush
     TFont font_;
-    int fontGivenHeight_;            ///< as last set from outside
-    TScaleRatio fontScale_;          ///< applied to fontGivenHeight_ since
+    int fontGivenHeight_;   ///< as last set from outside
+    TScaleRatio fontScale_; ///< applied to fontGivenHeight_ since
     bool scalingFont_ = false;
-    int readClientWidth_ = -1;       ///< as given while reading; -1: none
+    int readClientWidth_ = -1; ///< as given while reading; -1: none
     int readClientHeight_ = -1;
     int pixelsPerInch_ = 96;
     bool scaled_ = true;
     int textHeight_ = 13;
     bool oldCreateOrder_ = false;
     std::map<std::string, TPublishedField> fields_;
-    std::map<std::string, std::any> handlers_;   ///< each a std::function of the handler's signature
+    std::map<std::string, std::any> handlers_; ///< each a std::function of the handler's signature
 };
 
 template <class T>
@@ -174,14 +174,14 @@ void TForm::PublishComponent(const std::string& Name, T*& Field)
 {
     static_assert(std::is_base_of_v<TComponent, T>, "a published field holds a component");
     T** field = &Field;
-    fields_[Name] = TPublishedField{
-        [field, Name](TComponent* Component) {
-            T* typed = dynamic_cast<T*>(Component);
-            if (Component && !typed)
-                throw EReadError("Field " + Name + " cannot hold a " + Component->ClassName());
-            *field = typed;
-        },
-        [field]() -> TComponent* { return *field; }};
+    fields_[Name] =
+        TPublishedField{[field, Name](TComponent* Component) {
+                            T* typed = dynamic_cast<T*>(Component);
+                            if (Component && !typed)
+                                throw EReadError("Field " + Name + " cannot hold a " + Component->ClassName());
+                            *field = typed;
+                        },
+                        [field]() -> TComponent* { return *field; }};
 }
 
 } // namespace zelta

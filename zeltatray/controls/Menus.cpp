@@ -13,7 +13,9 @@ namespace zelta {
 
 // ---- TMenuItem ----
 
-TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner) {}
+TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner)
+{
+}
 
 TMenuItem::~TMenuItem()
 {
@@ -140,8 +142,7 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
 // ---- TPopupMenu ----
 
 TPopupMenu::TPopupMenu(TComponent* AOwner)
-    : TComponent(AOwner),
-      items_(std::make_unique<TMenuItem>(nullptr)),
+    : TComponent(AOwner), items_(std::make_unique<TMenuItem>(nullptr)),
       window_([](TMessage&) { return false; }) // the default answer for everything
 {
 }
@@ -238,8 +239,8 @@ namespace {
 
 TComponentClassInfo PopupMenuClass()
 {
-    TComponentClassInfo info = ComponentClass("TPopupMenu", "TComponent",
-                                              TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
+    TComponentClassInfo info = ComponentClass(
+        "TPopupMenu", "TComponent", TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
     info.Factory = MakeComponent<TPopupMenu>;
     return info;
 }

@@ -79,8 +79,8 @@ private:
     bool default_ = false;
     bool checked_ = false;
     bool visible_ = true;
-    TMenuItem* parent_ = nullptr;     ///< borrowed; the item whose sub-item this is
-    std::vector<std::unique_ptr<TMenuItem>> items_;   ///< in menu order
+    TMenuItem* parent_ = nullptr;                   ///< borrowed; the item whose sub-item this is
+    std::vector<std::unique_ptr<TMenuItem>> items_; ///< in menu order
 };
 
 /// A menu shown at a screen point, typically by a tray icon on a right click.
@@ -119,11 +119,11 @@ public:
 private:
     TMenuItem* ShowAndChoose(int X, int Y);
 
-    std::unique_ptr<TMenuItem> items_;      ///< a sub-item tree root with no component owner
-    TOwnedWindow window_;                   ///< hidden; made on first use
+    std::unique_ptr<TMenuItem> items_; ///< a sub-item tree root with no component owner
+    TOwnedWindow window_;              ///< hidden; made on first use
     bool autoPopup_ = true;
-    TComponent* popupComponent_ = nullptr;  ///< borrowed
-    bool showing_ = false;                  ///< a Popup is running
+    TComponent* popupComponent_ = nullptr; ///< borrowed
+    bool showing_ = false;                 ///< a Popup is running
     /// Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -18,13 +18,16 @@ std::wstring WidenAscii(const std::string& Text)
 
 } // namespace
 
-TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true) {}
+TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true)
+{
+}
 
 TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible)
     : TComponent(AOwner), window_([this](TMessage& Message) {
           WndProc(Message); // ends in DefaultHandler for what no override takes
           return true;
-      }), visible_(InitiallyVisible)
+      }),
+      visible_(InitiallyVisible)
 {
 }
 
@@ -353,7 +356,8 @@ void TWinControl::ApplyZOrder()
     for (TWinControl* child : controls_) {
         if (!child->window_)
             continue;
-        SetWindowPos(child->window_.Handle(), after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        SetWindowPos(child->window_.Handle(), after, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         after = child->window_.Handle();
     }
 }

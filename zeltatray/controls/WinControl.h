@@ -121,9 +121,9 @@ protected:
     /// The window class's own procedure (DefWindowProcW for a plain window).
     virtual void DefaultHandler(TMessage& Message);
     /// Called right after the window is made, before the child controls' windows.
-    virtual void HandleCreated() {}
+    virtual void HandleCreated() { }
     /// Called by DestroyHandle just before it destroys the window, while the object is still attached.
-    virtual void HandleDestroying() {}
+    virtual void HandleDestroying() { }
     /// The font child controls get through WM_SETFONT; the default is the parent's (0 for none).
     virtual HFONT ControlFont() const;
     /// True for a control whose window is top-level (a form), whose position is on the screen.
@@ -150,17 +150,17 @@ private:
     TWinControl* FindChildControl(HWND Wnd) const;
     void DestroyChildControls();
 
-    TOwnedWindow window_;                  ///< destroyed by DestroyHandle / the destructor
-    TWinControl* parent_ = nullptr;        ///< borrowed
-    std::vector<TWinControl*> controls_;   ///< borrowed: child controls, in tab order (destroyed with this one)
-    std::wstring caption_;   ///< kept in UTF-16, as the window holds it
+    TOwnedWindow window_;                ///< destroyed by DestroyHandle / the destructor
+    TWinControl* parent_ = nullptr;      ///< borrowed
+    std::vector<TWinControl*> controls_; ///< borrowed: child controls, in tab order (destroyed with this one)
+    std::wstring caption_;               ///< kept in UTF-16, as the window holds it
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
-    RECT givenBounds_{0, 0, 0, 0};   ///< left, top, width, height as last set from outside
-    TScaleRatio scale_;              ///< applied to givenBounds_ since
-    int tabOrder_ = -1;   ///< asked for while loading or before a parent was set
+    RECT givenBounds_{0, 0, 0, 0}; ///< left, top, width, height as last set from outside
+    TScaleRatio scale_;            ///< applied to givenBounds_ since
+    int tabOrder_ = -1;            ///< asked for while loading or before a parent was set
     bool visible_ = true;
 };
 

@@ -24,18 +24,18 @@ using TPropertySetter = std::function<void(TComponent& Instance, const TPropValu
 
 /// One published property or event of a registered class, as the reader applies it.
 struct TPropertyInfo {
-    std::string Name;   ///< may be nested: "Font.Height", "Icon.Data"
+    std::string Name;       ///< may be nested: "Font.Height", "Icon.Data"
     TPropertySetter Setter; ///< applies the stored value; raises EReadError for one it cannot apply
 };
 
 /// What the form reader knows of a class it may make or fill: its name, its parent class, its
 /// factory and its published rows.
 struct TComponentClassInfo {
-    std::string ClassName; ///< the class's name as a form text spells it ("TButton")
-    std::string ParentClassName;   ///< its properties are inherited; empty for none
+    std::string ClassName;       ///< the class's name as a form text spells it ("TButton")
+    std::string ParentClassName; ///< its properties are inherited; empty for none
     /// Makes an instance owned by Owner. Empty for a class that only serves as a root or a base.
     std::function<TComponent*(TComponent* Owner)> Factory;
-    std::vector<TPropertyInfo> Properties;   ///< in declared order
+    std::vector<TPropertyInfo> Properties; ///< in declared order
     /// Called for an object of this class read inside another one (the root for a top-level child),
     /// before its name and properties are set; the nearest class of the chain that has one places the
     /// object (TWinControl's places a control inside a control as its child). None: not placed.

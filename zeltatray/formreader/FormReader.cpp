@@ -28,7 +28,7 @@ const TComponentClassInfo* RootClass(TComponent* Root, const std::string& TextCl
 // being applied and runs the deferred references.
 class TFormTextReader {
 public:
-    explicit TFormTextReader(TComponent* Root) : root_(Root), context_(Root) {}
+    explicit TFormTextReader(TComponent* Root) : root_(Root), context_(Root) { }
 
     void Read(const TObjectText& Text)
     {
@@ -139,9 +139,9 @@ private:
         });
     }
 
-    TComponent* root_;                // borrowed
+    TComponent* root_; // borrowed
     TReaderContext context_;
-    std::vector<TComponent*> read_;   // borrowed (owned by the root), in creation order
+    std::vector<TComponent*> read_; // borrowed (owned by the root), in creation order
 };
 
 void ReadComponentText(TComponent* Root, const std::string& Text)

@@ -26,7 +26,7 @@ public:
     virtual void DoCreate() = 0;
 
 protected:
-    ~IFormRoot() = default;   ///< never destroyed through this interface
+    ~IFormRoot() = default; ///< never destroyed through this interface
 };
 
 } // namespace zelta

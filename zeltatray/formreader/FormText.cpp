@@ -55,7 +55,6 @@ bool IsIdentChar(char C)
     return IsIdentStart(C) || std::isdigit(static_cast<unsigned char>(C)) || C == '.';
 }
 
-
 class TTextParser {
 public:
     explicit TTextParser(const std::string& Text) : text_(Text)
@@ -243,7 +242,8 @@ private:
         int64_t value = 0;
         int digits = 0;
         for (;; ++digits) {
-            const int digit = hex ? HexDigit(Peek()) : (std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0' : -1);
+            const int digit =
+                hex ? HexDigit(Peek()) : (std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0' : -1);
             if (digit < 0)
                 break;
             if (value > (std::numeric_limits<int64_t>::max() - digit) / base)

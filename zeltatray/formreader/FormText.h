@@ -35,16 +35,16 @@ constexpr int MaxObjectNesting = 256;
 struct TPropertyText {
     std::string Name; ///< the property's name, maybe nested ("Font.Height")
     TPropValue Value; ///< the stored value
-    int Line; ///< the line of the text it is on (from 1), for messages
+    int Line;         ///< the line of the text it is on (from 1), for messages
 };
 
 /// One object of a form text, with its properties and the objects inside it, before anything is made.
 struct TObjectText {
-    std::string Name; ///< the object's name; may be empty
-    std::string ClassName; ///< the class to make it of ("TButton")
-    int Line = 0; ///< the line of the text its header is on (from 1)
+    std::string Name;                      ///< the object's name; may be empty
+    std::string ClassName;                 ///< the class to make it of ("TButton")
+    int Line = 0;                          ///< the line of the text its header is on (from 1)
     std::vector<TPropertyText> Properties; ///< its stored properties, in the text's order
-    std::vector<TObjectText> Children; ///< the objects inside it, in the text's order
+    std::vector<TObjectText> Children;     ///< the objects inside it, in the text's order
 
     /// How messages name the object: its name, or its class when it has none.
     const std::string& Label() const { return Name.empty() ? ClassName : Name; }

@@ -106,8 +106,8 @@ std::wstring Utf8ToWide(const std::string& Text)
 {
     if (Text.empty())
         return {};
-    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), static_cast<int>(Text.size()),
-                                           nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
     if (length <= 0)
         throw EReadError("Invalid UTF-8 text");
     std::wstring wide(static_cast<size_t>(length), L'\0');
@@ -124,7 +124,8 @@ std::string WideToCodePage(const std::wstring& Text, UINT CodePage)
     if (length <= 0)
         throw EReadError("Text cannot be converted to code page " + std::to_string(CodePage));
     std::string bytes(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Text.size()), bytes.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(CodePage, 0, Text.data(), static_cast<int>(Text.size()), bytes.data(), length, nullptr,
+                        nullptr);
     return bytes;
 }
 

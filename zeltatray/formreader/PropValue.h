@@ -12,7 +12,13 @@
 namespace zelta {
 
 /// The kinds of value a form text stores.
-enum class TValueKind { Integer, /**< a whole number */ String, /**< a quoted string */ Identifier, /**< a bare name */ Set, /**< [a, b] */ Binary /**< {hex} */ };
+enum class TValueKind {
+    Integer,
+    /**< a whole number */ String,
+    /**< a quoted string */ Identifier,
+    /**< a bare name */ Set,
+    /**< [a, b] */ Binary /**< {hex} */
+};
 
 /// One stored property value as read from the text.
 class TPropValue {
@@ -63,9 +69,9 @@ private:
 
     TValueKind kind_ = TValueKind::Integer;
     int64_t integer_ = 0;
-    std::string text_;                 ///< the string (UTF-8) or the identifier
-    std::vector<std::string> items_;   ///< set members
-    std::vector<uint8_t> bytes_;       ///< binary data
+    std::string text_;               ///< the string (UTF-8) or the identifier
+    std::vector<std::string> items_; ///< set members
+    std::vector<uint8_t> bytes_;     ///< binary data
 };
 
 } // namespace zelta

@@ -64,11 +64,20 @@ struct TStoredValue<std::wstring> {
 
 /// Readers for types that are aliases of plain integers, named in their rows.
 /// A colour: a name (clBtnFace, ...) or a number; EReadError otherwise.
-inline TColor ReadColor(const TPropValue& Value) { return Value.AsColor(); }
+inline TColor ReadColor(const TPropValue& Value)
+{
+    return Value.AsColor();
+}
 /// A character set: a name (RUSSIAN_CHARSET, ...) or a number; EReadError otherwise.
-inline BYTE ReadCharset(const TPropValue& Value) { return Value.AsCharset(); }
+inline BYTE ReadCharset(const TPropValue& Value)
+{
+    return Value.AsCharset();
+}
 /// A set of font styles ([fsBold, ...]); EReadError otherwise.
-inline TFontStyles ReadFontStyles(const TPropValue& Value) { return Value.AsFontStyles(); }
+inline TFontStyles ReadFontStyles(const TPropValue& Value)
+{
+    return Value.AsFontStyles();
+}
 
 namespace detail {
 
@@ -100,7 +109,7 @@ public:
     /// One published property or event: its stored name and how it is applied.
     struct TRow {
         std::string Name; ///< the name a form text stores it under ("Caption", "Font.Height")
-        TApply Apply; ///< applies the stored value to an instance
+        TApply Apply;     ///< applies the stored value to an instance
     };
 
     /// A property written through Setter, a member function of T or of a base with one parameter.
@@ -114,7 +123,8 @@ public:
         using P = typename S::Param;
         static_assert(std::is_base_of_v<typename S::Class, T>, "a row sets a property of the table's class");
         if constexpr (!std::is_null_pointer_v<decltype(Read)>) {
-            return Add(std::move(Name), [](T& instance, const TPropValue& v, TReaderContext&) { (instance.*Setter)(Read(v)); });
+            return Add(std::move(Name),
+                       [](T& instance, const TPropValue& v, TReaderContext&) { (instance.*Setter)(Read(v)); });
         } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<TComponent, std::remove_pointer_t<P>>) {
             return Add(Name, [Name](T& instance, const TPropValue& v, TReaderContext& context) {
                 std::string target = v.AsIdent();
@@ -149,9 +159,10 @@ public:
     TPropertyTable& Nested(const std::string& Prefix, Get get, const TPropertyTable<S>& Rows)
     {
         for (const auto& row : Rows.Rows())
-            Add(Prefix + "." + row.Name, [get, apply = row.Apply](T& instance, const TPropValue& v, TReaderContext& context) {
-                apply(get(instance), v, context);
-            });
+            Add(Prefix + "." + row.Name,
+                [get, apply = row.Apply](T& instance, const TPropValue& v, TReaderContext& context) {
+                    apply(get(instance), v, context);
+                });
         return *this;
     }
 

@@ -17,7 +17,7 @@ namespace zelta {
 class TReaderContext {
 public:
     /// A context for reading into Root, which the caller owns and keeps alive meanwhile.
-    explicit TReaderContext(TComponent* Root) : root_(Root) {}
+    explicit TReaderContext(TComponent* Root) : root_(Root) { }
     TReaderContext(const TReaderContext&) = delete;
     TReaderContext& operator=(const TReaderContext&) = delete;
 
@@ -45,11 +45,11 @@ private:
 
     struct TDeferred {
         std::function<void()> Action;
-        std::string Where;   ///< "Object.Property", for the error message
+        std::string Where; ///< "Object.Property", for the error message
     };
 
-    TComponent* root_;              ///< borrowed
-    std::string where_;             ///< the property being applied now
+    TComponent* root_;  ///< borrowed
+    std::string where_; ///< the property being applied now
     std::vector<TDeferred> deferred_;
 };
 

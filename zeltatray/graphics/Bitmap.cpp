@@ -39,7 +39,9 @@ DIBSECTION ReadDibSection(HBITMAP bitmap)
 
 } // namespace
 
-TBitmapDC::TBitmapDC(HBITMAP Bitmap) : dc_(NewMemoryDC()), select_(dc_.get(), Bitmap) {}
+TBitmapDC::TBitmapDC(HBITMAP Bitmap) : dc_(NewMemoryDC()), select_(dc_.get(), Bitmap)
+{
+}
 
 TBitmapHandle CreateColorBitmap(int Width, int Height)
 {
@@ -48,7 +50,7 @@ TBitmapHandle CreateColorBitmap(int Width, int Height)
     info.bmiHeader.biWidth = Width;
     info.bmiHeader.biHeight = Height;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;   // no alpha channel: GDI and the image list treat every pixel alike
+    info.bmiHeader.biBitCount = 24; // no alpha channel: GDI and the image list treat every pixel alike
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     TBitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));

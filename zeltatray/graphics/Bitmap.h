@@ -18,7 +18,7 @@ namespace zelta {
 /// new area with the canvas brush colour.
 class TBitmap : public TPersistent {
 public:
-    TBitmap() : canvas_(*this) {}
+    TBitmap() : canvas_(*this) { }
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
@@ -58,7 +58,7 @@ public:
     void Assign(const TPersistent* Source) override;
 
 private:
-    TBitmapHandle handle_;   ///< owned
+    TBitmapHandle handle_; ///< owned
     int width_ = 0;
     int height_ = 0;
     bool transparent_ = false;
@@ -98,7 +98,7 @@ public:
     HDC get() const { return dc_.get(); }
 
 private:
-    TCanvas& canvas_;   ///< borrowed: the bitmap's own canvas
+    TCanvas& canvas_; ///< borrowed: the bitmap's own canvas
     TBitmapDC dc_;
 };
 

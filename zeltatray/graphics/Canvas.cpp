@@ -116,7 +116,7 @@ void TCanvas::Draw(int X, int Y, const TBitmap& Graphic)
     };
     WithDC([&](HDC dc) {
         if (&Graphic == bitmap_) {
-            copy(dc, dc);   // a bitmap cannot be selected into two DCs at once
+            copy(dc, dc); // a bitmap cannot be selected into two DCs at once
             return;
         }
         const TBitmapDC source(Graphic.Handle());

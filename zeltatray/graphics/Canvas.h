@@ -29,7 +29,7 @@ public:
 
 private:
     TColor color_ = clWhite;
-    mutable TBrushHandle handle_;   ///< owned; made on demand
+    mutable TBrushHandle handle_; ///< owned; made on demand
 };
 
 class TBitmap;
@@ -39,7 +39,7 @@ class TBitmap;
 class TCanvas {
 public:
     /// A canvas over Dc, which the caller owns and keeps alive while the canvas is used.
-    explicit TCanvas(HDC Dc) : dc_(Dc) {}
+    explicit TCanvas(HDC Dc) : dc_(Dc) { }
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
@@ -78,14 +78,14 @@ public:
 private:
     friend class TBitmap;
     friend class TBitmapPaint;
-    explicit TCanvas(const TBitmap& Owner) : bitmap_(&Owner) {}
+    explicit TCanvas(const TBitmap& Owner) : bitmap_(&Owner) { }
 
     template <typename Action>
     auto WithDC(Action&& action) const;
 
-    HDC dc_ = nullptr;                   ///< borrowed; used when the canvas has no bitmap
-    const TBitmap* bitmap_ = nullptr;    ///< borrowed: the bitmap owning this canvas
-    HDC heldDc_ = nullptr;               ///< borrowed from a TBitmapPaint while one is open
+    HDC dc_ = nullptr;                ///< borrowed; used when the canvas has no bitmap
+    const TBitmap* bitmap_ = nullptr; ///< borrowed: the bitmap owning this canvas
+    HDC heldDc_ = nullptr;            ///< borrowed from a TBitmapPaint while one is open
     TBrush brush_;
     TFont font_;
 };

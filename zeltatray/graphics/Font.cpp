@@ -22,9 +22,15 @@ void TFont::SetHeight(int Value)
     Changed();
 }
 
-int TFont::Size() const { return -MulDiv(height_, 72, 96); }
+int TFont::Size() const
+{
+    return -MulDiv(height_, 72, 96);
+}
 
-void TFont::SetSize(int Value) { SetHeight(-MulDiv(Value, 96, 72)); }
+void TFont::SetSize(int Value)
+{
+    SetHeight(-MulDiv(Value, 96, 72));
+}
 
 void TFont::SetStyle(TFontStyles Value)
 {
@@ -95,7 +101,7 @@ void TFont::Assign(const TPersistent* Source)
 
 void TFont::Changed()
 {
-    handle_.reset();   // remade with the new values on next use
+    handle_.reset(); // remade with the new values on next use
     Raise(OnChange, this);
 }
 

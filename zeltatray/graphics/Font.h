@@ -12,7 +12,12 @@
 namespace zelta {
 
 /// A font's style bits.
-enum TFontStyle : unsigned { fsBold = 1, /**< bold (FW_BOLD) */ fsItalic = 2, /**< italic */ fsUnderline = 4, /**< underlined */ fsStrikeOut = 8 /**< struck out */ };
+enum TFontStyle : unsigned {
+    fsBold = 1,
+    /**< bold (FW_BOLD) */ fsItalic = 2,
+    /**< italic */ fsUnderline = 4,
+    /**< underlined */ fsStrikeOut = 8 /**< struck out */
+};
 /// A set of TFontStyle bits, or'ed together; 0 for a regular font.
 using TFontStyles = unsigned;
 
@@ -68,7 +73,7 @@ private:
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
     BYTE charset_ = DEFAULT_CHARSET;
-    mutable TFontHandle handle_;   ///< owned; made on demand
+    mutable TFontHandle handle_; ///< owned; made on demand
 };
 
 } // namespace zelta

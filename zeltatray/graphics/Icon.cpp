@@ -16,12 +16,12 @@ namespace {
 #pragma pack(push, 1)
 struct TIconDir {
     WORD Reserved;
-    WORD Type;   // 1 for icons
+    WORD Type; // 1 for icons
     WORD Count;
 };
 struct TIconDirEntry {
-    BYTE Width;   // 0 means 256
-    BYTE Height;  // 0 means 256
+    BYTE Width;  // 0 means 256
+    BYTE Height; // 0 means 256
     BYTE ColorCount;
     BYTE Reserved;
     WORD Planes;
@@ -68,7 +68,8 @@ TIconImage ChooseIconImage(const std::vector<uint8_t>& data, SIZE want)
         const int width = entry.Width ? entry.Width : 256;
         const int height = entry.Height ? entry.Height : 256;
         const int distance = std::abs(width - wantX) + std::abs(height - wantY);
-        if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && entry.BitCount > best.BitCount)) {
+        if (bestDistance < 0 || distance < bestDistance ||
+            (distance == bestDistance && entry.BitCount > best.BitCount)) {
             best = entry;
             bestDistance = distance;
         }
@@ -83,8 +84,8 @@ TIconHandle CreateIconFromData(const std::vector<uint8_t>& data, SIZE want)
         want = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
     const TIconImage image = ChooseIconImage(data, want);
     // Size 0 x 0: the image's own size, not stretched to a system size.
-    TIconHandle icon(CreateIconFromResourceEx(const_cast<PBYTE>(image.Bits), image.Size, TRUE, 0x00030000, 0, 0,
-                                              LR_DEFAULTCOLOR));
+    TIconHandle icon(
+        CreateIconFromResourceEx(const_cast<PBYTE>(image.Bits), image.Size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR));
     if (!icon)
         throw EReadError("Icon image cannot be read");
     return icon;
@@ -204,9 +205,9 @@ TIconHandle TIcon::Load(const TLoadSource& Source) const
     if (!icon) {
         const DWORD code = GetLastError();
         const std::string reason = SystemErrorText(code);
-        const std::string what = Source.FromFile          ? "file '" + FromWide(Source.Name) + "'"
-                                 : Source.Name.empty()    ? "resource " + std::to_string(Source.Id)
-                                                          : "resource " + FromWide(Source.Name);
+        const std::string what = Source.FromFile ? "file '" + FromWide(Source.Name) + "'"
+            : Source.Name.empty()                ? "resource " + std::to_string(Source.Id)
+                                                 : "resource " + FromWide(Source.Name);
         throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
     }
     return icon;
@@ -247,9 +248,15 @@ SIZE TIcon::Size() const
     return icon ? IconSize(icon) : SIZE{0, 0};
 }
 
-int TIcon::Width() const { return Size().cx; }
+int TIcon::Width() const
+{
+    return Size().cx;
+}
 
-int TIcon::Height() const { return Size().cy; }
+int TIcon::Height() const
+{
+    return Size().cy;
+}
 
 void TIcon::Assign(const TPersistent* Source)
 {
@@ -284,11 +291,11 @@ void TIcon::Changed()
 
 HICON CopyStockIcon(LPCWSTR Id)
 {
-    const HICON shared = LoadIconW(nullptr, Id);   // shared by the system: never destroyed
+    const HICON shared = LoadIconW(nullptr, Id); // shared by the system: never destroyed
     if (!shared)
         return nullptr;
     TIconHandle copy(CopyIcon(shared));
-    return copy.release();   // the caller owns it from here
+    return copy.release(); // the caller owns it from here
 }
 
 HICON CopyStockIcon(LPCSTR Id)

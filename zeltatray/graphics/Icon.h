@@ -93,9 +93,9 @@ private:
     TIconHandle Load(const TLoadSource& Source) const;
     void Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source = std::nullopt);
 
-    std::vector<uint8_t> data_;    ///< icon-file data; empty when the picture is only a handle
-    mutable TIconHandle handle_;   ///< owned; made from data_ on demand
-    std::optional<TLoadSource> source_;   ///< set while the picture is one loaded from a file or resource
+    std::vector<uint8_t> data_;         ///< icon-file data; empty when the picture is only a handle
+    mutable TIconHandle handle_;        ///< owned; made from data_ on demand
+    std::optional<TLoadSource> source_; ///< set while the picture is one loaded from a file or resource
     SIZE handleSize_{0, 0};
 };
 

@@ -17,15 +17,18 @@ struct TPixels {
     int Width = 0;
     int Height = 0;
 
-    DWORD& At(int x, int y) { return Bits[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]; }
+    DWORD& At(int x, int y)
+    {
+        return Bits[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)];
+    }
 };
 
 TPixels MakePixels(int Width, int Height)
 {
     BITMAPINFO info = TopDownInfo32(Width, Height);
     void* bits = nullptr;
-    TPixels pixels{TBitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)), nullptr,
-                   Width, Height};
+    TPixels pixels{TBitmapHandle(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0)), nullptr, Width,
+                   Height};
     if (pixels.Bitmap)
         pixels.Bits = static_cast<DWORD*>(bits);
     return pixels;
@@ -104,7 +107,7 @@ TIconHandle CreateScaledIcon(HICON Icon, int Width, int Height)
     const TBitmapHandle mask(info.hbmMask);
     BITMAP shape{};
     const bool shrinking = colour && GetObjectW(colour.get(), sizeof shape, &shape) && Width <= shape.bmWidth &&
-                           Height <= shape.bmHeight && (Width < shape.bmWidth || Height < shape.bmHeight);
+        Height <= shape.bmHeight && (Width < shape.bmWidth || Height < shape.bmHeight);
     if (!shrinking)
         return TIconHandle(static_cast<HICON>(CopyImage(Icon, IMAGE_ICON, Width, Height, 0)));
 

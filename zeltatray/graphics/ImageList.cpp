@@ -21,7 +21,10 @@ TBitmapHandle CreateOpaqueMask(int width, int height)
     return mask;
 }
 
-[[noreturn]] void ThrowInvalidImageSize() { throw EInvalidOperation("Invalid image size"); }
+[[noreturn]] void ThrowInvalidImageSize()
+{
+    throw EInvalidOperation("Invalid image size");
+}
 
 // An icon's colour and mask halves drawn at Width x Height.
 struct TFittedIcon {
@@ -88,7 +91,10 @@ TCustomImageList::TCustomImageList(TComponent* AOwner, int Width, int Height)
         RaiseLastOSError("Cannot create an image list");
 }
 
-int TCustomImageList::Count() const { return ComCtl().ImageListGetImageCount(list_.get()); }
+int TCustomImageList::Count() const
+{
+    return ComCtl().ImageListGetImageCount(list_.get());
+}
 
 int TCustomImageList::AddWithMask(HBITMAP Colour, HBITMAP Mask)
 {
@@ -188,8 +194,8 @@ DWORD ReadComCtlVersion()
         return unknown;
     }
     using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
-    const auto getVersion = reinterpret_cast<TDllGetVersion>(
-        reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
+    const auto getVersion =
+        reinterpret_cast<TDllGetVersion>(reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
     DLLVERSIONINFO info{};
     info.cbSize = sizeof info;
     if (!getVersion || FAILED(getVersion(&info)))

@@ -28,7 +28,7 @@ void DrawIconFitted(HDC Dc, const TIcon& Icon, int Width, int Height);
 class TCustomImageList : public TComponent {
 public:
     /// A 16x16 list.
-    explicit TCustomImageList(TComponent* AOwner) : TCustomImageList(AOwner, 16, 16) {}
+    explicit TCustomImageList(TComponent* AOwner) : TCustomImageList(AOwner, 16, 16) { }
     /// A list of Width x Height images (pixels). Raises EOSError when the system cannot make the list.
     TCustomImageList(TComponent* AOwner, int Width, int Height);
 
@@ -70,7 +70,7 @@ private:
 
     int width_;
     int height_;
-    TImageListHandle list_;   ///< owned
+    TImageListHandle list_; ///< owned
     uint32_t changes_ = 0;
 };
 

@@ -14,8 +14,8 @@ constexpr UINT kDesignDpi = 96;
 
 /// The size of a notification-area picture and the DPI it is for.
 struct TIconMetrics {
-    int Width = 16; ///< in pixels
-    int Height = 16; ///< in pixels
+    int Width = 16;        ///< in pixels
+    int Height = 16;       ///< in pixels
     UINT Dpi = kDesignDpi; ///< the DPI the size is for (96 is 100%)
 
     /// Equal when size and DPI are.

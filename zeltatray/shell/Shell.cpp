@@ -17,8 +17,9 @@ HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
 {
     using TGetRect = HRESULT(WINAPI*)(const TNotifyIconIdentifier*, RECT*);
     HMODULE shell = GetModuleHandleW(L"shell32.dll"); // loaded: Shell_NotifyIconW is imported from it
-    const auto getRect = shell ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconGetRect")))
-                               : nullptr;
+    const auto getRect = shell
+        ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconGetRect")))
+        : nullptr;
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 

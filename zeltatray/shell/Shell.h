@@ -21,30 +21,32 @@ namespace zelta {
 /// _WIN32_IE or NTDDI_VERSION settings of the including program.
 struct TNotifyIconData {
     DWORD cbSize; ///< the record's size in bytes: sizeof(TNotifyIconData)
-    HWND hWnd; ///< the window the icon's callbacks go to
-    UINT uID; ///< the icon's number for that window
-    UINT uFlags; ///< which members the send carries (NIF_MESSAGE, NIF_ICON, NIF_TIP, NIF_STATE, NIF_INFO, NIF_GUID, NIF_SHOWTIP)
+    HWND hWnd;    ///< the window the icon's callbacks go to
+    UINT uID;     ///< the icon's number for that window
+    UINT
+        uFlags; ///< which members the send carries (NIF_MESSAGE, NIF_ICON, NIF_TIP, NIF_STATE, NIF_INFO, NIF_GUID, NIF_SHOWTIP)
     UINT uCallbackMessage; ///< the message the callbacks come as
-    HICON hIcon; ///< the picture, borrowed for the call (the shell copies it)
-    WCHAR szTip[128]; ///< the tip, zero-terminated: at most 127 UTF-16 units
-    DWORD dwState; ///< NIS_HIDDEN or NIS_SHAREDICON, where dwStateMask has it
-    DWORD dwStateMask; ///< which bits of dwState are set
+    HICON hIcon;           ///< the picture, borrowed for the call (the shell copies it)
+    WCHAR szTip[128];      ///< the tip, zero-terminated: at most 127 UTF-16 units
+    DWORD dwState;         ///< NIS_HIDDEN or NIS_SHAREDICON, where dwStateMask has it
+    DWORD dwStateMask;     ///< which bits of dwState are set
     WCHAR szInfo[256]; ///< the balloon's text, zero-terminated: at most 255 UTF-16 units; empty takes the balloon away
     union {
-        UINT uTimeout; ///< the balloon's time in milliseconds (the shell keeps it between 10 and 30 s; ignored since Vista)
+        UINT
+            uTimeout; ///< the balloon's time in milliseconds (the shell keeps it between 10 and 30 s; ignored since Vista)
         UINT uVersion; ///< with NIM_SETVERSION: 0, NOTIFYICON_VERSION (3) or NOTIFYICON_VERSION_4 (4)
     };
     WCHAR szInfoTitle[64]; ///< the balloon's title, zero-terminated: at most 63 UTF-16 units
-    DWORD dwInfoFlags; ///< the balloon's picture and options (NIIF_*)
-    GUID guidItem; ///< the icon's GUID, with NIF_GUID
-    HICON hBalloonIcon; ///< the balloon's own picture, with NIIF_USER; borrowed for the call
+    DWORD dwInfoFlags;     ///< the balloon's picture and options (NIIF_*)
+    GUID guidItem;         ///< the icon's GUID, with NIF_GUID
+    HICON hBalloonIcon;    ///< the balloon's own picture, with NIIF_USER; borrowed for the call
 };
 
 /// What Shell_NotifyIconGetRect is asked about: the icon by window and number, or by GUID.
 struct TNotifyIconIdentifier {
-    DWORD cbSize; ///< the record's size in bytes
-    HWND hWnd; ///< the icon's window, when guidItem is GUID_NULL
-    UINT uID; ///< the icon's number for that window
+    DWORD cbSize;  ///< the record's size in bytes
+    HWND hWnd;     ///< the icon's window, when guidItem is GUID_NULL
+    UINT uID;      ///< the icon's number for that window
     GUID guidItem; ///< the icon's GUID, or GUID_NULL to name it by window and number
 };
 

@@ -4,7 +4,8 @@
 
 namespace zelta {
 
-TIconRef::TIconRef(const TZeltaTrayIcon& Icon) : key_(TIconKey{TrayHandler ? TrayHandler->Window() : nullptr, Icon.TrayId()})
+TIconRef::TIconRef(const TZeltaTrayIcon& Icon)
+    : key_(TIconKey{TrayHandler ? TrayHandler->Window() : nullptr, Icon.TrayId()})
 {
 }
 
@@ -37,7 +38,9 @@ void TShellRecorder::InstallInput()
         const TShiftState bit = Key == VK_SHIFT ? ssShift : Key == VK_CONTROL ? ssCtrl : Key == VK_MENU ? ssAlt : 0;
         return (*keys_ & bit) ? static_cast<SHORT>(0x8000) : SHORT{0};
     };
-    Shell().GetDoubleClickTime = [this] { return doubleClickTime_ ? *doubleClickTime_ : previous_.GetDoubleClickTime(); };
+    Shell().GetDoubleClickTime = [this] {
+        return doubleClickTime_ ? *doubleClickTime_ : previous_.GetDoubleClickTime();
+    };
 }
 
 bool TShellRecorder::NotifyIcon(DWORD Message, const TNotifyIconData& Data)
@@ -78,7 +81,8 @@ void TShellRecorder::Remember(const TShellSend& Send)
     ApplySend(Send, *icon);
     TBalloon balloon;
     if (BalloonOf(Send, balloon)) {
-        auto last = std::find_if(balloons_.begin(), balloons_.end(), [&](const auto& b) { return b.first == Send.Key; });
+        auto last =
+            std::find_if(balloons_.begin(), balloons_.end(), [&](const auto& b) { return b.first == Send.Key; });
         if (last != balloons_.end())
             last->second = balloon;
         else

@@ -34,13 +34,13 @@ public:
     /// The icon by its component (the shell's key of it now).
     TIconRef(const TZeltaTrayIcon& Icon);
     /// The icon by the shell's key: window and number.
-    TIconRef(const TIconKey& Key) : key_(Key) {}
+    TIconRef(const TIconKey& Key) : key_(Key) { }
     /// The icon of something the recorder answered (Icons(), FindIcon).
-    TIconRef(const TShownIcon& Icon) : key_(Icon.Key) {}
+    TIconRef(const TShownIcon& Icon) : key_(Icon.Key) { }
     /// The icon by its tip, in the program's code page: the first held icon that shows exactly Tip.
-    TIconRef(std::string Tip) : tip_(std::move(Tip)) {}
+    TIconRef(std::string Tip) : tip_(std::move(Tip)) { }
     /// The icon by its tip, as a C string.
-    TIconRef(const char* Tip) : tip_(Tip) {}
+    TIconRef(const char* Tip) : tip_(Tip) { }
 
     /// The key it names the icon by; empty when it names it by tip.
     const std::optional<TIconKey>& Key() const { return key_; }
@@ -95,8 +95,8 @@ public:
 
     /// Input reads: the previous seam's until fed, then these answers.
     void FeedCursor(int X, int Y);
-    void FeedCursorFailure();                ///< GetCursorPos answers false
-    void FeedKeys(TShiftState Held);         ///< any of ssShift, ssCtrl, ssAlt
+    void FeedCursorFailure();        ///< GetCursorPos answers false
+    void FeedKeys(TShiftState Held); ///< any of ssShift, ssCtrl, ssAlt
     /// GetDoubleClickTime answers Ms milliseconds.
     void FeedDoubleClickTime(UINT Ms);
 
@@ -107,7 +107,7 @@ private:
     bool TakeRefusal(DWORD Message);
     void InstallInput();
 
-    TShellApi previous_;   ///< put back by the destructor
+    TShellApi previous_; ///< put back by the destructor
     TShellAnswer answer_;
     std::vector<TShellSend> sends_;
     std::vector<TShownIcon> icons_;

@@ -51,10 +51,9 @@ bool TTrayDriver::Click(const TIconRef& Icon)
 
 bool TTrayDriver::DoubleClick(const TIconRef& Icon)
 {
-    const bool sent =
-        VersionOf(Icon) >= 4
-            ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT, WM_LBUTTONDBLCLK, WM_LBUTTONUP, NIN_SELECT})
-            : Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
+    const bool sent = VersionOf(Icon) >= 4
+        ? Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT, WM_LBUTTONDBLCLK, WM_LBUTTONUP, NIN_SELECT})
+        : Raise(Icon, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
     if (sent)
         EndDoubleClickWait(Icon);
     return sent;

@@ -39,11 +39,20 @@ int Coordinate(int64_t Value)
 // ---------------------------------------------------------------------------------------------
 // Offset options
 
-void TOffsetOptions::SetOffsetX(int32_t Value) { Store(offsetX_, Value); }
+void TOffsetOptions::SetOffsetX(int32_t Value)
+{
+    Store(offsetX_, Value);
+}
 
-void TOffsetOptions::SetOffsetY(int32_t Value) { Store(offsetY_, Value); }
+void TOffsetOptions::SetOffsetY(int32_t Value)
+{
+    Store(offsetY_, Value);
+}
 
-void TOffsetOptions::SetLineDistance(int32_t Value) { Store(lineDistance_, Value); }
+void TOffsetOptions::SetLineDistance(int32_t Value)
+{
+    Store(lineDistance_, Value);
+}
 
 void TOffsetOptions::Store(int32_t& Field, int32_t Value)
 {
@@ -81,7 +90,9 @@ std::string FirstLine(const std::string& S)
     return S.substr(0, S.find(kLineBreak));
 }
 
-TTextTrayIcon::TTextTrayIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, false) {}
+TTextTrayIcon::TTextTrayIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, false)
+{
+}
 
 TTextTrayIcon::TTextTrayIcon(TComponent* AOwner, bool WantsDefaultBackgroundWhileConstructing)
     : TZeltaTrayIcon(AOwner, false) // the answer of WantsDefaultIcon below, which the base cannot call yet
@@ -313,7 +324,7 @@ namespace {
 bool SameFont(const TFont& A, const TFont& B, int Height)
 {
     return A.Name() == B.Name() && A.Height() == Height && A.Style() == B.Style() && A.Color() == B.Color() &&
-           A.Charset() == B.Charset();
+        A.Charset() == B.Charset();
 }
 
 } // namespace
@@ -330,8 +341,8 @@ void TTextTrayIcon::PaintText()
     textBitmap_->SetTransparent(false); // as a fresh square; merging with a background sets it
     textBitmap_->SetTransparentColor(clDefault);
     // The font's height is pixels at 96 DPI, drawn scaled to the square's DPI.
-    const int fontHeight = static_cast<int>(
-        std::clamp<int64_t>(ScaleToDpi(font_->Height(), square.Dpi), INT_MIN / 2, INT_MAX / 2));
+    const int fontHeight =
+        static_cast<int>(std::clamp<int64_t>(ScaleToDpi(font_->Height(), square.Dpi), INT_MIN / 2, INT_MAX / 2));
     if (fontChanged_ || !SameFont(canvas.Font(), *font_, fontHeight)) {
         canvas.Font().Assign(font_.get());
         canvas.Font().SetHeight(fontHeight);

@@ -161,16 +161,16 @@ private:
     void DrawLines(TCanvas& Canvas, const TIconMetrics& Square);
 
     /// Fields, in the order the component declares them.
-    std::unique_ptr<TFont> font_;                 ///< owned
+    std::unique_ptr<TFont> font_; ///< owned
     TColor color_ = clBtnFace;
     TColor transparentColor_ = clNone;
     bool border_ = false;
     TColor borderColor_ = clBlack;
     std::string text_;
-    std::unique_ptr<TBitmap> textBitmap_;         ///< owned
-    std::unique_ptr<TOffsetOptions> options_;     ///< owned
-    std::unique_ptr<TIcon> backgroundIcon_;       ///< owned
-    bool fontChanged_ = true;                     ///< Font changed since TextBitmap's canvas copied it
+    std::unique_ptr<TBitmap> textBitmap_;     ///< owned
+    std::unique_ptr<TOffsetOptions> options_; ///< owned
+    std::unique_ptr<TIcon> backgroundIcon_;   ///< owned
+    bool fontChanged_ = true;                 ///< Font changed since TextBitmap's canvas copied it
 };
 
 } // namespace zelta

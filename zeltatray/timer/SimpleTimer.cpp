@@ -69,7 +69,9 @@ UINT_PTR TSimpleTimer::NextIdent()
     return last;
 }
 
-TSimpleTimer::TSimpleTimer() : TSimpleTimer(1000, nullptr) {}
+TSimpleTimer::TSimpleTimer() : TSimpleTimer(1000, nullptr)
+{
+}
 
 TSimpleTimer::TSimpleTimer(uint32_t Period, TNotifyEvent Handler) : ident_(NextIdent()), period_(Period)
 {

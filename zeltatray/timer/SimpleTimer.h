@@ -55,7 +55,7 @@ void SimpleTimerShutdown();
 class TSimpleTimer : public TObject {
 public:
     /// A timer of 1000 ms with no OnElapsed, not active. Raises EOSError when the shared window cannot be made.
-    TSimpleTimer();                                    // Period 1000, no OnElapsed
+    TSimpleTimer(); // Period 1000, no OnElapsed
     /// A timer of Period milliseconds that raises Handler on each tick once Active; not active yet.
     TSimpleTimer(uint32_t Period, TNotifyEvent Handler); // the CreateWith initialization
     /// The same as the constructor, on the heap.

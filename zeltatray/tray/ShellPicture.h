@@ -41,12 +41,12 @@ public:
 private:
     static bool ShellMisreadsMask(HICON Picture);
 
-    HICON source_ = nullptr;     ///< borrowed: the handle the copy was made for
+    HICON source_ = nullptr; ///< borrowed: the handle the copy was made for
     bool stale_ = true;
-    TIconHandle copy_;           ///< owned; 0 when the picture goes as it is
-    TIconHandle retired_;        ///< owned: the previous copy, until the next send has returned
-    HICON expected_ = nullptr;   ///< borrowed: a picture whose width is known, until it is checked
-    int expectedWidth_ = 0;      ///< the width expected_ was made at, pixels
+    TIconHandle copy_;         ///< owned; 0 when the picture goes as it is
+    TIconHandle retired_;      ///< owned: the previous copy, until the next send has returned
+    HICON expected_ = nullptr; ///< borrowed: a picture whose width is known, until it is checked
+    int expectedWidth_ = 0;    ///< the width expected_ was made at, pixels
 };
 
 } // namespace zelta

@@ -62,7 +62,7 @@ private:
     template <class Action>
     void ForEachIcon(Action&& Act);
 
-    std::unordered_map<UINT, TZeltaTrayIcon*> icons_;      ///< borrowed; each icon unregisters itself
+    std::unordered_map<UINT, TZeltaTrayIcon*> icons_; ///< borrowed; each icon unregisters itself
     TIconMetrics metrics_ = SmallIconMetrics(TaskbarDpi());
 };
 

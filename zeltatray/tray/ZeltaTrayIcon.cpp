@@ -381,42 +381,43 @@ namespace {
 TComponentClassInfo TrayIconClass()
 {
     using T = TZeltaTrayIcon;
-    TComponentClassInfo info =
-        ComponentClass("TZeltaTrayIcon", "TComponent",
-                       TPropertyTable<T>()
-                           .Ignored("Left") // the designer's position of the component
-                           .Ignored("Top")
-                           .Property<&T::SetDesignPreview>("DesignPreview")
-                           .Property<&T::SetIconList>("IconList")
-                           .Property<&T::SetCycleIcons>("CycleIcons")
-                           .Property<&T::SetCycleInterval>("CycleInterval")
-                           .Property<&T::SetEnabled>("Enabled")
-                           .Property<&T::SetHint>("Hint")
-                           .Property<&T::SetShowHint>("ShowHint")
-                           // Into the component's own icon, whose change notice updates the tray.
-                           .Custom("Icon.Data", [](T& icon, const TPropValue& v, TReaderContext&) { icon.Icon()->LoadFromData(v.Bytes()); })
-                           .Property<&T::SetIconVisible>("IconVisible")
-                           .Property<&T::SetIconIndex>("IconIndex")
-                           .Property<&T::SetPopupMenu>("PopupMenu")
-                           .Property<&T::SetLeftPopup>("LeftPopup")
-                           .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
-                           .Property<&T::SetMinimizeToTray>("MinimizeToTray")
-                           .Event<&T::OnClick>("OnClick")
-                           .Event<&T::OnDblClick>("OnDblClick")
-                           .Event<&T::OnMouseDown>("OnMouseDown")
-                           .Event<&T::OnMouseUp>("OnMouseUp")
-                           .Event<&T::OnMouseMove>("OnMouseMove")
-                           .Event<&T::OnMouseEnter>("OnMouseEnter")
-                           .Event<&T::OnMouseExit>("OnMouseExit")
-                           .Event<&T::OnCycle>("OnCycle")
-                           .Event<&T::OnBalloonHintShow>("OnBalloonHintShow")
-                           .Event<&T::OnBalloonHintHide>("OnBalloonHintHide")
-                           .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
-                           .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
-                           .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
-                           .Event<&T::OnStartup>("OnStartup")
-                           .Event<&T::OnSelect>("OnSelect")
-                           .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
+    TComponentClassInfo info = ComponentClass(
+        "TZeltaTrayIcon", "TComponent",
+        TPropertyTable<T>()
+            .Ignored("Left") // the designer's position of the component
+            .Ignored("Top")
+            .Property<&T::SetDesignPreview>("DesignPreview")
+            .Property<&T::SetIconList>("IconList")
+            .Property<&T::SetCycleIcons>("CycleIcons")
+            .Property<&T::SetCycleInterval>("CycleInterval")
+            .Property<&T::SetEnabled>("Enabled")
+            .Property<&T::SetHint>("Hint")
+            .Property<&T::SetShowHint>("ShowHint")
+            // Into the component's own icon, whose change notice updates the tray.
+            .Custom("Icon.Data",
+                    [](T& icon, const TPropValue& v, TReaderContext&) { icon.Icon()->LoadFromData(v.Bytes()); })
+            .Property<&T::SetIconVisible>("IconVisible")
+            .Property<&T::SetIconIndex>("IconIndex")
+            .Property<&T::SetPopupMenu>("PopupMenu")
+            .Property<&T::SetLeftPopup>("LeftPopup")
+            .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
+            .Property<&T::SetMinimizeToTray>("MinimizeToTray")
+            .Event<&T::OnClick>("OnClick")
+            .Event<&T::OnDblClick>("OnDblClick")
+            .Event<&T::OnMouseDown>("OnMouseDown")
+            .Event<&T::OnMouseUp>("OnMouseUp")
+            .Event<&T::OnMouseMove>("OnMouseMove")
+            .Event<&T::OnMouseEnter>("OnMouseEnter")
+            .Event<&T::OnMouseExit>("OnMouseExit")
+            .Event<&T::OnCycle>("OnCycle")
+            .Event<&T::OnBalloonHintShow>("OnBalloonHintShow")
+            .Event<&T::OnBalloonHintHide>("OnBalloonHintHide")
+            .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
+            .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
+            .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
+            .Event<&T::OnStartup>("OnStartup")
+            .Event<&T::OnSelect>("OnSelect")
+            .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
     info.Factory = MakeComponent<T>;
     return info;
 }

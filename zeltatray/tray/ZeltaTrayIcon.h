@@ -26,7 +26,12 @@ class TPopupMenu;
 class TZeltaTrayIcon;
 
 /// The standard picture of a balloon (NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR).
-enum TBalloonIconKind : uint8_t { bikNone = 0, /**< no picture */ bikInfo = 1, /**< information */ bikWarning = 2, /**< warning */ bikError = 3 /**< error */ };
+enum TBalloonIconKind : uint8_t {
+    bikNone = 0,
+    /**< no picture */ bikInfo = 1,
+    /**< information */ bikWarning = 2,
+    /**< warning */ bikError = 3 /**< error */
+};
 
 /// What a balloon may ask of the shell beyond its texts, standard picture and display time.
 struct TBalloonOptions {
@@ -51,7 +56,7 @@ enum TIconRectSource : uint8_t {
 /// Where an icon is on screen (TZeltaTrayIcon::IconRect), and who said so.
 struct TIconRect {
     TIconRectSource Source = irsUnknown; ///< who gave Rect
-    RECT Rect{0, 0, 0, 0}; ///< screen coordinates, in pixels
+    RECT Rect{0, 0, 0, 0};               ///< screen coordinates, in pixels
 };
 
 /// A step of the icon animation; NextIndex is the image of the list about to be shown.
@@ -387,13 +392,13 @@ private:
 
     /// Fields, in the order the component declares them.
     bool enabled_ = true;
-    std::unique_ptr<TIcon> icon_;             ///< owned; created once, never replaced
-    TShellPicture shellPicture_;              ///< what the shell is handed for icon_'s picture
+    std::unique_ptr<TIcon> icon_; ///< owned; created once, never replaced
+    TShellPicture shellPicture_;  ///< what the shell is handed for icon_'s picture
     UINT trayId_ = 0;
     bool iconVisible_ = false;
     std::string hint_;
     bool showHint_ = true;
-    TPopupMenu* popupMenu_ = nullptr;         ///< borrowed
+    TPopupMenu* popupMenu_ = nullptr; ///< borrowed
     bool leftPopup_ = false;
     bool minimizeToTray_ = false;
     bool clickPending_ = false;
@@ -413,12 +418,12 @@ private:
     bool designPreview_ = false;
     bool applyingPreview_ = false;
     bool awaitingMdiStartup_ = true;
-    TCustomImageList* iconList_ = nullptr;    ///< borrowed
+    TCustomImageList* iconList_ = nullptr; ///< borrowed
     bool cycleIcons_ = false;
     uint32_t cycleInterval_ = 0;
     /// Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
     bool listImageShown_ = false;
-    uint32_t listChangeShown_ = 0;  ///< the list's ChangeCount when it was put there
+    uint32_t listChangeShown_ = 0; ///< the list's ChangeCount when it was put there
     bool fetchingListImage_ = false;
     /// The owner form's window procedure chain entry; empty when not hooked. The subclass chain
     /// keeps the form's previous procedure, so unhooking in any order stays sound.

@@ -23,7 +23,7 @@ HICON BalloonPicture(const TIcon* Picture, bool& Large)
     try {
         HICON handle = Picture->Handle();
         Large = handle && Picture->Width() >= GetSystemMetrics(SM_CXICON) &&
-                Picture->Height() >= GetSystemMetrics(SM_CYICON);
+            Picture->Height() >= GetSystemMetrics(SM_CYICON);
         return handle;
     } catch (const EReadError&) {
         return nullptr;

@@ -42,8 +42,8 @@ void TZeltaTrayIcon::HookOwnerWindow()
     if (!owner)
         return;
     // Asking for the handle makes the window of a form that is still being read.
-    ownerWndProcStub_ = std::make_unique<TWindowSubclass>(owner->Handle(),
-                                                          [this](TMessage& message) { return OwnerWindowProc(message); });
+    ownerWndProcStub_ = std::make_unique<TWindowSubclass>(
+        owner->Handle(), [this](TMessage& message) { return OwnerWindowProc(message); });
 }
 
 void TZeltaTrayIcon::UnhookOwnerWindow()

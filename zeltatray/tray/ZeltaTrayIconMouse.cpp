@@ -31,8 +31,8 @@ POINT CursorPosOr(const POINT& Fallback)
 bool CarriesIconPosition(UINT Notification)
 {
     return (Notification >= WM_MOUSEFIRST && Notification <= WM_MBUTTONDBLCLK) || Notification == WM_CONTEXTMENU ||
-           Notification == NIN_SELECT || Notification == NIN_KEYSELECT || Notification == NIN_POPUPOPEN ||
-           Notification == NIN_POPUPCLOSE;
+        Notification == NIN_SELECT || Notification == NIN_KEYSELECT || Notification == NIN_POPUPOPEN ||
+        Notification == NIN_POPUPCLOSE;
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace {
 // removes the hook with the thread.
 class TDestructionWatch {
 public:
-    TDestructionWatch() : hook_(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId())) {}
+    TDestructionWatch() : hook_(SetWindowsHookExW(WH_CBT, Hook, nullptr, GetCurrentThreadId())) { }
     TDestructionWatch(const TDestructionWatch&) = delete;
     TDestructionWatch& operator=(const TDestructionWatch&) = delete;
 
@@ -32,8 +32,8 @@ private:
     void WindowGoes(HWND Wnd);
     void WindowComes(HWND Wnd) { dying_.erase(Wnd); }
 
-    HHOOK hook_;                       // removed by the system when the thread ends
-    std::unordered_set<HWND> dying_;   // destroyed now, or since the last destruction began
+    HHOOK hook_;                     // removed by the system when the thread ends
+    std::unordered_set<HWND> dying_; // destroyed now, or since the last destruction began
 };
 
 thread_local TDestructionWatch* threadWatch = nullptr; // made once per thread, never freed

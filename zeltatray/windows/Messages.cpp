@@ -39,7 +39,8 @@ bool DispatchToMethod(const TWndMethod& Method, TMessage& Message) noexcept
 TWindowSubclass::TWindowSubclass(HWND Wnd, TWndMethod Method) : wnd_(Wnd), method_(std::move(Method))
 {
     WatchDestructions();
-    installed_ = ComCtl().SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+    installed_ = ComCtl().SetWindowSubclass(wnd_, Procedure, reinterpret_cast<UINT_PTR>(this),
+                                            reinterpret_cast<DWORD_PTR>(this));
     if (!installed_)
         RaiseLastOSError("Cannot install a window procedure");
 }
@@ -55,7 +56,8 @@ LRESULT TWindowSubclass::CallPrevious(const TMessage& Message) const
     return ComCtl().DefSubclassProc(wnd_, Message.Msg, Message.WParam, Message.LParam);
 }
 
-LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR refData)
+LRESULT CALLBACK TWindowSubclass::Procedure(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR refData)
 {
     auto* self = reinterpret_cast<TWindowSubclass*>(refData);
     if (msg == WM_NCDESTROY) {

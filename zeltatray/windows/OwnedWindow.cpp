@@ -15,7 +15,9 @@ const wchar_t kHiddenWindowClass[] = L"ZtHiddenMethodWindow";
 
 } // namespace
 
-TOwnedWindow::TOwnedWindow(TWndMethod Method) : method_(std::move(Method)) {}
+TOwnedWindow::TOwnedWindow(TWndMethod Method) : method_(std::move(Method))
+{
+}
 
 void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Params, const std::string& What)
 {
@@ -23,9 +25,9 @@ void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Pa
     WatchDestructions();
     thread_ = GetCurrentThreadId();
     base_ = RegisterWindowClass(ClassName, Params, Procedure);
-    const HWND wnd = CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X,
-                                     Params.Y, Params.Width, Params.Height, Params.WndParent, nullptr,
-                                     GetModuleHandleW(nullptr), this);
+    const HWND wnd =
+        CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X, Params.Y,
+                        Params.Width, Params.Height, Params.WndParent, nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
         RaiseLastOSError("Cannot create " + What);
     assert(wnd_.get() == wnd && "attached at WM_NCCREATE");

@@ -17,17 +17,17 @@ using TWindowHandle = TUniqueHandle<HWND, DestroyWindow>;
 
 /// What a window is made with, and the class it is made of when that class is new.
 struct TCreateParams {
-    std::wstring Caption;                 ///< already in UTF-16: what the window is made with
-    DWORD Style = 0;                      ///< WS_* styles
-    DWORD ExStyle = 0;                    ///< WS_EX_* styles
-    int X = 0;                            ///< left edge, pixels (a child's in its parent's client area)
-    int Y = 0;                            ///< top edge, pixels
-    int Width = 0;                        ///< outer width, pixels
-    int Height = 0;                       ///< outer height, pixels
-    HWND WndParent = nullptr;             ///< the parent of a child window, the owner of a top-level one
-    const wchar_t* BaseClass = nullptr;   ///< a system class to build on ("BUTTON"); null: a plain window
-    UINT ClassStyle = 0;                  ///< CS_* styles, for a plain window
-    HICON ClassIcon = nullptr;            ///< for a plain window; shared, never destroyed
+    std::wstring Caption;               ///< already in UTF-16: what the window is made with
+    DWORD Style = 0;                    ///< WS_* styles
+    DWORD ExStyle = 0;                  ///< WS_EX_* styles
+    int X = 0;                          ///< left edge, pixels (a child's in its parent's client area)
+    int Y = 0;                          ///< top edge, pixels
+    int Width = 0;                      ///< outer width, pixels
+    int Height = 0;                     ///< outer height, pixels
+    HWND WndParent = nullptr;           ///< the parent of a child window, the owner of a top-level one
+    const wchar_t* BaseClass = nullptr; ///< a system class to build on ("BUTTON"); null: a plain window
+    UINT ClassStyle = 0;                ///< CS_* styles, for a plain window
+    HICON ClassIcon = nullptr;          ///< for a plain window; shared, never destroyed
 };
 
 /// Owns one window and hands its messages to a method.
@@ -78,8 +78,8 @@ private:
 
     TWndMethod method_;
     WNDPROC base_ = DefWindowProcW;
-    DWORD thread_ = 0;             // the thread that made the window
-    bool quietCreation_ = false;   // CreateHidden is running: messages go to base_
+    DWORD thread_ = 0;           // the thread that made the window
+    bool quietCreation_ = false; // CreateHidden is running: messages go to base_
     TWindowHandle wnd_;
 };
 

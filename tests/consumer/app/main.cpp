@@ -7,8 +7,8 @@
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-class Exception {};            // the user's own classes, beside the library's
-class TIcon {};
+class Exception { }; // the user's own classes, beside the library's
+class TIcon { };
 struct TComponent {
     int Owner = 0;
 };

@@ -3,7 +3,9 @@
 #include <zeltatray/graphics/Icon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-StatusIcon::StatusIcon() : icon_(std::make_unique<zelta::TZeltaTrayIcon>(nullptr)) {}
+StatusIcon::StatusIcon() : icon_(std::make_unique<zelta::TZeltaTrayIcon>(nullptr))
+{
+}
 
 StatusIcon::~StatusIcon() = default;
 
@@ -13,4 +15,3 @@ void StatusIcon::Show(const std::string& tip)
     icon_->SetHint(tip);
     icon_->SetIconVisible(true);
 }
-
