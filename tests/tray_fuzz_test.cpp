@@ -337,16 +337,7 @@ TEST_F(TrayFuzz, CallbacksFromAnotherThreadWhileIconsComeAndGo)
     Seed(seed);
     FeedCursor(0, 0);
     FeedKeys(0);
-    // A removal waits for the shell, handling the messages other threads sent meanwhile, as Wine's
-    // cross-process send does, also when the shell answers at once.
-    const auto recording = Shell().NotifyIcon;
-    Shell().NotifyIcon = [recording](DWORD Message, const TNotifyIconData& Data) {
-        if (Message == NIM_DELETE) {
-            MSG msg;
-            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        }
-        return recording(Message, Data);
-    };
+    HandleSentMessagesInRemovals();
     TZeltaTrayIcon anchor(nullptr); // keeps the shared window for the whole run
     const HWND trayWindow = TrayHandler->Window();
 

@@ -147,6 +147,17 @@ protected:
         return tray;
     }
 
+    // A fresh application whose shown main form holds one minimize-to-tray component, with or
+    // without an OnMinimizeToTray.
+    TTrayForm* ShowMainFormWithTray(bool WithEvent)
+    {
+        Restart();
+        TTrayForm* form = MakeMainForm();
+        AddTray(form, "tray", WithEvent);
+        form->Show();
+        return form;
+    }
+
     // OnStartup gives these answers in turn (then true) and counts the questions.
     void AnswerStartup(TZeltaTrayIcon& Tray, std::vector<bool> Answers)
     {
@@ -583,10 +594,7 @@ TEST_F(MainWindow, ASecondMinimizeToAFormInTheTrayShowsNothing)
 {
     for (const bool withEvent : {true, false}) {
         SCOPED_TRACE(withEvent ? "with OnMinimizeToTray" : "without OnMinimizeToTray");
-        Restart();
-        TTrayForm* form = MakeMainForm();
-        AddTray(form, "tray", withEvent);
-        form->Show();
+        TTrayForm* form = ShowMainFormWithTray(withEvent);
         SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
         Application->ProcessMessages();
         ASSERT_EQ(VisibleWindowsOfProcess(), std::vector<HWND>{});
@@ -605,10 +613,7 @@ TEST_F(MainWindow, FormAndTaskbarButtonNeverDriftApart)
 {
     for (const bool withEvent : {true, false}) {
         SCOPED_TRACE(withEvent ? "with OnMinimizeToTray" : "without OnMinimizeToTray");
-        Restart();
-        TTrayForm* form = MakeMainForm();
-        AddTray(form, "tray", withEvent);
-        form->Show();
+        TTrayForm* form = ShowMainFormWithTray(withEvent);
         const HWND app = Application->Handle();
         PostMessageW(app, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         Application->ProcessMessages();

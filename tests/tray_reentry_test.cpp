@@ -65,23 +65,7 @@ Event SelfClearingHandler(std::function<void()> Clear, TSelfClearing& Out)
     };
 }
 
-class TrayReentry : public TrayMouseTest {
-protected:
-    // A shell call waits for the shell, and meanwhile the thread handles the messages other threads
-    // sent it, as a cross-process SendMessage does (Wine's Shell_NotifyIcon is one): the removal
-    // handles them first, whether or not the real shell is there to wait for.
-    void HandleSentMessagesInRemovals()
-    {
-        const auto recording = Shell().NotifyIcon;
-        Shell().NotifyIcon = [recording](DWORD Message, const TNotifyIconData& Data) {
-            if (Message == NIM_DELETE) {
-                MSG msg;
-                PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            }
-            return recording(Message, Data);
-        };
-    }
-};
+class TrayReentry : public TrayMouseTest { };
 
 // A callback waiting while the icon is deleted raises nothing: the icon left the shared window before
 // its first shell call. For a text icon the handlers would find its own part gone already.

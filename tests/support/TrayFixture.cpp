@@ -78,6 +78,18 @@ void TrayTest::TearDown()
     shell_.reset();
 }
 
+void TrayTest::HandleSentMessagesInRemovals()
+{
+    const auto recording = Shell().NotifyIcon;
+    Shell().NotifyIcon = [recording](DWORD Message, const TNotifyIconData& Data) {
+        if (Message == NIM_DELETE) {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+        return recording(Message, Data);
+    };
+}
+
 // ---------------------------------------------------------------------------------------------
 // TrayMouseTest
 

@@ -54,6 +54,11 @@ protected:
     void FeedKeys(TShiftState Held) { shell_->FeedKeys(Held); }
     void FeedDoubleClickTime(UINT Ms) { shell_->FeedDoubleClickTime(Ms); }
 
+    // From now on a removal handles the messages other threads sent this one before it reaches the
+    // seam, as Wine's cross-process Shell_NotifyIcon does while it waits for the shell, also when
+    // the shell answers at once.
+    void HandleSentMessagesInRemovals();
+
 private:
     std::optional<TShellRecorder> shell_;
 };

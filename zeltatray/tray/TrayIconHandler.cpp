@@ -3,7 +3,6 @@
 #include <zeltatray/tray/TrayIconHandler.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include <zeltatray/base/internal/ComCtl.h>
@@ -26,13 +25,6 @@ constexpr UINT kLastTrayId = 0xFFFF;
 bool FitsIn32Bits(uint64_t Value)
 {
     return Value <= 0xFFFFFFFFu;
-}
-
-void ReportSwallowed(const char* where, const std::exception& e)
-{
-    char line[128];
-    std::snprintf(line, sizeof line, "TTrayIconHandler: %s", where);
-    ReportDiagnostic(line, e.what());
 }
 
 } // namespace
@@ -98,7 +90,7 @@ void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
         try {
             icon.TrayIconSizeChanged();
         } catch (const std::exception& e) {
-            ReportSwallowed("drawing the picture at a new size", e);
+            ReportDiagnostic("TTrayIconHandler: drawing the picture at a new size", e.what());
         }
     });
 }
