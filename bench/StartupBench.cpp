@@ -151,7 +151,7 @@ void StartupFigures()
     if (dropped)
         total.Note += ", " + std::to_string(dropped) + " dropped";
     toMain.Note = "the loader and static initialisation";
-    toWindows.Note = "project: the shared windows; raw: its one window";
+    toWindows.Note = "project: application and tray windows; raw: its one window";
     Add(std::move(toMain));
     Add(std::move(toWindows));
     Add(std::move(total));

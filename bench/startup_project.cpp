@@ -19,8 +19,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR CommandLine, int)
         {"SimpleTimer", nullptr, SimpleTimerShutdown},
         {"ZeltaTrayIcon", ZeltaTrayIconStartup, ZeltaTrayIconShutdown},
     });
+    TZeltaTrayIcon icon(nullptr); // the shared tray window comes with the first icon
     moments.Windows = bench::CounterNow();
-    TZeltaTrayIcon icon(nullptr);
     icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
     icon.SetHint("ZeltaTray start-up");
     const bool accepted = icon.AddToTray();

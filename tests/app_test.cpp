@@ -201,7 +201,7 @@ TEST_F(AppForm, StartUpAddsTheIconOnceAtFormCreateAndNeverWhileReading)
     ASSERT_EQ(whileReading_.size(), Sends().size());
 
     // While the resource is read and Loaded runs, every send is for an icon the shell does not
-    // have: each is refused, and none adds one.
+    // have: each is refused, none adds one, and no modify is made (the shell would refuse it).
     size_t firstAfterReading = 0;
     while (firstAfterReading < Sends().size() && whileReading_[firstAfterReading])
         ++firstAfterReading;
@@ -210,19 +210,14 @@ TEST_F(AppForm, StartUpAddsTheIconOnceAtFormCreateAndNeverWhileReading)
         const TShellSend& send = Sends()[i];
         SCOPED_TRACE(testing::Message() << "send " << i << " message " << send.Message << " uID " << send.Data.uID);
         EXPECT_NE(send.Message, static_cast<DWORD>(NIM_ADD));
+        EXPECT_NE(send.Message, static_cast<DWORD>(NIM_MODIFY));
         EXPECT_FALSE(send.Result);
         EXPECT_TRUE(send.Data.uID == tray || send.Data.uID == text);
     }
-    EXPECT_GT(CountSends(NIM_MODIFY, tray), 0);
-    EXPECT_GT(CountSends(NIM_MODIFY, text), 0);
 
-    // FormCreate: ShowHint's update (refused: not there yet), then the one accepted add.
-    ASSERT_EQ(Sends().size() - firstAfterReading, 2u);
-    const TShellSend& update = Sends()[firstAfterReading];
-    const TShellSend& add = Sends()[firstAfterReading + 1];
-    EXPECT_EQ(update.Message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_EQ(update.Data.uID, tray);
-    EXPECT_FALSE(update.Result);
+    // FormCreate: ShowHint's update is not sent (the icon is not there yet); the one accepted add.
+    ASSERT_EQ(Sends().size() - firstAfterReading, 1u);
+    const TShellSend& add = Sends()[firstAfterReading];
     EXPECT_EQ(add.Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_EQ(add.Data.uID, tray);
     EXPECT_TRUE(add.Result);

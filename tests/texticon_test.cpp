@@ -470,6 +470,7 @@ TEST(TextSplitting, CarriageReturnsSeparateLinesAndNothingElseDoes)
 TEST_F(TextIconTest, EveryTextWriteRedrawsButAnUnchangedOffsetDoesNot)
 {
     TTextTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // a redraw reaches the shell as a modify of the shown icon
     icon.SetText("5");
     ClearSends();
     icon.SetText("5");
@@ -508,6 +509,7 @@ TEST_F(TextIconTest, TextWriteStopsCycling)
 TEST_F(TextIconTest, LargerBackgroundIsFittedAndSmallerIsRefused)
 {
     TTextTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // a redraw reaches the shell as a modify of the shown icon
     icon.SetColor(clNone);
     TIcon large;
     large.LoadFromData(SolidIconFile(32, kBlue));
@@ -539,6 +541,7 @@ TEST_F(TextIconTest, LargerBackgroundIsFittedAndSmallerIsRefused)
 TEST_F(TextIconTest, OptionsWriteCopiesTheValuesAndRedrawsOnceWithAllOfThem)
 {
     TMeasuredTextIcon icon(nullptr);
+    icon.SetIconVisible(true); // a redraw reaches the shell as a modify of the shown icon
     icon.SetText("A\rB");
     TOffsetOptions* own = icon.Options();
 
@@ -570,6 +573,7 @@ TEST_F(TextIconTest, OptionsWriteCopiesTheValuesAndRedrawsOnceWithAllOfThem)
 TEST_F(TextIconTest, OptionsWriteOfNothingFailsAndChangesNothing)
 {
     TTextTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // a redraw reaches the shell as a modify of the shown icon
     icon.Options()->SetOffsetX(4);
     ClearSends();
     try {
@@ -593,6 +597,7 @@ TEST_F(TextIconTest, OptionsWriteOfNothingFailsAndChangesNothing)
 TEST_F(TextIconTest, ARefusedBackgroundLeavesThePreviousOneForLaterDrawing)
 {
     TTextTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // a redraw reaches the shell as a modify of the shown icon
     icon.SetColor(clNone);
     TIcon blue;
     blue.LoadFromData(SolidIconFile(16, kBlue));

@@ -196,15 +196,27 @@ TEST(TimerConstruction, PlainAndCreateWith)
     EXPECT_TRUE(with->Active()) << "a timer keeps running after a tick";
 }
 
-TEST(TimerHandlerLife, SharedWindowFollowsTheTimers)
+// The handler comes with the first timer, its window with the first timer that starts (a program
+// whose timers never run makes no window), and both go with the last timer.
+TEST(TimerHandlerLife, SharedWindowComesWithTheFirstStartAndGoesWithTheLastTimer)
 {
     ASSERT_EQ(TimerHandler, nullptr);
-    auto first = std::make_unique<TSimpleTimer>();
+    Counter counter;
+    auto first = TSimpleTimer::CreateWith(10000, counter.Handler());
     ASSERT_NE(TimerHandler, nullptr);
+    EXPECT_EQ(TimerHandler->Window(), nullptr) << "no timer has started";
+    {
+        TSimpleTimer idle;
+        EXPECT_EQ(TimerHandler->Window(), nullptr);
+    }
+    ASSERT_TRUE(first->Activate());
     HWND window = TimerHandler->Window();
     EXPECT_TRUE(IsWindow(window));
+    first->SetActive(false);
+    EXPECT_EQ(TimerHandler->Window(), window) << "the window stays while timers live";
     {
-        TSimpleTimer second, third;
+        TSimpleTimer second(10000, counter.Handler()), third;
+        ASSERT_TRUE(second.Activate());
         EXPECT_EQ(TimerHandler->UserCount(), 3u);
         EXPECT_EQ(TimerHandler->Window(), window) << "one window for all timers";
     }
@@ -213,8 +225,10 @@ TEST(TimerHandlerLife, SharedWindowFollowsTheTimers)
     EXPECT_EQ(TimerHandler, nullptr);
     EXPECT_FALSE(IsWindow(window));
 
-    TSimpleTimer later;
+    TSimpleTimer later(10000, counter.Handler());
     ASSERT_NE(TimerHandler, nullptr);
+    EXPECT_EQ(TimerHandler->Window(), nullptr);
+    ASSERT_TRUE(later.Activate());
     EXPECT_TRUE(IsWindow(TimerHandler->Window()));
 }
 
@@ -373,6 +387,7 @@ TEST(TimerTicks, ForgedAndStaleTicksAreIgnored)
 TEST(TimerWindow, OtherMessagesGetTheDefaultAnswer)
 {
     TSimpleTimer timer;
+    ASSERT_TRUE(timer.Activate()); // the window comes with the first start
     HWND window = TimerHandler->Window();
     EXPECT_TRUE(SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("timer window")));
     EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 12);

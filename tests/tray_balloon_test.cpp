@@ -90,6 +90,7 @@ TEST_F(TrayBalloon, ShowBalloonAnswersTheSecondSend)
         return ++calls % 2 == 1 ? !second : second;
     };
     TZeltaTrayIcon icon(nullptr);
+    ASSERT_TRUE(icon.AddToTray()); // the first call: accepted
     for (bool answer : {false, true}) {
         SCOPED_TRACE(answer);
         second = answer;
@@ -236,13 +237,18 @@ TEST_F(TrayBalloon, TextsReachTheShellCutBetweenCharacters)
     }
 }
 
-TEST_F(TrayBalloon, ShowBalloonWithoutTheIconAnswersFalse)
+// The shell would refuse both sends of a balloon for an icon it does not hold: none is made.
+TEST_F(TrayBalloon, ShowBalloonWithoutTheIconAnswersFalseAndSendsNothing)
 {
     TZeltaTrayIcon icon(nullptr);
     EXPECT_FALSE(icon.ShowBalloon("Title", "Text", bikInfo, 5));
-    ASSERT_EQ(Sends().size(), 2u);
-    EXPECT_FALSE(Sends()[0].Result);
-    EXPECT_FALSE(Sends()[1].Result);
+    EXPECT_TRUE(Sends().empty());
+    icon.SetIconVisible(true);
+    icon.SetIconVisible(false);
+    ClearSends();
+    EXPECT_FALSE(icon.ShowBalloon("Title", "Text", bikInfo, 5)) << "removed";
+    EXPECT_FALSE(icon.HideBalloon());
+    EXPECT_TRUE(Sends().empty());
 }
 
 TEST_F(TrayBalloon, HideBalloonSendsEvenWithoutABalloon)

@@ -93,6 +93,7 @@ struct HandSteppedThree {
     {
         FillImages(list, 3);
         RecordNextIndexes(icon, nexts);
+        icon.SetIconVisible(true); // each picture reaches the shell as a modify of the shown icon
         icon.SetIconList(&list);
         StartManualCycling(icon);
     }
@@ -151,6 +152,7 @@ TEST_F(CycleTest, RealTimerShowsEachImageInTurn)
     TImageList list(nullptr);
     FillImages(list, 3);
     TZeltaTrayIcon icon(nullptr); // destroyed before the list it borrows
+    icon.SetIconVisible(true);    // each picture reaches the shell as a modify of the shown icon
     std::vector<int> nexts;
     RecordNextIndexes(icon, nexts);
     icon.SetIconList(&list);
@@ -254,6 +256,7 @@ TEST_F(CycleTest, WithoutAListTheTimerRunsButStepsDoNothing)
     TImageList list(nullptr);
     FillImages(list, 3);
     TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // each picture reaches the shell as a modify of the shown icon
     std::vector<int> nexts;
     RecordNextIndexes(icon, nexts);
     StartManualCycling(icon);
@@ -351,6 +354,7 @@ TEST_F(CycleTest, ListRemovedThroughItsOwnerLeavesTheTimerStepping)
     auto* list = new TImageList(&owner);
     FillImages(*list, 3);
     auto* icon = new TZeltaTrayIcon(&owner);
+    icon->SetIconVisible(true); // each picture reaches the shell as a modify of the shown icon
     std::vector<int> nexts;
     RecordNextIndexes(*icon, nexts);
     icon->SetIconList(list);
@@ -387,6 +391,7 @@ TEST_F(CycleTest, HandlerUnsettingTheListEndsTheStep)
     TImageList list(nullptr);
     FillImages(list, 3);
     TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true); // each picture reaches the shell as a modify of the shown icon
     icon.SetIconList(&list);
     StartManualCycling(icon);
     Step(icon);
@@ -423,6 +428,7 @@ TEST_F(CycleTest, AnImageReplacedInTheListShowsAtTheNextStep)
         TImageList list(nullptr);
         FillImages(list, 3);
         TZeltaTrayIcon icon(nullptr);
+        icon.SetIconVisible(true); // each picture reaches the shell as a modify of the shown icon
         icon.SetIconList(&list);
         StartManualCycling(icon);
         Step(icon);
@@ -475,6 +481,8 @@ TEST_F(CycleTest, IconFromBitmapMakesExactlyTheMaskColourTransparent)
         int transparent;
     } cases[] = {{clNone, 0}, {clBlue, 16}, {clRed, 240}, {clLime, 0}};
     TZeltaTrayIcon tray(nullptr);
+    tray.SetIconVisible(true);
+    ClearSends();
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mask colour " << std::hex << c.mask);
         TIcon icon;

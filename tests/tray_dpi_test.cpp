@@ -96,14 +96,16 @@ TEST_F(TrayDpiChange, EveryLiveIconIsMadeAgainAtTheNewSizeAndSentOnce)
         {"an impossible DPI", WM_DPICHANGED, MAKEWPARAM(60000, 60000), 0, 24},
         {"back to 96 DPI", WM_DPICHANGED, MAKEWPARAM(96, 96), 1, 16},
     };
-    const UINT live[] = {fromData.TrayId(), cycling.TrayId(), text.TrayId(), hidden.TrayId()};
+    const UINT shown[] = {fromData.TrayId(), cycling.TrayId(), text.TrayId()};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ClearSends();
         SendMessageW(TrayHandler->Window(), step.message, step.wParam, 0);
         const auto updates = UpdatesByIcon();
-        EXPECT_EQ(Sends().size(), static_cast<size_t>(step.updatesPerIcon) * std::size(live));
-        for (UINT id : live) {
+        // The hidden icon's picture is made again too, but not sent: the shell does not hold it.
+        EXPECT_EQ(Sends().size(), static_cast<size_t>(step.updatesPerIcon) * std::size(shown));
+        EXPECT_EQ(ReadIconPixels(hidden.Icon()->Handle()).Width, step.side);
+        for (UINT id : shown) {
             const auto found = updates.find(id);
             const size_t count = found == updates.end() ? 0 : found->second.size();
             EXPECT_EQ(count, static_cast<size_t>(step.updatesPerIcon)) << "icon " << id;

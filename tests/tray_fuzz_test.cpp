@@ -151,6 +151,8 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         counters[i].Attach(*icons[i]);
         icons[i]->SetWantEnterExitEvents(true);
     }
+    TSimpleTimer keeper(60000, [](TObject*) {});
+    ASSERT_TRUE(keeper.Activate()); // the timer window comes with the first start
     const HWND trayWindow = TrayHandler->Window();
     const HWND timerWindow = TimerHandler->Window();
 

@@ -126,7 +126,8 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
              other.join();
          }},
     };
-    TSimpleTimer timer; // the timer window, for the whole test
+    TSimpleTimer timer(60000, [](TObject*) {});
+    ASSERT_TRUE(timer.Activate()); // the timer window, for the whole test
     const long liveBefore = TWindowHandle::Live();
     auto* form = new TForm(Application.get());
     form->SetCaption("Caption");

@@ -93,37 +93,58 @@ TEST_F(TrayIconTest, DeleteWhileAbsentIsRefused)
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
 }
 
-TEST_F(TrayIconTest, WritesWhileAbsentAreRefusedAndCarriedByTheNextAdd)
+// A modify of an icon the shell does not hold would only be refused: none is sent, before the first
+// add or after a remove, and the next add carries every value written meanwhile.
+TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
 {
     TZeltaTrayIcon icon(nullptr);
     TIcon picture;
     picture.LoadFromData(SamplePicture());
-    icon.SetHint("waiting");
-    icon.SetShowHint(true);
-    icon.SetIcon(&picture);
-    ASSERT_EQ(Sends().size(), 3u);
-    for (const TShellSend& send : Sends()) {
-        EXPECT_EQ(send.Message, static_cast<DWORD>(NIM_MODIFY));
-        EXPECT_FALSE(send.Result);
-    }
-    ClearSends();
+    auto writeAll = [&](const char* hint) {
+        icon.SetHint(hint);
+        icon.SetShowHint(true);
+        icon.SetIcon(&picture);
+        EXPECT_FALSE(icon.UpdateTray()) << "the shell does not hold the icon";
+    };
+    auto expectAddCarries = [&](const wchar_t* tip) {
+        ASSERT_EQ(Sends().size(), 1u);
+        EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
+        EXPECT_TRUE(Sends()[0].Result);
+        EXPECT_EQ(Tip(Sends()[0].Data), tip);
+        ASSERT_NE(Sends()[0].Data.hIcon, nullptr);
+        TIconPixels pixels = ReadIconPixels(Sends()[0].Data.hIcon);
+        EXPECT_EQ(pixels.ColorAt(0, 0), RGB(255, 0, 0));
+        EXPECT_EQ(pixels.ColorAt(31, 0), RGB(0, 0, 255));
+    };
+
+    writeAll("waiting");
+    EXPECT_TRUE(Sends().empty()) << "never added";
     icon.SetIconVisible(true);
-    ASSERT_EQ(Sends().size(), 1u);
+    expectAddCarries(L"waiting");
+
+    icon.SetIconVisible(false);
+    ClearSends();
+    writeAll("back again");
+    EXPECT_TRUE(Sends().empty()) << "removed";
+    icon.SetIconVisible(true);
+    expectAddCarries(L"back again");
+
+    ClearSends();
+    icon.SetHint("shown");
+    ASSERT_EQ(Sends().size(), 1u) << "a shown icon's write is sent";
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
     EXPECT_TRUE(Sends()[0].Result);
-    EXPECT_EQ(Tip(Sends()[0].Data), L"waiting");
-    ASSERT_NE(Sends()[0].Data.hIcon, nullptr);
-    TIconPixels pixels = ReadIconPixels(Sends()[0].Data.hIcon);
-    EXPECT_EQ(pixels.ColorAt(0, 0), RGB(255, 0, 0));
-    EXPECT_EQ(pixels.ColorAt(31, 0), RGB(0, 0, 255));
 }
 
 TEST_F(TrayIconTest, LongHintIsCutTo127Units)
 {
     TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
     std::string hint(200, 'h');
     hint[126] = 'x';
     hint[127] = 'y';
     icon.SetHint(hint);
+    ASSERT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_MODIFY));
     const TNotifyIconData& sent = Sends().back().Data;
     EXPECT_EQ(Tip(sent), std::wstring(126, L'h') + L'x');
     EXPECT_EQ(sent.szTip[127], 0);
@@ -139,9 +160,11 @@ TEST_F(TrayIconTest, TipIsEmptyUnlessThereIsAHintToShow)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hint) + (c.showHint ? " shown" : " hidden"));
         TZeltaTrayIcon icon(nullptr);
+        icon.SetIconVisible(true);
         icon.SetHint("previous tip");
         icon.SetShowHint(c.showHint);
         icon.SetHint(c.hint);
+        ASSERT_EQ(Sends().back().Message, static_cast<DWORD>(NIM_MODIFY));
         const TNotifyIconData& sent = Sends().back().Data;
         if (c.tipExpected)
             EXPECT_EQ(Tip(sent), L"tip");
@@ -340,6 +363,7 @@ TEST_F(TrayIconTest, OwnersRemovalNoticesUnsetTheListAndTheMenu)
     auto* icon = new TZeltaTrayIcon(&form);
     icon->SetIconList(list);
     icon->SetPopupMenu(menu);
+    icon->SetIconVisible(true);
     ClearSends();
     delete list;
     EXPECT_EQ(icon->IconList(), nullptr);
@@ -361,15 +385,14 @@ protected:
     }
 };
 
-TEST_F(DesignModeTest, ConstructionLoadsTheStockPictureAndSendsOnlyRefusedRequests)
+TEST_F(DesignModeTest, ConstructionLoadsTheStockPictureAndSendsOnlyARefusedDelete)
 {
     auto* icon = new TZeltaTrayIcon(&designer);
     EXPECT_FALSE(icon->Icon()->Empty()) << "the stock picture stands in for an empty one";
-    ASSERT_EQ(Sends().size(), 2u);
-    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
-    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_DELETE));
+    // The picture's modify is not sent: the shell holds no icon yet.
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
     EXPECT_FALSE(Sends()[0].Result);
-    EXPECT_FALSE(Sends()[1].Result);
 }
 
 TEST_F(DesignModeTest, WithoutPreviewNothingIsSent)
@@ -450,17 +473,18 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
     EXPECT_EQ(tray->PopupMenu(), root.FindComponent("Menu1"));
     ASSERT_EQ(tray->PopupMenu()->Items()->Count(), 1);
     EXPECT_TRUE(tray->PopupMenu()->Items()->Items(0)->Default());
-    // Hint and picture: refused modifies; the stored IconVisible adds at once with both;
-    // Loaded: a modify, the second add (refused), the version.
+    // Hint and picture: nothing sent while the shell holds no icon; the stored IconVisible adds at
+    // once with both; Loaded: a modify, the second add (refused), the version.
     std::vector<DWORD> messages;
     for (const TShellSend& send : Sends())
         messages.push_back(send.Message);
-    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_MODIFY, NIM_MODIFY, NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
-    ASSERT_EQ(Sends().size(), 6u);
-    EXPECT_TRUE(Sends()[2].Result);
-    EXPECT_EQ(Tip(Sends()[2].Data), L"stored tip");
-    EXPECT_NE(Sends()[2].Data.hIcon, nullptr);
-    EXPECT_FALSE(Sends()[4].Result);
+    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
+    ASSERT_EQ(Sends().size(), 4u);
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_EQ(Tip(Sends()[0].Data), L"stored tip");
+    EXPECT_NE(Sends()[0].Data.hIcon, nullptr);
+    EXPECT_TRUE(Sends()[1].Result);
+    EXPECT_FALSE(Sends()[2].Result);
 }
 
 // Every event the component publishes binds from a form text to a handler of the root with the

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
@@ -98,10 +99,16 @@ bool ComCtlLoaded()
 DWORD ComCtlFileVersion()
 {
     constexpr DWORD unknown = 0xFFFFFFFF;
-    // As an image resource where the system knows the flag (Vista and later), else as plain data.
-    TDataModule file(LoadLibraryExW(kComCtlName, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    if (!file)
-        file = TDataModule(LoadLibraryExW(kComCtlName, nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    // The system's own copy, by its full path: no search of the program's folder or the side-by-side
+    // store. Mapped flat as data, which is all a resource lookup needs and about half the time of a
+    // mapping laid out as an image.
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return unknown;
+    path.resize(length);
+    path.append(L"\\").append(kComCtlName);
+    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!file)
         return unknown;
     const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);

@@ -24,7 +24,7 @@ bool TSimpleTimerHandler::HandleMessage(TMessage& Message)
 bool TSimpleTimerHandler::StartSystemTimer(TSimpleTimer& Timer)
 {
     assert((!running_.count(Timer.Ident()) || running_.at(Timer.Ident()) == &Timer) && "identifiers are unique");
-    if (!SystemTimers().SetTimer(Window(), Timer.Ident(), Timer.Period()))
+    if (!SystemTimers().SetTimer(MakeWindow(), Timer.Ident(), Timer.Period()))
         return false;
     running_[Timer.Ident()] = &Timer;
     return true;

@@ -19,6 +19,8 @@ class TSimpleTimer;
 /// The shared hidden window that receives WM_TIMER for every timer, and the running timers.
 class TSimpleTimerHandler : public TSharedWindow {
 public:
+    /// A handler without its window yet: the window is made when the first timer starts.
+    TSimpleTimerHandler() : TSharedWindow(TWindowMade::AtFirstUse) { }
     /// "TSimpleTimerHandler".
     std::string ClassName() const override { return "TSimpleTimerHandler"; }
     /// WM_TIMER goes to the running timer it names (a tick naming none is dropped); WM_CLOSE from
@@ -27,7 +29,8 @@ public:
 
     /// The system timers set on Window, by identifier. A tick is dispatched only to a timer found
     /// here: any process can post WM_TIMER to our window, and ticks already queued survive KillTimer.
-    /// Sets Timer's system timer for its Period; false when the system refused it.
+    /// Sets Timer's system timer for its Period, making the window first if no timer has started
+    /// yet; false when the system refused it. Raises EOSError when the window cannot be made.
     bool StartSystemTimer(TSimpleTimer& Timer);
     /// Kills Timer's system timer; false when it had none here (nothing is asked of the system then).
     bool KillSystemTimer(TSimpleTimer& Timer);
@@ -41,8 +44,8 @@ private:
 /// The one shared handler; empty when there is none.
 extern std::unique_ptr<TSimpleTimerHandler> TimerHandler;
 
-/// Takes a share of the shared handler, making it (and its hidden window) for the first timer.
-/// Raises EOSError when the window cannot be made.
+/// Takes a share of the shared handler, making it for the first timer; its hidden window comes
+/// with the first timer that starts.
 void AcquireTimerHandler();
 /// Gives back a share; the handler and its window go with the last.
 void ReleaseTimerHandler();
@@ -54,7 +57,7 @@ void SimpleTimerShutdown();
 /// Paused (Active true, no system timer: Period 0 or no OnElapsed).
 class TSimpleTimer : public TObject {
 public:
-    /// A timer of 1000 ms with no OnElapsed, not active. Raises EOSError when the shared window cannot be made.
+    /// A timer of 1000 ms with no OnElapsed, not active.
     TSimpleTimer(); // Period 1000, no OnElapsed
     /// A timer of Period milliseconds that raises Handler on each tick once Active; not active yet.
     TSimpleTimer(uint32_t Period, TNotifyEvent Handler); // the CreateWith initialization
@@ -69,7 +72,8 @@ public:
     /// True while the timer runs or is paused (see the class); false by default.
     bool Active() const { return active_; }
     /// Writing true (re)starts the timer a full period from now; false stops it and clears Active.
-    /// Writing true with Period 0, or when the system refuses the timer, leaves Active false.
+    /// Writing true with Period 0, or when the system refuses the timer, leaves Active false. The
+    /// first timer to start makes the shared window: EOSError, Active false, when it cannot be made.
     void SetActive(bool Value);
     /// Milliseconds between ticks (1000 by default); 0 pauses a running timer (Active stays true). The
     /// system rounds below USER_TIMER_MINIMUM (10 ms) up to it.
@@ -89,7 +93,8 @@ public:
     UINT_PTR Ident() const { return ident_; }
 
     /// Starts the system timer a full Period from now (restarting a running one); false for Period 0
-    /// (nothing changes) or when the system refused it (Active is then false).
+    /// (nothing changes) or when the system refused it (Active is then false). Raises EOSError, Active
+    /// false, when the shared window cannot be made.
     bool Activate();
     /// Kills the system timer, if one is set; true when one was killed. Clear says whether Active
     /// becomes false (false: paused).

@@ -311,7 +311,8 @@ void TZeltaTrayIcon::SendVersionAgain()
 
 void TZeltaTrayIcon::TaskbarCreated()
 {
-    lastShellPos_.reset(); // the new taskbar may put the icon elsewhere
+    lastShellPos_.reset();   // the new taskbar may put the icon elsewhere
+    shellHoldsIcon_ = false; // a new shell holds no icon yet
     if (iconVisible_)
         AddToTray(); // with its version
 }
@@ -339,8 +340,13 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 bool TZeltaTrayIcon::SendToShell(DWORD Message)
 {
     bool allowed = !IsDesigning() || applyingPreview_;
-    const bool accepted = allowed && PrepareNotifyData() && Shell().NotifyIcon(Message, notifyData_);
+    const bool sent = allowed && PrepareNotifyData();
+    const bool accepted = sent && Shell().NotifyIcon(Message, notifyData_);
     shellPicture_.Sent();
+    if (Message == NIM_ADD && accepted)
+        shellHoldsIcon_ = true;
+    else if (Message == NIM_DELETE && sent)
+        shellHoldsIcon_ = false; // refused or not, the shell holds no such icon now
     return accepted;
 }
 

@@ -220,7 +220,8 @@ public:
     /// Sends NIM_DELETE and clears IconVisible; false when the shell did not hold the icon.
     virtual bool RemoveFromTray();
     /// Sends NIM_MODIFY with the current picture, tip and flags; false when the shell does not hold
-    /// the icon.
+    /// the icon. Nothing is sent for an icon the shell was never given or has been told to delete:
+    /// the shell would refuse it, and the next add carries the current values.
     virtual bool UpdateTray();
 
     /// Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
@@ -439,6 +440,9 @@ private:
     bool guidRefused_ = false;
     /// Where the last version-4 callback that carried a position happened, while the icon is shown.
     std::optional<POINT> lastShellPos_;
+    /// The shell accepted this icon's last add and has not been sent a delete since: without it, a
+    /// modify would only be refused, so none is sent.
+    bool shellHoldsIcon_ = false;
     TNotifyIconData notifyData_{};
 };
 

@@ -67,7 +67,9 @@ TIconRect TZeltaTrayIcon::IconRect() const
 
 bool TZeltaTrayIcon::UpdateTray()
 {
-    return PrepareNotifyData() && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
+    // The picture is made even when nothing is sent: a picture that cannot be made fails the
+    // property write that changed it, not a later add.
+    return PrepareNotifyData() && shellHoldsIcon_ && Shell().NotifyIcon(NIM_MODIFY, notifyData_);
 }
 
 } // namespace zelta

@@ -21,7 +21,7 @@ public:
 
     /// The objects using the window now.
     uint32_t UserCount() const { return userCount_; }
-    /// The hidden window.
+    /// The hidden window; null while a window made at first use has not been needed yet.
     HWND Window() const { return window_.Handle(); }
     /// One more user.
     void AddUser() { ++userCount_; }
@@ -36,8 +36,25 @@ public:
     virtual bool HandleMessage(TMessage& Message) = 0;
 
 protected:
-    // The window's messages reach HandleMessage from the first one after creation on.
-    TSharedWindow() { window_.CreateHidden(); }
+    /// When the hidden window is made.
+    enum class TWindowMade {
+        WithObject, ///< by the constructor
+        AtFirstUse, ///< by the first MakeWindow: a program that never needs it pays nothing for it
+    };
+    /// Makes the hidden window now or leaves it to MakeWindow, as When says. Its messages reach
+    /// HandleMessage from the first one after creation on.
+    explicit TSharedWindow(TWindowMade When = TWindowMade::WithObject)
+    {
+        if (When == TWindowMade::WithObject)
+            window_.CreateHidden();
+    }
+    /// The hidden window, made now when it is not there yet. Raises EOSError when it cannot be made.
+    HWND MakeWindow()
+    {
+        if (!window_.Handle())
+            window_.CreateHidden();
+        return window_.Handle();
+    }
 
 private:
     uint32_t userCount_ = 0;

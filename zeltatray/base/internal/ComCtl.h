@@ -34,9 +34,9 @@ HMODULE ComCtlModule();
 // Whether comctl32 is in this process already, loaded by the platform or by anyone else.
 bool ComCtlLoaded();
 
-// The file version of comctl32.dll (major in the high 16 bits, minor in the low 16), read from its
-// version resource with the file mapped as data: none of the library's code runs. 0xFFFFFFFF when it
-// cannot be read.
+// The file version of the system's comctl32.dll (major in the high 16 bits, minor in the low 16),
+// read from its version resource with the file mapped as data: none of the library's code runs.
+// 0xFFFFFFFF when it cannot be read.
 DWORD ComCtlFileVersion();
 
 } // namespace zelta
