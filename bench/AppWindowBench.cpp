@@ -64,6 +64,7 @@ std::string Count(int n)
 
 struct TPhase {
     std::vector<double> Message;
+    std::vector<double> RawMessage;
     std::vector<double> AddRemove;
 };
 
@@ -87,6 +88,7 @@ TPhase Phase(int icons)
         "app-window message, " + Count(icons) + " live icons", calls, [&] { SendMessageW(app, probe, 0, 0); },
         [&] { SendMessageW(raw.Handle(), probe, 0, 0); });
     phase.Message = message.Project;
+    phase.RawMessage = message.Baseline;
     Add(std::move(message));
 
     int key = 0;
@@ -119,6 +121,12 @@ void AppWindowFigures()
                           phases[2].Message, phases[1].Message);
     linear.Note = "target <= 12 (linear)";
     Add(std::move(linear));
+    // The raw window's own growth over the same counts: past what the caches hold, memory alone makes
+    // ten times the hooks cost more than ten times as much, for the raw hooks as for the project's.
+    TRow rawLinear = Scaling("app-window message: " + Count(sizes[2]) + " vs " + Count(sizes[1]) + " hooks (raw)",
+                             phases[2].RawMessage, phases[1].RawMessage);
+    rawLinear.Note = "the baseline's own growth, for comparison";
+    Add(std::move(rawLinear));
     TRow constant = Scaling("hook add + remove: " + Count(sizes[2]) + " vs 1 hooks (project)", phases[2].AddRemove,
                             phases[0].AddRemove);
     constant.Note = "constant time: about 1";

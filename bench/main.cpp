@@ -57,6 +57,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no notification area (Shell_TrayWnd) to send to\n");
         return 1;
     }
+    // Start-up first, while Wine's shell is quiet: it works off the send group's thousands of
+    // requests for a minute or more afterwards, and every window a new program makes waits on it
+    // meanwhile (start-up measured right after that group reads 1.2 times the raw program, and
+    // 1.07 two minutes later, as before it).
+    if (wanted("startup"))
+        bench::StartupFigures();
     {
         TProgramModules modules({
             {"SimpleTimer", nullptr, SimpleTimerShutdown},
@@ -66,8 +72,6 @@ int main(int argc, char** argv)
             if (wanted(group.Name))
                 group.Figures();
     }
-    if (wanted("startup"))
-        bench::StartupFigures();
     bench::PrintTable();
     return bench::ExitCode();
 }
