@@ -136,6 +136,27 @@ TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
     EXPECT_TRUE(Sends()[0].Result);
 }
 
+// Any process can send "TaskbarCreated". The shell that still holds the icon refuses the add again,
+// and the icon's later changes must still reach it.
+TEST_F(TrayIconTest, AForgedTaskbarCreatedLeavesAShownIconUpdating)
+{
+    ASSERT_NE(TaskbarCreatedMessage, 0u);
+    TZeltaTrayIcon icon(nullptr);
+    icon.SetIconVisible(true);
+    ClearSends();
+    SendMessageW(TrayHandler->Window(), TaskbarCreatedMessage, 0, 0);
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_FALSE(Sends()[0].Result) << "the shell holds the icon already";
+
+    ClearSends();
+    icon.SetHint("still shown");
+    ASSERT_EQ(Sends().size(), 1u);
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_EQ(Tip(Sends()[0].Data), L"still shown");
+}
+
 TEST_F(TrayIconTest, LongHintIsCutTo127Units)
 {
     TZeltaTrayIcon icon(nullptr);

@@ -311,8 +311,9 @@ void TZeltaTrayIcon::SendVersionAgain()
 
 void TZeltaTrayIcon::TaskbarCreated()
 {
-    lastShellPos_.reset();   // the new taskbar may put the icon elsewhere
-    shellHoldsIcon_ = false; // a new shell holds no icon yet
+    // shellHoldsIcon_ stays as it is: a new shell accepts the add, and a forged notice leaves the shell
+    // holding the icon, refusing the add, and still taking its changes.
+    lastShellPos_.reset(); // the new taskbar may put the icon elsewhere
     if (iconVisible_)
         AddToTray(); // with its version
 }

@@ -440,8 +440,9 @@ private:
     bool guidRefused_ = false;
     /// Where the last version-4 callback that carried a position happened, while the icon is shown.
     std::optional<POINT> lastShellPos_;
-    /// The shell accepted this icon's last add and has not been sent a delete since: without it, a
-    /// modify would only be refused, so none is sent.
+    /// False only while the shell surely does not hold this icon: it has accepted no add yet, or has
+    /// been sent a delete since. A modify would then only be refused, so none is sent. A "TaskbarCreated"
+    /// leaves it as it is: anyone can send that notice, and the real one's add is accepted anyway.
     bool shellHoldsIcon_ = false;
     TNotifyIconData notifyData_{};
 };
