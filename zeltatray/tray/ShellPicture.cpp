@@ -11,7 +11,8 @@ HICON TShellPicture::For(HICON Picture)
             retired_ = std::move(copy_);
         source_ = Picture;
         stale_ = false;
-        const bool misread = Picture == expected_ ? expectedWidth_ % 16 != 0 : Picture && ShellMisreadsMask(Picture);
+        const bool misread =
+            Picture == expected_ ? ShellMisreadsMaskOfWidth(expectedWidth_) : Picture && ShellMisreadsMask(Picture);
         expected_ = nullptr;
         if (Picture && misread)
             copy_ = CreateAlphaIcon(Picture); // 0 when the picture needs none: it goes as it is
@@ -27,7 +28,7 @@ bool TShellPicture::ShellMisreadsMask(HICON Picture)
     const TBitmapHandle colour(info.hbmColor);
     const TBitmapHandle mask(info.hbmMask);
     BITMAP shape{};
-    return mask && GetObjectW(mask.get(), sizeof shape, &shape) && shape.bmWidth % 16 != 0;
+    return mask && GetObjectW(mask.get(), sizeof shape, &shape) && ShellMisreadsMaskOfWidth(shape.bmWidth);
 }
 
 } // namespace zelta

@@ -40,6 +40,7 @@ public:
 
 private:
     static bool ShellMisreadsMask(HICON Picture);
+    static bool ShellMisreadsMaskOfWidth(int Width) { return Width % 16 != 0; } ///< rows not a whole 16 bits
 
     HICON source_ = nullptr; ///< borrowed: the handle the copy was made for
     bool stale_ = true;
