@@ -12,6 +12,7 @@
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
 #include "e2e_outside.h"
+#include "support/ParkedCursor.h"
 #include "support/RealInput.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
@@ -105,27 +106,19 @@ protected:
         SendMouse(MOUSEEVENTF_RIGHTUP);
     }
 
-    // Opens the menu with a right click and chooses its item at Position (1: the first) with the
-    // keyboard, as a user would.
+    // Opens the menu with one right click and chooses its item at Position (1: the first) with the
+    // keyboard, as a user would; false when the menu does not open. One click only: a menu that needs
+    // a second click is the fault the icon's foreground handling exists to prevent.
     static bool Choose(int Position)
     {
-        // A click that the shell drops while it is busy (redrawing the counting icon on a loaded
-        // machine) is a click a user would repeat.
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            RightClickMainIcon();
-            opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
-        }
-        if (!opened)
+        RightClickMainIcon();
+        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 5000))
             return false;
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
         SendKey(VK_RETURN);
         // The cursor leaves the taskbar, so no tip of an icon covers the slots the test reads next.
-        RECT screen;
-        GetWindowRect(GetDesktopWindow(), &screen);
-        SetCursorPos(screen.right / 2, screen.bottom / 2);
-        SendMouse(MOUSEEVENTF_MOVE);
+        ParkCursor();
         return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
     }
 
