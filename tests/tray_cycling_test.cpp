@@ -366,7 +366,7 @@ TEST_F(CycleTest, ListRemovedThroughItsOwnerLeavesTheTimerStepping)
     delete list;
     EXPECT_EQ(icon->IconList(), nullptr);
     EXPECT_EQ(icon->IconIndex(), 0);
-    EXPECT_GE(Modifies(), 1);
+    EXPECT_EQ(Modifies(), 1);
     EXPECT_TRUE(icon->CycleIcons());
     EXPECT_TRUE(icon->IconCycleTimer().Active());
 
