@@ -686,16 +686,19 @@ TEST_F(TextIconTest, FormTextAppliesTheStoredProperties)
 // ---------------------------------------------------------------------------------------------
 // Resources
 
-TEST_F(TextIconTest, TenThousandRedrawsLeaveNoGdiObjects)
+// The count is exact after every redraw, so a leak of one object shows at the redraw that leaks it;
+// 300 redraws go three times through 100 texts, one and two digits wide.
+TEST_F(TextIconTest, RedrawsLeaveNoGdiObjects)
 {
     // The shell is not what this measures: sends are answered here, so the loop stays fast.
     Shell().NotifyIcon = [](DWORD, const TNotifyIconData&) { return true; };
     TTextTrayIcon icon(nullptr);
     icon.SetText("0");
     const long before = LiveGdiObjects();
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 1; i <= 300; ++i) {
         icon.SetText(std::to_string(i % 100));
-    EXPECT_EQ(LiveGdiObjects(), before);
+        ASSERT_EQ(LiveGdiObjects(), before) << "after redraw " << i;
+    }
     EXPECT_EQ(IconPixelsOf(icon).Width, 16);
 }
 
