@@ -5,9 +5,7 @@ include(CMakePackageConfigHelpers)
 
 set(ZT_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/ZeltaTray)
 
-install(TARGETS zeltatray zeltatray_platform zeltatray_timer zeltatray_tray zeltatray_texticon zeltatray_testing
-                zeltatray_platform_archive zeltatray_timer_archive zeltatray_tray_archive zeltatray_texticon_archive
-                zeltatray_testing_archive
+install(TARGETS zeltatray zeltatray_core zeltatray_timer zeltatray_tray zeltatray_forms zeltatray_testing
         EXPORT ZeltaTrayTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ZeltaTray_Development
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
