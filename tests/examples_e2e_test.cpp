@@ -11,9 +11,8 @@
 
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
+#include "e2e_menu.h"
 #include "e2e_outside.h"
-#include "support/ParkedCursor.h"
-#include "support/RealInput.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -48,25 +47,6 @@ HICON ProgramIcon(const char* UnixPath)
     return icon;
 }
 
-BOOL CALLBACK RememberShownMenu(HWND Window, LPARAM Found)
-{
-    wchar_t name[16];
-    if (GetClassNameW(Window, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(Window)) {
-        *reinterpret_cast<HWND*>(Found) = Window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A shown popup menu of the desktop; the system may keep hidden menu windows too, so every window of
-// the menu class is looked at.
-HWND VisibleMenu()
-{
-    HWND shown = nullptr;
-    EnumWindows(RememberShownMenu, reinterpret_cast<LPARAM>(&shown));
-    return shown;
-}
-
 std::wstring BalloonText()
 {
     HWND balloon = VisibleBalloon();
@@ -94,34 +74,6 @@ protected:
     // The library's hidden windows of the program started here.
     static std::vector<HWND> HiddenWindows() { return WindowsOf(Started(), kHiddenWindowClass); }
 
-    // A user's right click on the main icon: the cursor on its slot (the rightmost), a move there so
-    // the taskbar hears it, then the button pressed and released.
-    static void RightClickMainIcon()
-    {
-        RECT screen;
-        GetWindowRect(GetDesktopWindow(), &screen);
-        SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
-        SendMouse(MOUSEEVENTF_MOVE);
-        SendMouse(MOUSEEVENTF_RIGHTDOWN);
-        SendMouse(MOUSEEVENTF_RIGHTUP);
-    }
-
-    // Opens the menu with one right click and chooses its item at Position (1: the first) with the
-    // keyboard, as a user would; false when the menu does not open. One click only: a menu that needs
-    // a second click is the fault the icon's foreground handling exists to prevent.
-    static bool Choose(int Position)
-    {
-        RightClickMainIcon();
-        if (!WaitUntil([] { return VisibleMenu() != nullptr; }, 5000))
-            return false;
-        for (int i = 0; i < Position; ++i)
-            SendKey(VK_DOWN);
-        SendKey(VK_RETURN);
-        // The cursor leaves the taskbar, so no tip of an icon covers the slots the test reads next.
-        ParkCursor();
-        return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
-    }
-
     HICON picture_ = nullptr;
 };
 
@@ -136,7 +88,7 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     const std::vector<COLORREF> before = SlotPixels(1);
     EXPECT_TRUE(WaitUntil([&before] { return SlotPixels(1) != before; }, 3000)) << "the counting icon";
 
-    ASSERT_TRUE(Choose(1)) << "Show balloon";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(1)) << "Show balloon";
     EXPECT_TRUE(WaitUntil([] { return BalloonText() == L"A balloon from the menu."; }, 6000))
         << "balloon now: " << testing::PrintToString(BalloonText());
 
@@ -156,7 +108,7 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     EXPECT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1) && !IconDrawnInSlot(2); }, 5000))
         << "both icons back, once each";
 
-    ASSERT_TRUE(Choose(2)) << "Quit";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(2)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);
