@@ -84,7 +84,15 @@ private:
             Close(context_, h_);
     }
 
+    // An empty context (TNoContext) takes no room. cl ignores the standard attribute and knows only
+    // its own spelling, which clang-cl takes from version 18 on; older clang-cl gets neither.
+#if defined(_MSC_VER) && __has_cpp_attribute(msvc::no_unique_address)
+    [[msvc::no_unique_address]] Context context_{};
+#elif defined(_MSC_VER)
+    Context context_{};
+#else
     [[no_unique_address]] Context context_{};
+#endif
     Handle h_ = nullptr;
     static inline long live_ = 0;
 };
