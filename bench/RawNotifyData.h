@@ -4,7 +4,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-
 namespace bench {
 
 // The full wide record, as the library sends it, on a raw window with uID 1.

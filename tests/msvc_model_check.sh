@@ -53,22 +53,34 @@ mapfile -t all_files < <(find zeltatray app examples bench tests -type f \( -nam
 # condition on _MSC_VER. Comments are left out before matching.
 gnu_only='#[[:space:]]*pragma[[:space:]]+GCC|__attribute__|__builtin_|__extension__|__typeof__'
 gnu_hits=$(awk -v pattern="$gnu_only" '
-    FNR == 1 { depth = 0 }
     function guarded(   i) { for (i = 1; i <= depth; i++) if (gnu[i]) return 1; return 0 }
+    # A condition that holds only for GCC or Clang: it asks for __GNUC__ or __clang__ (not negated),
+    # or for no _MSC_VER.
+    function gnu_condition(c) {
+        return c ~ /(^|[^!])defined[[:space:]]*\(?[[:space:]]*(__GNUC__|__clang__)/ ||
+               c ~ /#[[:space:]]*(ifdef|if|elif)[[:space:]]+(__GNUC__|__clang__)/ ||
+               c ~ /!defined[[:space:]]*\(?[[:space:]]*_MSC_VER/ || c ~ /#[[:space:]]*ifndef[[:space:]]+_MSC_VER/
+    }
+    function msvc_condition(c) {
+        return c ~ /(^|[^!])defined[[:space:]]*\(?[[:space:]]*_MSC_VER/ || c ~ /#[[:space:]]*ifdef[[:space:]]+_MSC_VER/
+    }
+    FNR == 1 { depth = 0 }
     {
         line = $0
         sub(/\/\/.*/, "", line)
         if (line ~ /^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef)([[:space:]]|\()/) {
-            cond[++depth] = line
-            gnu[depth] = (line ~ /__GNUC__|__clang__/ && line !~ /!/) || line ~ /#[[:space:]]*ifndef[[:space:]]+_MSC_VER/ ||
-                         line ~ /!defined\(_MSC_VER\)|!defined _MSC_VER/
+            depth++
+            msvc[depth] = msvc_condition(line)
+            gnu[depth] = gnu_condition(line)
             next
         }
-        if (line ~ /^[[:space:]]*#[[:space:]]*elif/) { gnu[depth] = (line ~ /__GNUC__|__clang__/ && line !~ /!/); next }
-        if (line ~ /^[[:space:]]*#[[:space:]]*else/) {
-            gnu[depth] = (cond[depth] ~ /_MSC_VER/ && cond[depth] !~ /!|ifndef/)
+        if (line ~ /^[[:space:]]*#[[:space:]]*elif/) {
+            msvc[depth] = msvc[depth] && msvc_condition(line)
+            gnu[depth] = gnu_condition(line)
             next
         }
+        # The #else of conditions that all ask for _MSC_VER is the branch of every other compiler.
+        if (line ~ /^[[:space:]]*#[[:space:]]*else/) { gnu[depth] = msvc[depth]; next }
         if (line ~ /^[[:space:]]*#[[:space:]]*endif/) { if (depth > 0) depth--; next }
         if (line ~ pattern && !guarded()) print FILENAME ":" FNR ": " $0
     }' "${all_files[@]}")
@@ -87,7 +99,7 @@ crt_hits=$(for f in "${all_files[@]}"; do
         sed "s|^|$f:|" || true
 done)
 if [ -n "$crt_hits" ]; then
-    fail "CRT functions that cl deprecates (C4996); use the _s form or the library's own conversion:"
+    fail "CRT functions that cl deprecates (C4996); use a Win32 call or the _s form instead:"
     echo "$crt_hits"
 fi
 

@@ -6,7 +6,15 @@
 #undef isnan
 #undef isinf
 extern "C++" {
-template <class T> inline bool isnan(T x) noexcept { return __builtin_isnan(static_cast<long double>(x)); }
-template <class T> inline bool isinf(T x) noexcept { return __builtin_isinf(static_cast<long double>(x)); }
+template <class T>
+inline bool isnan(T x) noexcept
+{
+    return __builtin_isnan(static_cast<long double>(x));
+}
+template <class T>
+inline bool isinf(T x) noexcept
+{
+    return __builtin_isinf(static_cast<long double>(x));
+}
 }
 #endif
