@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/formreader/PropertyTable.h>
 
 using namespace zelta;

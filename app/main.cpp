@@ -5,7 +5,7 @@
 
 #include "app/Unit1.h"
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 #include <zeltatray/shell/Shell.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>

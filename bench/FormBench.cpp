@@ -7,7 +7,7 @@
 #include <string>
 
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/shell/Dpi.h>
 
 #include "BenchCore.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -2,7 +2,7 @@
 // them, one tray icon shown; then it reports its moments to the bench and ends.
 #include <windows.h>
 
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>

@@ -1,84 +1,133 @@
-# The library: one static library per layer, arrows pointing down only
-# (texticon -> tray -> timer -> platform), and ZeltaTray::ZeltaTray, which stands for all of them;
-# ZeltaTray::testing, the test kit, sits on tray beside them.
+# The library: four layers, bottom to top, each an ordinary static library that links the one
+# below it, and the test kit beside the forms layer:
+#
+#   forms    the application object, forms and controls, the form reader, and the binding of every
+#            component's published properties and events to the reader        ZeltaTray::forms
+#   tray     TZeltaTrayIcon and its shared window, TTextTrayIcon                ZeltaTray::tray
+#   timer    TSimpleTimer and its handler                                       ZeltaTray::timer
+#   core     base, windows, graphics, the shell seam with DPI, the popup menu   ZeltaTray::core
+#
+#   testing  the test kit for a program's own tray code, on tray                ZeltaTray::testing
+#
+# ZeltaTray::ZeltaTray stands for all four. A program that makes no form links ZeltaTray::tray and
+# gets nothing of the forms layer. No layer needs a special link feature: the form reader's classes
+# are registered by a call (forms/FormClasses.h), not by static objects that only whole-archive
+# linking would keep.
 #
 # The repository root is the include root: headers are <zeltatray/<area>/<File>.h> here and after
-# installation, from a real folder (no link made at configure time). Headers under an internal/
-# folder are the library's own and are not installed.
+# installation. Headers under an internal/ folder are the library's own and are not installed.
 include(${CMAKE_CURRENT_LIST_DIR}/ZeltaTrayOptions.cmake)
 
 set(ZT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH ZT_SOURCE_ROOT)
-# comctl32 is not among them: the platform loads it on first use (base/internal/ComCtl.h).
+# comctl32 is not among them: the library loads it on first use (base/internal/ComCtl.h).
 set(ZT_SYSTEM_LIBS user32 gdi32 shell32)
 
-# platform is the component layer under the tray components: its areas are folders of their own.
-set(ZT_AREAS_platform base windows controls formreader graphics shell)
+# Each area's files, relative to zeltatray/<area>/: sources, then public headers (installed), then
+# internal headers. Listed, not globbed: a new file is a change to this list.
+set(ZT_AREAS_core base windows graphics shell menus)
 set(ZT_AREAS_timer timer)
-set(ZT_AREAS_tray tray)
-set(ZT_AREAS_texticon texticon)
+set(ZT_AREAS_tray tray texticon)
+set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-# zt_layer(<layer> [<layer below>]): the static library zeltatray_<layer>_archive with the layer's
-# sources, and ZeltaTray::<layer>, the interface a program links.
-#
-# Each layer registers its component classes with the form reader from the .cpp that defines the
-# class, so a class that a program makes only from a form text must still be linked in: the archive
-# is linked whole. Every link to an archive goes through its interface target, so the archive always
-# comes with the same link feature and any combination of the package's targets links.
+set(ZT_SOURCES_base ComCtl.cpp Component.cpp Diagnostics.cpp Exceptions.cpp Text.cpp)
+set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h Text.h)
+set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h)
+
+set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
+                       WindowHooks.cpp)
+set(ZT_HEADERS_windows Messages.h OwnedWindow.h SharedWindow.h WindowHooks.h)
+set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/WindowClasses.h)
+
+set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconScaling.cpp ImageList.cpp)
+set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)
+set(ZT_INTERNAL_graphics internal/TopDownDib.h)
+
+set(ZT_SOURCES_shell Dpi.cpp Shell.cpp)
+set(ZT_HEADERS_shell Dpi.h Shell.h)
+set(ZT_INTERNAL_shell)
+
+set(ZT_SOURCES_menus Menus.cpp)
+set(ZT_HEADERS_menus Menus.h)
+set(ZT_INTERNAL_menus)
+
+set(ZT_SOURCES_timer SimpleTimer.cpp SystemTimers.cpp)
+set(ZT_HEADERS_timer SimpleTimer.h)
+set(ZT_INTERNAL_timer internal/SystemTimers.h)
+
+set(ZT_SOURCES_tray ShellPicture.cpp TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
+                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
+set(ZT_HEADERS_tray ShellPicture.h TrayIconHandler.h TrayIconHost.h ZeltaTrayIcon.h)
+set(ZT_INTERNAL_tray)
+
+set(ZT_SOURCES_texticon TextTrayIcon.cpp)
+set(ZT_HEADERS_texticon TextTrayIcon.h)
+set(ZT_INTERNAL_texticon)
+
+set(ZT_SOURCES_formreader ComponentClasses.cpp FormText.cpp GraphicsValues.cpp PropValue.cpp PropertyTable.cpp
+                          ReaderContext.cpp)
+set(ZT_HEADERS_formreader ComponentClasses.h FormRoot.h FormText.h GraphicsValues.h PropValue.h PropertyTable.h
+                          ReaderContext.h)
+set(ZT_INTERNAL_formreader)
+
+set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp TrayIconFormHost.cpp WinControl.cpp)
+set(ZT_HEADERS_controls Application.h Button.h Form.h Forms.h WinControl.h)
+set(ZT_INTERNAL_controls internal/TrayIconFormHost.h)
+
+set(ZT_SOURCES_forms ControlClasses.cpp FormClasses.cpp FormReader.cpp FormResource.cpp MenuClasses.cpp Program.cpp
+                     TrayIconClasses.cpp)
+set(ZT_HEADERS_forms FormClasses.h FormReader.h Program.h)
+set(ZT_INTERNAL_forms internal/ClassTables.h)
+
+set(ZT_SOURCES_testing MenuChooser.cpp ShellMessages.cpp ShellRecord.cpp ShellRecorder.cpp TrayDriver.cpp)
+set(ZT_HEADERS_testing ShellMessages.h ShellRecord.h ShellRecorder.h TrayDriver.h)
+set(ZT_INTERNAL_testing internal/MenuChooser.h)
+
+# zt_layer(<layer> [<layer below>]): the static library zeltatray_<layer> (ZeltaTray::<layer>) with
+# the layer's files, linking the layer below it (or the system libraries, for core).
 function(zt_layer layer)
   set(sources "")
-  set(public_headers "")
   foreach(area ${ZT_AREAS_${layer}})
-    file(GLOB area_sources CONFIGURE_DEPENDS ${ZT_SOURCE_ROOT}/zeltatray/${area}/*.cpp)
-    file(GLOB area_headers CONFIGURE_DEPENDS ${ZT_SOURCE_ROOT}/zeltatray/${area}/*.h)
-    file(GLOB area_internal CONFIGURE_DEPENDS ${ZT_SOURCE_ROOT}/zeltatray/${area}/internal/*.h)
+    set(dir ${ZT_SOURCE_ROOT}/zeltatray/${area})
+    list(TRANSFORM ZT_SOURCES_${area} PREPEND ${dir}/ OUTPUT_VARIABLE area_sources)
+    list(TRANSFORM ZT_HEADERS_${area} PREPEND ${dir}/ OUTPUT_VARIABLE area_headers)
+    list(TRANSFORM ZT_INTERNAL_${area} PREPEND ${dir}/ OUTPUT_VARIABLE area_internal)
     list(APPEND sources ${area_sources} ${area_headers} ${area_internal})
-    list(APPEND public_headers ${area_headers})
     if(ZELTATRAY_INSTALL)
-      install(FILES ${area_headers} DESTINATION include/zeltatray/${area} COMPONENT ZeltaTray_Development)
+      install(FILES ${area_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zeltatray/${area}
+              COMPONENT ZeltaTray_Development)
     endif()
   endforeach()
 
-  set(archive zeltatray_${layer}_archive)
-  add_library(${archive} STATIC ${sources})
-  set_target_properties(${archive} PROPERTIES OUTPUT_NAME zeltatray_${layer} EXPORT_NAME ${layer}_archive CXX_EXTENSIONS OFF)
-  target_compile_features(${archive} PUBLIC cxx_std_20)
-  # The Windows version the library is written for; consumers choose their own.
-  target_compile_definitions(${archive} PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600 NOMINMAX)
-  target_include_directories(${archive} PUBLIC $<BUILD_INTERFACE:${ZT_SOURCE_ROOT}> $<INSTALL_INTERFACE:include>)
-  target_link_libraries(${archive} PRIVATE $<BUILD_INTERFACE:zeltatray_project_options>)
-  if(ARGN)
-    target_link_libraries(${archive} PUBLIC ZeltaTray::${ARGN})
-  else()
-    target_link_libraries(${archive} PUBLIC ${ZT_SYSTEM_LIBS})
-  endif()
-
   set(target zeltatray_${layer})
-  add_library(${target} INTERFACE)
+  add_library(${target} STATIC ${sources})
   add_library(ZeltaTray::${layer} ALIAS ${target})
-  set_target_properties(${target} PROPERTIES EXPORT_NAME ${layer})
-  # Named by the ZeltaTray:: name of the archive, which is the same in this build and in the
-  # installed package.
-  add_library(ZeltaTray::${layer}_archive ALIAS ${archive})
-  target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,ZeltaTray::${layer}_archive>")
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${layer} CXX_EXTENSIONS OFF)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  # The Windows version the library is written for; consumers choose their own.
+  target_compile_definitions(${target} PRIVATE WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0600 NOMINMAX)
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${ZT_SOURCE_ROOT}>
+                                              $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  target_link_libraries(${target} PRIVATE $<BUILD_INTERFACE:zeltatray_project_options>)
+  if(ARGN)
+    target_link_libraries(${target} PUBLIC ZeltaTray::${ARGN})
+  else()
+    target_link_libraries(${target} PUBLIC ${ZT_SYSTEM_LIBS})
+  endif()
 endfunction()
 
-zt_layer(platform)
-zt_layer(timer platform)
+include(GNUInstallDirs)
+zt_layer(core)
+zt_layer(timer core)
 zt_layer(tray timer)
-zt_layer(texticon tray)
+zt_layer(forms tray)
 # The test kit for programs' own tray code (a recording shell seam, input drivers): apart from
-# ZeltaTray::ZeltaTray, linked by a program's tests only, and free of any test framework.
+# ZeltaTray::ZeltaTray, linked by a program's tests only, and free of any test framework and of forms.
 zt_layer(testing tray)
 
-# Everything a program needs: all components, and the static runtime so that the program starts on
-# a bare Windows with no runtime DLLs beside it.
+# Everything a program with forms needs.
 add_library(zeltatray INTERFACE)
 add_library(ZeltaTray::ZeltaTray ALIAS zeltatray)
 set_target_properties(zeltatray PROPERTIES EXPORT_NAME ZeltaTray)
-target_link_libraries(zeltatray INTERFACE ZeltaTray::texticon)
-if(ZELTATRAY_STATIC_RUNTIME)
-  # In this build tree; the installed package's config adds the same for its consumer's toolchain.
-  target_link_options(zeltatray INTERFACE $<BUILD_INTERFACE:${ZT_STATIC_RUNTIME_LINK_OPTIONS}>)
-endif()
+target_link_libraries(zeltatray INTERFACE ZeltaTray::forms)

@@ -26,8 +26,8 @@ if(NOT TARGET zeltatray_project_options)
     $<$<BOOL:${ZT_WERROR}>:$<IF:${zt_msvc_like},/WX,-Werror>>)
 endif()
 
-# The static runtime, for programs that link ZeltaTray::ZeltaTray: GNU-style drivers (GCC, and Clang
-# for MinGW-w64) take link options; MSVC chooses its runtime per target (MSVC_RUNTIME_LIBRARY).
+# The static runtime, for the project's own programs: GNU-style drivers (GCC, and Clang for MinGW-w64)
+# take link options; MSVC chooses its runtime per target (MSVC_RUNTIME_LIBRARY).
 if(MSVC)
   set(ZT_STATIC_RUNTIME_LINK_OPTIONS "")
 else()

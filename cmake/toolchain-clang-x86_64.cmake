@@ -40,7 +40,3 @@ set(CMAKE_FIND_ROOT_PATH /usr/${ZT_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-# lld's MinGW driver takes --whole-archive but not --push-state: CMake's whole-archive link (asked
-# for by the library's targets) must not use the state pair it picks when GNU ld is found.
-set(_CMAKE_LINKER_PUSHPOP_STATE_SUPPORTED FALSE CACHE INTERNAL "lld for MinGW has no --push-state")

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>

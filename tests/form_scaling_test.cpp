@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/shell/Dpi.h>
 #include "support/ProgramForm.h"
 #include "support/WindowProbe.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "support/Environment.h"
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/formreader/PropertyTable.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/formreader/PropertyTable.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/shell/Shell.h>
@@ -300,19 +300,19 @@ end)");
     EXPECT_EQ(v[1].AsWide(), L"Привет, мир!\r\nend");
     EXPECT_EQ(v[1].AsAnsi(), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\nend") << "code page 1251 bytes";
     EXPECT_EQ(v[2].AsInteger(), -12);
-    EXPECT_EQ(v[3].AsColor(), clBtnFace);
-    EXPECT_EQ(v[4].AsColor(), clBtnFace);
-    EXPECT_EQ(v[5].AsCharset(), RUSSIAN_CHARSET);
+    EXPECT_EQ(ReadColor(v[3]), clBtnFace);
+    EXPECT_EQ(ReadColor(v[4]), clBtnFace);
+    EXPECT_EQ(ReadCharset(v[5]), RUSSIAN_CHARSET);
     EXPECT_TRUE(v[6].AsBool());
     EXPECT_EQ(v[7].SetItems(), (std::vector<std::string>{"fsBold", "fsItalic"}));
-    EXPECT_EQ(v[7].AsFontStyles(), TFontStyles{fsBold | fsItalic});
+    EXPECT_EQ(ReadFontStyles(v[7]), TFontStyles{fsBold | fsItalic});
     EXPECT_TRUE(v[8].SetItems().empty());
-    EXPECT_EQ(v[8].AsFontStyles(), TFontStyles{0});
+    EXPECT_EQ(ReadFontStyles(v[8]), TFontStyles{0});
     EXPECT_EQ(v[9].Bytes(), (std::vector<uint8_t>{0x00, 0x01, 0x02, 0xFF, 0xA0, 0xB1}));
     EXPECT_EQ(v[10].Kind(), TValueKind::Identifier);
     EXPECT_EQ(v[10].AsIdent(), "OtherName");
     EXPECT_THROW(v[10].AsInteger(), EReadError) << "a value of another kind";
-    EXPECT_THROW(v[10].AsFontStyles(), EReadError) << "not a set";
+    EXPECT_THROW(ReadFontStyles(v[10]), EReadError) << "not a set";
 }
 
 // Strings reach the components in the program's code page; a character that code page lacks,

@@ -2,11 +2,17 @@
 # The library's include graph, read from the sources (every include, quoted or angled, resolved the
 # way the compiler would: beside the including file, then from the include root):
 # - library files include only library files: nothing of tests/, app/, bench/ or examples/;
-# - layers include only themselves and the layers below them (testing -> texticon -> tray -> timer -> platform,
-#   whose areas are base, windows, controls, formreader, graphics and shell);
+# - layers include only themselves and the layers below them, and inside a layer an area includes only
+#   itself and the areas before it:
+#     core   (base, windows, graphics, shell, menus)
+#     timer  (timer)
+#     tray   (tray, texticon)
+#     testing (testing: the test kit, on tray, beside forms)
+#     forms  (formreader, controls, forms);
 # - an internal/ header is reached from library sources only, never from a public header;
 # - the form reader's files reach no form, control or application header, directly or through
-#   another header: the reader knows its root only through IFormRoot;
+#   another header: the reader knows its root only through IFormRoot; the form text's parser and its
+#   stored values reach nothing of graphics;
 # - no header reaches itself.
 # Usage: include_graph_test.sh <source folder>
 set -euo pipefail
@@ -15,12 +21,19 @@ cd "$root"
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
+# Each area's rank: the layer in the tens, the area's place in its layer in the units.
 rank() {
   case $1 in
-    base | windows | controls | formreader | graphics | shell) echo 0 ;;
-    timer) echo 1 ;; tray) echo 2 ;; texticon) echo 3 ;; testing) echo 4 ;; *) echo -1 ;;
+    base) echo 0 ;; windows) echo 1 ;; graphics) echo 2 ;; shell) echo 3 ;; menus) echo 4 ;;
+    timer) echo 10 ;;
+    tray) echo 20 ;; texticon) echo 21 ;;
+    testing) echo 30 ;;
+    formreader) echo 40 ;; controls) echo 41 ;; forms) echo 42 ;;
+    *) echo "" ;;
   esac
 }
+# The test kit sits on tray and beside forms: it may not reach the forms layer either.
+layer_of() { local r; r=$(rank "$1"); [ -n "$r" ] && echo $((r / 10)); }
 
 # Direct includes of one file, as paths from the repository root where they resolve to a file of
 # this tree (the file's own folder first, then the root), else as written.
@@ -51,6 +64,7 @@ public_headers=$(find zeltatray -name '*.h' -not -path '*/internal/*' | sort)
 
 for file in $library_files; do
   layer=$(echo "$file" | cut -d/ -f2)
+  [ -n "$(rank "$layer")" ] || { fail "$file is in $layer, which is no area of any layer"; continue; }
   for inc in $(includes_cached "$file"); do
     case $inc in
       zeltatray/*) ;;
@@ -58,8 +72,12 @@ for file in $library_files; do
     esac
     [ -f "$inc" ] || { fail "$file includes $inc, which does not exist"; continue; }
     inc_layer=$(echo "$inc" | cut -d/ -f2)
-    if [ "$(rank "$inc_layer")" -gt "$(rank "$layer")" ]; then
+    if [ -z "$(rank "$inc_layer")" ]; then
+      fail "$file includes $inc, which is in no area of any layer"
+    elif [ "$(layer_of "$inc_layer")" -gt "$(layer_of "$layer")" ]; then
       fail "$file includes $inc, a layer above its own"
+    elif [ "$(rank "$inc_layer")" -gt "$(rank "$layer")" ]; then
+      fail "$file includes $inc, an area after its own in its layer"
     fi
   done
 done
@@ -95,6 +113,14 @@ for file in "${reader[@]}"; do
   fi
 done
 
+# The parser and its stored values know nothing of graphics, directly or through another header.
+for file in zeltatray/formreader/FormText.h zeltatray/formreader/FormText.cpp zeltatray/formreader/PropValue.h \
+            zeltatray/formreader/PropValue.cpp; do
+  if bad=$(reach "$file" | grep -E '^zeltatray/graphics/'); then
+    fail "$file reaches $(echo $bad)"
+  fi
+done
+
 # The parser knows no component: of the library it includes the stored values and the errors only.
 for inc in $(includes_cached zeltatray/formreader/FormText.h) $(includes_cached zeltatray/formreader/FormText.cpp); do
   case $inc in
@@ -111,5 +137,5 @@ for file in $(find zeltatray -name '*.h' | sort); do
   done
 done
 
-[ $status -eq 0 ] && echo "include graph: library files include only the library, layers point down, internal headers stay inside, the form reader reaches no form, no header cycle"
+[ $status -eq 0 ] && echo "include graph: library files include only the library, layers and areas point down, internal headers stay inside, the form reader reaches no form, the parser no graphics, no header cycle"
 exit $status

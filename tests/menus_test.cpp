@@ -9,7 +9,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/CodePages.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/testing/TrayDriver.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/base/Handles.h>
 #include "support/CodePages.h"
 #include "support/IconPixels.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/controls/Forms.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"

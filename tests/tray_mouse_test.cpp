@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <zeltatray/graphics/Graphics.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/ClickScript.h"
 #include "support/MessageLoop.h"

@@ -15,9 +15,9 @@
 
 #include <zeltatray/controls/Button.h>
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
-#include <zeltatray/windows/MessageFilter.h>
+#include <zeltatray/windows/internal/MessageFilter.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 

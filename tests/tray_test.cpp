@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/graphics/Graphics.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>

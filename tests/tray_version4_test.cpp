@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include "support/ClickScript.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"

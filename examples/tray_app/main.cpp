@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 
 #include "../ExampleTray.h"
 

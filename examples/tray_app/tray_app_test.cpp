@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/testing/TrayDriver.h>

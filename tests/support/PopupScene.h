@@ -9,7 +9,7 @@
 #include <vector>
 
 #include <zeltatray/controls/Forms.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/timer/SystemTimers.h>
+#include <zeltatray/timer/internal/SystemTimers.h>
 
 class TSystemTimerLog {
 public:

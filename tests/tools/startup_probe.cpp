@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/timer/SimpleTimer.h>

@@ -32,6 +32,7 @@ TComponent::TComponent(TComponent* AOwner)
 
 TComponent::~TComponent()
 {
+    EndLife();
     state_ |= csDestroying;
     DestroyComponents();
     if (owner_)

@@ -52,6 +52,23 @@ enum TComponentStateBit : unsigned {
 /// A set of TComponentStateBit values, or'ed together.
 using TComponentState = unsigned;
 
+/// Tells whether the component it was taken from still exists. An event handler may destroy the
+/// component that raised the event: the code that raised it takes a token first, asks it when the
+/// handler returns, and touches nothing of the component when the answer is no. The token needs
+/// nothing of the component to answer, so it may outlive it; copying one allocates nothing.
+class TLifeToken {
+public:
+    /// A token of no component: never alive.
+    TLifeToken() = default;
+    /// True until the component's destruction has begun.
+    bool Alive() const { return !life_.expired(); }
+
+private:
+    friend class TComponent;
+    explicit TLifeToken(const std::shared_ptr<const void>& Life) : life_(Life) { }
+    std::weak_ptr<const void> life_;
+};
+
 /// A named object with an owner: the owner destroys the components it owns (last to first) and tells
 /// them about each other's insertion and removal. Not copyable.
 class TComponent : public TPersistent {
@@ -102,12 +119,19 @@ public:
     /// Nothing for a component this one does not own.
     void RemoveComponent(TComponent* AComponent);
 
+    /// The token that says whether this component still exists (see TLifeToken).
+    TLifeToken LifeToken() const { return TLifeToken(life_); }
+
     /// Called once after a form reader applied all stored values of the form; clears csLoading.
     virtual void Loaded();
     /// Told about the insertion and removal of components of the same owner.
     virtual void Notification(TComponent* AComponent, TOperation Operation);
 
 protected:
+    /// Ends this component's life as its tokens see it: a destructor that must stop re-entrant code
+    /// (a handler, a message dispatched during a shell call) before it frees anything calls it first.
+    /// The base destructor calls it in any case.
+    void EndLife() { life_.reset(); }
     /// Destroys owned components last to first, each detached from this owner just before its destructor runs.
     void DestroyComponents();
 
@@ -122,6 +146,7 @@ private:
     std::string name_;
     int tag_ = 0;
     TComponentState state_ = 0;
+    std::shared_ptr<const void> life_ = std::make_shared<const char>('\0'); ///< what the tokens watch
 };
 
 } // namespace zelta

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/controls/internal/TrayIconFormHost.h>
 #include <zeltatray/controls/Form.h>
 #include <zeltatray/base/Text.h>
 
@@ -240,6 +241,7 @@ void TApplication::Restore()
 
 void InitializeApplication()
 {
+    InstallTrayIconFormHost(); // the icons made from now on hook the application window
     if (!Application)
         Application = std::make_unique<TApplication>(nullptr);
 }

@@ -1,6 +1,5 @@
 #include <zeltatray/controls/Button.h>
 
-#include <zeltatray/formreader/PropertyTable.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
@@ -32,22 +31,5 @@ void TButton::Click()
 {
     Raise(OnClick, this);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The class, for the form reader
-
-namespace {
-
-TComponentClassInfo ButtonClass()
-{
-    TComponentClassInfo info =
-        ComponentClass("TButton", "TWinControl", TPropertyTable<TButton>().Event<&TButton::OnClick>("OnClick"));
-    info.Factory = MakeComponent<TButton>;
-    return info;
-}
-
-const TComponentClassRegistrar buttonRegistrar(ButtonClass());
-
-} // namespace
 
 } // namespace zelta

@@ -5,7 +5,6 @@
 #include <zeltatray/controls/Application.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/shell/Dpi.h>
-#include <zeltatray/formreader/PropertyTable.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
@@ -340,47 +339,5 @@ void TForm::Notification(TComponent* AComponent, TOperation Operation)
                 field.Set(nullptr);
     TWinControl::Notification(AComponent, Operation);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The class, for the form reader
-
-namespace {
-
-TFormStyle ReadFormStyle(const TPropValue& Value)
-{
-    const std::string& name = Value.AsIdent();
-    if (name == "fsNormal")
-        return fsNormal;
-    if (name == "fsMDIForm")
-        return fsMDIForm;
-    throw EReadError("Unsupported form style " + name);
-}
-
-TFont& FontOf(TForm& Form)
-{
-    return Form.Font();
-}
-
-TComponentClassInfo FormClass()
-{
-    TComponentClassInfo info = ComponentClass("TForm", "TWinControl",
-                                              TPropertyTable<TForm>()
-                                                  .Property<&TForm::SetClientWidth>("ClientWidth")
-                                                  .Property<&TForm::SetClientHeight>("ClientHeight")
-                                                  .Property<&TForm::SetColor, ReadColor>("Color")
-                                                  .Nested("Font", FontOf, FontProperties())
-                                                  .Property<&TForm::SetFormStyle, ReadFormStyle>("FormStyle")
-                                                  .Property<&TForm::SetOldCreateOrder>("OldCreateOrder")
-                                                  .Event<&TForm::OnCreate>("OnCreate")
-                                                  .Property<&TForm::SetPixelsPerInch>("PixelsPerInch")
-                                                  .Property<&TForm::SetScaled>("Scaled")
-                                                  .Property<&TForm::SetTextHeight>("TextHeight"));
-    info.Factory = MakeComponent<TForm>;
-    return info;
-}
-
-const TComponentClassRegistrar formRegistrar(FormClass());
-
-} // namespace
 
 } // namespace zelta

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/controls/internal/TrayIconFormHost.h>
 #include <zeltatray/base/Text.h>
 
 namespace zelta {
@@ -29,6 +29,9 @@ TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible)
       }),
       visible_(InitiallyVisible)
 {
+    // A tray icon owned by a form minimizes it to the tray: the icons made from now on take the
+    // forms layer's host.
+    InstallTrayIconFormHost();
 }
 
 TWinControl::~TWinControl()
@@ -371,35 +374,5 @@ void TWinControl::Loaded()
     }
     SetVisible(visible_);
 }
-
-// ---------------------------------------------------------------------------------------------
-// The class, for the form reader
-
-namespace {
-
-TComponentClassInfo WinControlClass()
-{
-    TComponentClassInfo info = ComponentClass("TWinControl", "TComponent",
-                                              TPropertyTable<TWinControl>()
-                                                  .Property<&TWinControl::SetLeft>("Left")
-                                                  .Property<&TWinControl::SetTop>("Top")
-                                                  .Property<&TWinControl::SetWidth>("Width")
-                                                  .Property<&TWinControl::SetHeight>("Height")
-                                                  .Property<&TWinControl::SetCaption>("Caption")
-                                                  .Property<&TWinControl::SetVisible>("Visible")
-                                                  .Property<&TWinControl::SetTabOrder>("TabOrder"));
-    // A control stored inside another control is its child window.
-    info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
-        auto* control = dynamic_cast<TWinControl*>(&Instance);
-        auto* parent = dynamic_cast<TWinControl*>(&Enclosing);
-        if (control && parent)
-            control->SetParent(parent);
-    };
-    return info;
-}
-
-const TComponentClassRegistrar winControlRegistrar(WinControlClass());
-
-} // namespace
 
 } // namespace zelta

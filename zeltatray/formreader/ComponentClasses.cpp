@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <deque>
 
-#include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/formreader/ComponentClasses.h>
 
 namespace zelta {
 
@@ -15,9 +15,6 @@ std::deque<TComponentClassInfo>& Registry()
     static std::deque<TComponentClassInfo> classes;
     return classes;
 }
-
-const TComponentClassRegistrar componentRegistrar(
-    ComponentClass("TComponent", "", TPropertyTable<TComponent>().Property<&TComponent::SetTag>("Tag")));
 
 } // namespace
 

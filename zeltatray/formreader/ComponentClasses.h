@@ -1,11 +1,10 @@
 #pragma once
 /// \file
 /// The registry of component classes the form reader knows: each class's name, parent class, factory
-/// and property rows. Classes are known to the reader through it alone. A module registers each of
-/// its classes in the .cpp that defines the class, with a static TComponentClassRegistrar object; the
-/// registry is a function-local static, so the order in which modules initialise does not matter.
-/// A static library keeps an object file only when something refers to it: a class that a program
-/// creates only from a form text must have its .cpp linked in (the layers link the ones below whole).
+/// and property rows. Classes are known to the reader through it alone.
+/// The library's classes are registered by one call, RegisterFormClasses (forms/FormClasses.h), which
+/// the reader makes before it reads; a program registers its own (a form class of its own, say) with
+/// RegisterComponentClass, or with a TComponentClassRegistrar in a .cpp the program links directly.
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,7 +49,8 @@ void RegisterComponentClass(TComponentClassInfo Info);
 /// The registered class of that name, or null.
 const TComponentClassInfo* FindComponentClass(const std::string& ClassName);
 
-/// Registers a class at static initialisation: one per class, in the .cpp that defines it.
+/// Registers a class at static initialisation, for a program's own classes: only in an object file the
+/// program links directly (a static library keeps an object file only when something refers to it).
 struct TComponentClassRegistrar {
     /// Registers Info (see RegisterComponentClass).
     explicit TComponentClassRegistrar(TComponentClassInfo Info) { RegisterComponentClass(std::move(Info)); }

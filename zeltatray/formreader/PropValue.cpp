@@ -10,93 +10,6 @@ namespace zelta {
 
 namespace {
 
-struct TNamedValue {
-    const char* Name;
-    int Value;
-};
-
-const TNamedValue kColors[] = {
-    {"clBlack", clBlack},
-    {"clMaroon", clMaroon},
-    {"clGreen", clGreen},
-    {"clOlive", clOlive},
-    {"clNavy", clNavy},
-    {"clPurple", clPurple},
-    {"clTeal", clTeal},
-    {"clGray", clGray},
-    {"clSilver", clSilver},
-    {"clRed", clRed},
-    {"clLime", clLime},
-    {"clYellow", clYellow},
-    {"clBlue", clBlue},
-    {"clFuchsia", clFuchsia},
-    {"clAqua", clAqua},
-    {"clWhite", clWhite},
-    {"clNone", clNone},
-    {"clDefault", clDefault},
-    {"clScrollBar", clScrollBar},
-    {"clBackground", clBackground},
-    {"clActiveCaption", clActiveCaption},
-    {"clInactiveCaption", clInactiveCaption},
-    {"clMenu", clMenu},
-    {"clWindow", clWindow},
-    {"clWindowFrame", clWindowFrame},
-    {"clMenuText", clMenuText},
-    {"clWindowText", clWindowText},
-    {"clCaptionText", clCaptionText},
-    {"clActiveBorder", clActiveBorder},
-    {"clInactiveBorder", clInactiveBorder},
-    {"clAppWorkSpace", clAppWorkSpace},
-    {"clHighlight", clHighlight},
-    {"clHighlightText", clHighlightText},
-    {"clBtnFace", clBtnFace},
-    {"clBtnShadow", clBtnShadow},
-    {"clGrayText", clGrayText},
-    {"clBtnText", clBtnText},
-    {"clInactiveCaptionText", clInactiveCaptionText},
-    {"clBtnHighlight", clBtnHighlight},
-    {"cl3DDkShadow", cl3DDkShadow},
-    {"cl3DLight", cl3DLight},
-    {"clInfoText", clInfoText},
-    {"clInfoBk", clInfoBk},
-};
-
-const TNamedValue kCharsets[] = {
-    {"ANSI_CHARSET", ANSI_CHARSET},
-    {"DEFAULT_CHARSET", DEFAULT_CHARSET},
-    {"SYMBOL_CHARSET", SYMBOL_CHARSET},
-    {"MAC_CHARSET", MAC_CHARSET},
-    {"SHIFTJIS_CHARSET", SHIFTJIS_CHARSET},
-    {"HANGEUL_CHARSET", HANGEUL_CHARSET},
-    {"JOHAB_CHARSET", JOHAB_CHARSET},
-    {"GB2312_CHARSET", GB2312_CHARSET},
-    {"CHINESEBIG5_CHARSET", CHINESEBIG5_CHARSET},
-    {"GREEK_CHARSET", GREEK_CHARSET},
-    {"TURKISH_CHARSET", TURKISH_CHARSET},
-    {"VIETNAMESE_CHARSET", VIETNAMESE_CHARSET},
-    {"HEBREW_CHARSET", HEBREW_CHARSET},
-    {"ARABIC_CHARSET", ARABIC_CHARSET},
-    {"BALTIC_CHARSET", BALTIC_CHARSET},
-    {"RUSSIAN_CHARSET", RUSSIAN_CHARSET},
-    {"THAI_CHARSET", THAI_CHARSET},
-    {"EASTEUROPE_CHARSET", EASTEUROPE_CHARSET},
-    {"OEM_CHARSET", OEM_CHARSET},
-};
-
-const TNamedValue kFontStyles[] = {
-    {"fsBold", fsBold},
-    {"fsItalic", fsItalic},
-    {"fsUnderline", fsUnderline},
-    {"fsStrikeOut", fsStrikeOut},
-};
-
-template <size_t N>
-const TNamedValue* FindNamed(const TNamedValue (&Table)[N], const std::string& Name)
-{
-    auto it = std::find_if(std::begin(Table), std::end(Table), [&](const TNamedValue& v) { return Name == v.Name; });
-    return it != std::end(Table) ? it : nullptr;
-}
-
 bool SameAscii(const std::string& A, const char* B)
 {
     return _stricmp(A.c_str(), B) == 0;
@@ -244,6 +157,12 @@ void TPropValue::Expect(TValueKind Kind, const char* What) const
         throw EReadError(std::string("Invalid property value: ") + What + " expected, " + KindName(kind_) + " found");
 }
 
+int64_t TPropValue::AsInteger64() const
+{
+    Expect(TValueKind::Integer, "an integer");
+    return integer_;
+}
+
 int TPropValue::AsInteger() const
 {
     Expect(TValueKind::Integer, "an integer");
@@ -268,33 +187,6 @@ bool TPropValue::AsBool() const
     if (SameAscii(text_, "False"))
         return false;
     throw EReadError("Invalid property value: True or False expected, " + text_ + " found");
-}
-
-TColor TPropValue::AsColor() const
-{
-    if (kind_ == TValueKind::Integer) {
-        // Written either as a signed 32-bit value or as its unsigned hex form ($FF00000F).
-        if (integer_ < std::numeric_limits<int32_t>::min() || integer_ > std::numeric_limits<uint32_t>::max())
-            throw EReadError("Colour " + std::to_string(integer_) + " is out of range");
-        return static_cast<TColor>(static_cast<uint32_t>(integer_));
-    }
-    Expect(TValueKind::Identifier, "a colour");
-    if (const TNamedValue* colour = FindNamed(kColors, text_))
-        return static_cast<TColor>(colour->Value);
-    throw EReadError("Unknown colour " + text_);
-}
-
-BYTE TPropValue::AsCharset() const
-{
-    if (kind_ == TValueKind::Integer) {
-        if (integer_ < 0 || integer_ > 255)
-            throw EReadError("Charset " + std::to_string(integer_) + " is out of range");
-        return static_cast<BYTE>(integer_);
-    }
-    Expect(TValueKind::Identifier, "a charset");
-    if (const TNamedValue* charset = FindNamed(kCharsets, text_))
-        return static_cast<BYTE>(charset->Value);
-    throw EReadError("Unknown charset " + text_);
 }
 
 const std::string& TPropValue::AsUtf8() const
@@ -329,18 +221,6 @@ const std::vector<std::string>& TPropValue::SetItems() const
 {
     Expect(TValueKind::Set, "a set");
     return items_;
-}
-
-TFontStyles TPropValue::AsFontStyles() const
-{
-    TFontStyles styles = 0;
-    for (const std::string& item : SetItems()) {
-        const TNamedValue* style = FindNamed(kFontStyles, item);
-        if (!style)
-            throw EReadError("Unknown font style " + item);
-        styles |= static_cast<TFontStyles>(style->Value);
-    }
-    return styles;
 }
 
 } // namespace zelta

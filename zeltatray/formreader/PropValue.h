@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <zeltatray/graphics/Graphics.h>
-
 namespace zelta {
 
 /// The kinds of value a form text stores.
@@ -43,10 +41,8 @@ public:
     uint32_t AsCardinal() const;
     /// True or False.
     bool AsBool() const;
-    /// A colour name (clBlack, clWhite, clNone, clBtnFace, clWindowText, clWindow, ...) or an integer.
-    TColor AsColor() const;
-    /// A charset name (DEFAULT_CHARSET, ANSI_CHARSET, RUSSIAN_CHARSET, ...) or an integer.
-    BYTE AsCharset() const;
+    /// The integer as stored, of any size the text holds.
+    int64_t AsInteger64() const;
     /// A string as stored (UTF-8).
     const std::string& AsUtf8() const;
     /// A string in UTF-16.
@@ -60,13 +56,11 @@ public:
     const std::vector<uint8_t>& Bytes() const;
     /// The identifiers of a set ([a, b]).
     const std::vector<std::string>& SetItems() const;
-    /// A set of font styles ([fsBold, fsItalic, fsUnderline, fsStrikeOut]).
-    TFontStyles AsFontStyles() const;
+    /// EReadError naming What (what was expected) and the kind found, unless the value is of Kind.
+    void Expect(TValueKind Kind, const char* What) const;
 
 private:
     TPropValue() = default;
-    void Expect(TValueKind Kind, const char* What) const;
-
     TValueKind kind_ = TValueKind::Integer;
     int64_t integer_ = 0;
     std::string text_;               ///< the string (UTF-8) or the identifier

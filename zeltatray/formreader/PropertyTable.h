@@ -18,7 +18,8 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/formreader/ComponentClasses.h>
-#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/formreader/GraphicsValues.h>
+#include <zeltatray/graphics/Font.h>
 
 namespace zelta {
 
@@ -62,22 +63,7 @@ struct TStoredValue<std::wstring> {
     static std::wstring Read(const TPropValue& Value) { return Value.AsWide(); }
 };
 
-/// Readers for types that are aliases of plain integers, named in their rows.
-/// A colour: a name (clBtnFace, ...) or a number; EReadError otherwise.
-inline TColor ReadColor(const TPropValue& Value)
-{
-    return Value.AsColor();
-}
-/// A character set: a name (RUSSIAN_CHARSET, ...) or a number; EReadError otherwise.
-inline BYTE ReadCharset(const TPropValue& Value)
-{
-    return Value.AsCharset();
-}
-/// A set of font styles ([fsBold, ...]); EReadError otherwise.
-inline TFontStyles ReadFontStyles(const TPropValue& Value)
-{
-    return Value.AsFontStyles();
-}
+// Readers for types that are aliases of plain integers, named in their rows: GraphicsValues.h.
 
 namespace detail {
 

@@ -9,7 +9,6 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
-#include <zeltatray/formreader/PropertyTable.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
@@ -412,51 +411,5 @@ void TTextTrayIcon::RebuildIcon()
         transparentColor_ = clNone;
     IconFromBitmap(*textBitmap_, *Icon(), transparentColor_);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Form reading: the published properties in declared order, after the inherited ones
-
-namespace {
-
-TFont& FontOf(TTextTrayIcon& Icon)
-{
-    return *Icon.Font();
-}
-
-TOffsetOptions& OptionsOf(TTextTrayIcon& Icon)
-{
-    return *Icon.Options();
-}
-
-TComponentClassInfo TextTrayIconClass()
-{
-    using T = TTextTrayIcon;
-    TComponentClassInfo info = ComponentClass(
-        "TTextTrayIcon", "TZeltaTrayIcon",
-        TPropertyTable<T>()
-            // Through the published setter, which redraws: changes to the icon's contents are not watched.
-            .Custom("BackgroundIcon.Data",
-                    [](T& icon, const TPropValue& v, TReaderContext&) {
-                        TIcon picture;
-                        picture.LoadFromData(v.Bytes());
-                        icon.SetBackgroundIcon(&picture);
-                    })
-            .Property<&T::SetText>("Text")
-            .Nested("Font", FontOf, FontProperties())
-            .Property<&T::SetColor, ReadColor>("Color")
-            .Property<&T::SetBorder>("Border")
-            .Property<&T::SetBorderColor, ReadColor>("BorderColor")
-            .Nested("Options", OptionsOf,
-                    TPropertyTable<TOffsetOptions>()
-                        .Property<&TOffsetOptions::SetOffsetX>("OffsetX")
-                        .Property<&TOffsetOptions::SetOffsetY>("OffsetY")
-                        .Property<&TOffsetOptions::SetLineDistance>("LineDistance")));
-    info.Factory = MakeComponent<T>;
-    return info;
-}
-
-const TComponentClassRegistrar registerTextTrayIcon(TextTrayIconClass());
-
-} // namespace
 
 } // namespace zelta

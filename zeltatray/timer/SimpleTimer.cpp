@@ -1,6 +1,6 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
-#include <zeltatray/timer/SystemTimers.h>
+#include <zeltatray/timer/internal/SystemTimers.h>
 #include <zeltatray/base/Events.h>
 
 #include <cassert>

@@ -1,4 +1,4 @@
-#include <zeltatray/timer/SystemTimers.h>
+#include <zeltatray/timer/internal/SystemTimers.h>
 
 namespace zelta {
 

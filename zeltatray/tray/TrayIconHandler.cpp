@@ -10,7 +10,7 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
-#include <zeltatray/windows/MessageFilter.h>
+#include <zeltatray/windows/internal/MessageFilter.h>
 
 namespace zelta {
 

@@ -9,12 +9,11 @@
 
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/formreader/PropertyTable.h>
-#include <zeltatray/controls/Forms.h>
 #include <zeltatray/base/Handles.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
+#include <zeltatray/tray/TrayIconHost.h>
 #include <zeltatray/base/Text.h>
-#include <zeltatray/windows/MessageFilter.h>
+#include <zeltatray/windows/internal/MessageFilter.h>
 
 namespace zelta {
 
@@ -94,14 +93,10 @@ void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
     designPreview_ = false;
     ApplyPreview(WantsDefaultIconNow);
 
-    if (!IsDesigning()) {
-        if (Application) {
-            Application->HookMainWindow(this, [this](TMessage& message) { return AppWindowHook(message); });
-            hookedMainWindow_ = true;
-        }
-        if (dynamic_cast<TWinControl*>(Owner()))
-            HookOwnerWindow();
-    }
+    // Last: the host's hooks may call back into a complete icon.
+    if (!IsDesigning())
+        if (const TTrayIconHostFactory makeHost = TrayIconHostFactory())
+            host_ = makeHost(*this);
 }
 
 TZeltaTrayIcon::~TZeltaTrayIcon()
@@ -147,21 +142,13 @@ bool TZeltaTrayIcon::IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
 
 void TZeltaTrayIcon::Unhook()
 {
-    if (IsDesigning())
-        return;
-    if (hookedMainWindow_ && Application)
-        Application->UnhookMainWindow(this);
-    hookedMainWindow_ = false;
-    // A component destroyed by its owner has been detached first: the owner's window is gone and
-    // its procedure is left alone.
-    if (dynamic_cast<TWinControl*>(Owner()))
-        UnhookOwnerWindow();
+    host_.reset();
 }
 
 void TZeltaTrayIcon::Loaded()
 {
     TComponent::Loaded();
-    if (dynamic_cast<TWinControl*>(Owner()) && !IsDesigning() && !StartupDecision())
+    if (host_ && !host_->StartupDecision())
         return; // the handler destroyed this component
     UpdateTray();
     const UINT trayId = trayId_;
@@ -319,6 +306,32 @@ void TZeltaTrayIcon::TaskbarCreated()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The program's windows, through the host
+
+bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
+{
+    return host_ && host_->AppWindowHook(Message);
+}
+
+void TZeltaTrayIcon::SendToTray()
+{
+    HideMainWindow();
+    SetIconVisible(true);
+}
+
+void TZeltaTrayIcon::HideMainWindow()
+{
+    if (host_)
+        host_->HideMainWindow();
+}
+
+void TZeltaTrayIcon::HideTaskbarButton()
+{
+    if (host_)
+        host_->HideTaskbarButton();
+}
+
+// ---------------------------------------------------------------------------------------------
 // The shell operations
 
 bool TZeltaTrayIcon::WantsDefaultIcon()
@@ -379,58 +392,5 @@ bool TZeltaTrayIcon::RemoveFromTray()
     lastShellPos_.reset();
     return SendToShell(NIM_DELETE);
 }
-
-// ---------------------------------------------------------------------------------------------
-// Form reading: the published properties in declared order
-
-namespace {
-
-TComponentClassInfo TrayIconClass()
-{
-    using T = TZeltaTrayIcon;
-    TComponentClassInfo info = ComponentClass(
-        "TZeltaTrayIcon", "TComponent",
-        TPropertyTable<T>()
-            .Ignored("Left") // the designer's position of the component
-            .Ignored("Top")
-            .Property<&T::SetDesignPreview>("DesignPreview")
-            .Property<&T::SetIconList>("IconList")
-            .Property<&T::SetCycleIcons>("CycleIcons")
-            .Property<&T::SetCycleInterval>("CycleInterval")
-            .Property<&T::SetEnabled>("Enabled")
-            .Property<&T::SetHint>("Hint")
-            .Property<&T::SetShowHint>("ShowHint")
-            // Into the component's own icon, whose change notice updates the tray.
-            .Custom("Icon.Data",
-                    [](T& icon, const TPropValue& v, TReaderContext&) { icon.Icon()->LoadFromData(v.Bytes()); })
-            .Property<&T::SetIconVisible>("IconVisible")
-            .Property<&T::SetIconIndex>("IconIndex")
-            .Property<&T::SetPopupMenu>("PopupMenu")
-            .Property<&T::SetLeftPopup>("LeftPopup")
-            .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
-            .Property<&T::SetMinimizeToTray>("MinimizeToTray")
-            .Event<&T::OnClick>("OnClick")
-            .Event<&T::OnDblClick>("OnDblClick")
-            .Event<&T::OnMouseDown>("OnMouseDown")
-            .Event<&T::OnMouseUp>("OnMouseUp")
-            .Event<&T::OnMouseMove>("OnMouseMove")
-            .Event<&T::OnMouseEnter>("OnMouseEnter")
-            .Event<&T::OnMouseExit>("OnMouseExit")
-            .Event<&T::OnCycle>("OnCycle")
-            .Event<&T::OnBalloonHintShow>("OnBalloonHintShow")
-            .Event<&T::OnBalloonHintHide>("OnBalloonHintHide")
-            .Event<&T::OnBalloonHintTimeout>("OnBalloonHintTimeout")
-            .Event<&T::OnBalloonHintClick>("OnBalloonHintClick")
-            .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
-            .Event<&T::OnStartup>("OnStartup")
-            .Event<&T::OnSelect>("OnSelect")
-            .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
-    info.Factory = MakeComponent<T>;
-    return info;
-}
-
-const TComponentClassRegistrar registerTrayIcon(TrayIconClass());
-
-} // namespace
 
 } // namespace zelta

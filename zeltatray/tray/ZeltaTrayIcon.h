@@ -23,6 +23,7 @@
 namespace zelta {
 
 class TPopupMenu;
+class TTrayIconHost;
 class TZeltaTrayIcon;
 
 /// The standard picture of a balloon (NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR).
@@ -235,7 +236,8 @@ public:
     /// Takes the icon's balloon away (a send with an empty balloon text); false when the shell refused it.
     bool HideBalloon();
 
-    // Main-window integration.
+    // Main-window integration, through the icon's host (TrayIconHost.h): the forms layer's in a
+    // form program; an icon without one has no main window and these do nothing.
     /// The hook on the application window: a minimize with MinimizeToTray sends the program to the
     /// tray, a restore shows the main form again, and an MDI main form's start-up asks OnStartup.
     /// Never takes the message (false): the later hooks see it too.
@@ -377,14 +379,6 @@ private:
     void ForgetShellHover();
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
-    /// Owner form integration.
-    void HookOwnerWindow();
-    void UnhookOwnerWindow();
-    bool OwnerWindowProc(TMessage& Message);
-    bool MinimizeStep(TMessage& Message);
-    /// False when the OnStartup handler destroyed the component.
-    bool StartupDecision();
-
     /// Cycling.
     void CycleTimerTick(TObject* Sender);
     /// The index that follows IconIndex in the list.
@@ -418,7 +412,6 @@ private:
     int iconIndex_ = 0;
     bool designPreview_ = false;
     bool applyingPreview_ = false;
-    bool awaitingMdiStartup_ = true;
     TCustomImageList* iconList_ = nullptr; ///< borrowed
     bool cycleIcons_ = false;
     uint32_t cycleInterval_ = 0;
@@ -426,10 +419,8 @@ private:
     bool listImageShown_ = false;
     uint32_t listChangeShown_ = 0; ///< the list's ChangeCount when it was put there
     bool fetchingListImage_ = false;
-    /// The owner form's window procedure chain entry; empty when not hooked. The subclass chain
-    /// keeps the form's previous procedure, so unhooking in any order stays sound.
-    std::unique_ptr<TWindowSubclass> ownerWndProcStub_;
-    bool hookedMainWindow_ = false;
+    /// The link to the program's windows (the forms layer's, in a form program); empty without one.
+    std::unique_ptr<TTrayIconHost> host_;
     bool retired_ = false;         ///< Retire has run
     bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
     /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the

@@ -4,13 +4,13 @@
 // version-3 ones name a notification and leave the position to a cursor read; version-4 ones carry
 // the position and add activation (NIN_SELECT, NIN_KEYSELECT) and the menu request (WM_CONTEXTMENU).
 //
-// The popup menu's loop and Application->ProcessMessages dispatch messages, so the tray window's
+// The popup menu's loop and the host's foreground step dispatch messages, so the tray window's
 // procedure runs again inside these handlers. Everything that must survive that re-entry lives in
 // the component's fields; nothing here keeps state of its own.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-#include <zeltatray/controls/Forms.h>
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
+#include <zeltatray/tray/TrayIconHost.h>
 
 namespace zelta {
 
@@ -310,15 +310,10 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
         return;
     const UINT trayId = trayId_;
     // A menu opened for a notification icon only closes on a click elsewhere when the program is in
-    // the foreground; the waiting messages are handled first so the switch has taken effect.
-    // A program with its own message loop has no application window: the menu's own window takes
-    // the foreground instead.
-    if (Application) {
-        SetForegroundWindow(Application->Handle());
-        Application->ProcessMessages();
-    } else {
+    // the foreground. A program with no window of its own for that (its own message loop, no
+    // application object) gives the foreground to the menu's own window.
+    if (!host_ || !host_->BringToForegroundForMenu())
         SetForegroundWindow(popupMenu_->WindowHandle());
-    }
     if (!IsLive(trayId, this))
         return;
     // A handler run just now may have taken the menu away.
@@ -331,9 +326,7 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
         return;
     // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
     // click.
-    if (auto* owner = dynamic_cast<TWinControl*>(Owner()))
-        PostMessageA(owner->Handle(), WM_NULL, 0, 0);
-    else if (popupMenu_)
+    if ((!host_ || !host_->EndMenuForeground()) && popupMenu_)
         PostMessageA(popupMenu_->WindowHandle(), WM_NULL, 0, 0);
 }
 

@@ -1,4 +1,4 @@
-#include <zeltatray/windows/MessageFilter.h>
+#include <zeltatray/windows/internal/MessageFilter.h>
 
 namespace zelta {
 

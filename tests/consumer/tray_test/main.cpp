@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/testing/TrayDriver.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>

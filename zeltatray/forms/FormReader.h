@@ -1,6 +1,7 @@
 #pragma once
 /// \file
-/// Reading a form from text into components: the public header of the form reader. The text's format
+/// Reading a form from text into components, with every class of the library known to the reader
+/// (FormClasses.h): the public header of the form reader. The text's format
 /// and its parser are in FormText.h, the stored values in PropValue.h, the classes the reader knows in
 /// ComponentClasses.h (with the typed tables of PropertyTable.h), and what it asks of a root that
 /// publishes fields and handlers (a form) in FormRoot.h. The reader knows no component class of its
@@ -14,6 +15,7 @@
 #include <zeltatray/formreader/FormText.h>
 #include <zeltatray/formreader/PropValue.h>
 #include <zeltatray/formreader/ReaderContext.h>
+#include <zeltatray/forms/FormClasses.h>
 
 namespace zelta {
 

@@ -1,9 +1,8 @@
-#include <zeltatray/controls/Menus.h>
+#include <zeltatray/menus/Menus.h>
 
 #include <algorithm>
 
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/formreader/PropertyTable.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/base/Text.h>
@@ -231,46 +230,5 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
     // An item destroyed while the menu was open is no longer in the tree: only addresses are compared.
     return items_->Contains(chosen) ? chosen : nullptr;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Form reading: a menu's items are stored inside it, and sub-items inside their item.
-
-namespace {
-
-TComponentClassInfo PopupMenuClass()
-{
-    TComponentClassInfo info = ComponentClass(
-        "TPopupMenu", "TComponent", TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
-    info.Factory = MakeComponent<TPopupMenu>;
-    return info;
-}
-
-TComponentClassInfo MenuItemClass()
-{
-    TComponentClassInfo info = ComponentClass("TMenuItem", "TComponent",
-                                              TPropertyTable<TMenuItem>()
-                                                  .Property<&TMenuItem::SetCaption>("Caption")
-                                                  .Property<&TMenuItem::SetChecked>("Checked")
-                                                  .Property<&TMenuItem::SetDefault>("Default")
-                                                  .Property<&TMenuItem::SetEnabled>("Enabled")
-                                                  .Property<&TMenuItem::SetVisible>("Visible")
-                                                  .Event<&TMenuItem::OnClick>("OnClick"));
-    info.Factory = MakeComponent<TMenuItem>;
-    info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
-        auto& item = static_cast<TMenuItem&>(Instance);
-        if (auto* menu = dynamic_cast<TPopupMenu*>(&Enclosing))
-            menu->Items()->Add(&item);
-        else if (auto* parent = dynamic_cast<TMenuItem*>(&Enclosing))
-            parent->Add(&item);
-        else
-            throw EReadError("A menu item must be stored inside a menu or another item");
-    };
-    return info;
-}
-
-const TComponentClassRegistrar popupMenuRegistrar(PopupMenuClass());
-const TComponentClassRegistrar menuItemRegistrar(MenuItemClass());
-
-} // namespace
 
 } // namespace zelta

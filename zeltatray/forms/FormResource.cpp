@@ -1,4 +1,4 @@
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 
 #include <windows.h>
 

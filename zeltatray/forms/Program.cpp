@@ -1,11 +1,13 @@
-#include <zeltatray/base/Program.h>
+#include <zeltatray/forms/Program.h>
 
 #include <zeltatray/controls/Forms.h>
+#include <zeltatray/forms/FormClasses.h>
 
 namespace zelta {
 
 TProgramModules::TProgramModules(std::vector<TModule> Modules) : modules_(std::move(Modules))
 {
+    RegisterFormClasses();
     InitializeApplication();
     for (const TModule& module : modules_)
         if (module.Startup)

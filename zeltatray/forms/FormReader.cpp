@@ -1,9 +1,10 @@
-#include <zeltatray/formreader/FormReader.h>
+#include <zeltatray/forms/FormReader.h>
 
 #include <string>
 #include <vector>
 
 #include <zeltatray/formreader/FormRoot.h>
+#include <zeltatray/forms/FormClasses.h>
 
 namespace zelta {
 
@@ -146,6 +147,7 @@ private:
 
 void ReadComponentText(TComponent* Root, const std::string& Text)
 {
+    RegisterFormClasses();
     const TObjectText tree = ParseFormText(Text);
     TFormTextReader(Root).Read(tree);
 }
