@@ -136,10 +136,11 @@ library_defs="/DWINVER=0x0601 /D_WIN32_WINNT=0x0601 /D_WIN32_IE=0x0600 /DNOMINMA
 echo "$library_defs" >"$work/lib.rsp"
 echo "" >"$work/program.rsp"
 echo "" >"$work/header.rsp"
-cat >"$work/test.rsp" <<'OPTIONS'
-/DNOMINMAX '/DZT_APP_EXE="app.exe"' '/DZT_EXAMPLE_TRAY_APP="tray_app.exe"' '/DZT_EXAMPLE_OWN_LOOP="own_loop.exe"'
-OPTIONS
-echo "/I$root/tests" >>"$work/test.rsp"
+# The tests: NOMINMAX (tests/CMakeLists.txt), and each program path that tests/CMakeLists.txt
+# gives a test as ZT_<NAME>="<path>", here a stand-in path.
+echo "/DNOMINMAX /I$root/tests" >"$work/test.rsp"
+grep -oE '"ZT_[A-Z0-9_]+=' tests/CMakeLists.txt | tr -d '"=' | sort -u |
+    while read -r name; do echo "'/D$name=\"$name.exe\"'"; done >>"$work/test.rsp"
 echo "$library_defs /I$root/tests" >"$work/bench.rsp" # bench/CMakeLists.txt
 
 jobs_file="$work/jobs"
