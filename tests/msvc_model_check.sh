@@ -26,13 +26,15 @@ gtest=/usr/src/googletest/googletest/include
 shim=$root/tests/msvc_shim
 
 setup_fault() {
-    echo "FAIL (set-up): $* (scripts/setup.sh installs it)"
+    echo "FAIL (set-up): $*"
     exit 1
 }
-command -v "$clang_cl" >/dev/null || setup_fault "$clang_cl not found (package clang-tools-16)"
-[ -f "$wine_sdk/windows/windows.h" ] || setup_fault "Wine's SDK headers not found in $wine_sdk (package libwine-dev)"
-[ -f "$libcxx/string" ] || setup_fault "libc++ headers not found in $libcxx (package libc++-16-dev)"
-[ -f "$gtest/gtest/gtest.h" ] || setup_fault "GoogleTest headers not found in $gtest (package googletest)"
+installs="scripts/setup.sh installs it"
+command -v "$clang_cl" >/dev/null || setup_fault "$clang_cl not found (package clang-tools-16; $installs)"
+[ -f "$wine_sdk/windows/windows.h" ] ||
+    setup_fault "Wine's SDK headers not found in $wine_sdk (package libwine-dev; $installs)"
+[ -f "$libcxx/string" ] || setup_fault "libc++ headers not found in $libcxx (package libc++-16-dev; $installs)"
+[ -f "$gtest/gtest/gtest.h" ] || setup_fault "GoogleTest headers not found in $gtest (package googletest; $installs)"
 resource=$("$clang_cl" /clang:-print-resource-dir)
 [ -f "$resource/include/intrin.h" ] || setup_fault "clang's own headers not found in $resource/include"
 
@@ -47,6 +49,7 @@ fail() {
 mapfile -t all_files < <(find zeltatray app examples bench tests -type f \( -name '*.cpp' -o -name '*.h' \) \
     -not -path 'tests/msvc_shim/*' | sort)
 [ "${#all_files[@]}" -gt 0 ] || setup_fault "no sources found under $root"
+[ -f tests/CMakeLists.txt ] || setup_fault "no tests/CMakeLists.txt under $root"
 
 # GNU-only constructs outside a GCC/Clang guard. A line is guarded when an enclosing #if branch
 # holds only for GCC or Clang: its condition names __GNUC__ or __clang__, or it is the #else of a
@@ -139,7 +142,7 @@ echo "" >"$work/header.rsp"
 # The tests: NOMINMAX (tests/CMakeLists.txt), and each program path that tests/CMakeLists.txt
 # gives a test as ZT_<NAME>="<path>", here a stand-in path.
 echo "/DNOMINMAX /I$root/tests" >"$work/test.rsp"
-grep -oE '"ZT_[A-Z0-9_]+=' tests/CMakeLists.txt | tr -d '"=' | sort -u |
+{ grep -oE '"ZT_[A-Z0-9_]+=' tests/CMakeLists.txt || true; } | tr -d '"=' | sort -u |
     while read -r name; do echo "'/D$name=\"$name.exe\"'"; done >>"$work/test.rsp"
 echo "$library_defs /I$root/tests" >"$work/bench.rsp" # bench/CMakeLists.txt
 
@@ -156,6 +159,11 @@ mapfile -t lib_tus < <(find zeltatray -type f -name '*.cpp' | sort)
 mapfile -t program_tus < <(find app examples -type f -name '*.cpp' | sort)
 mapfile -t test_tus < <(find tests -maxdepth 1 -name '*.cpp' | sort; find tests/support tests/tools -name '*.cpp' | sort)
 mapfile -t bench_tus < <(find bench -type f -name '*.cpp' | sort)
+# A kind that finds nothing means the tree moved under this script: a check over nothing must not pass.
+for kind in lib_tus program_tus test_tus bench_tus public_headers; do
+    declare -n found=$kind
+    [ "${#found[@]}" -gt 0 ] || setup_fault "no files for $kind under $root: the tree's layout changed"
+done
 add_jobs lib "${lib_tus[@]}"
 add_jobs program "${program_tus[@]}"
 add_jobs test "${test_tus[@]}"
