@@ -18,6 +18,9 @@
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/windows/internal/MessageFilter.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 
@@ -225,12 +228,12 @@ TEST_F(TrayReentry, TheShellsHoverEndsWithRemovalAndBehaviourChanges)
         log.Attach(icon);
         SendVersion4Callback(icon, WM_MOUSEMOVE, kCursorX, kCursorY);
         SendVersion4Callback(icon, NIN_POPUPOPEN, kCursorX, kCursorY);
-        ASSERT_FALSE(icon.ExitPollTimer().Active()) << "the shell will say when the cursor leaves";
+        ASSERT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active()) << "the shell will say when the cursor leaves";
 
         change(icon);
-        EXPECT_TRUE(icon.ExitPollTimer().Active());
+        EXPECT_TRUE(TTrayIconInternals::ExitPollTimer(icon).Active());
         FeedCursor(kCursorX + 50, kCursorY);
-        DeliverTick(icon.ExitPollTimer());
+        DeliverTick(TTrayIconInternals::ExitPollTimer(icon));
         EXPECT_EQ(log.Entries(), (std::vector<std::string>{"Enter", "Move 0 300,400", "Exit"}));
         FeedCursor(kCursorX, kCursorY);
     }
