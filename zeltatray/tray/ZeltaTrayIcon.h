@@ -349,6 +349,8 @@ private:
     /// One callback of the shell, in either layout, once the shared window has decoded it: routed
     /// to the parts and events it concerns.
     void HandleCallback(UINT Notification, const TCallbackPoint& At);
+    /// The right and the middle button's presses and releases.
+    void HandleOtherButton(UINT Notification, const TCallbackPoint& At);
     /// WM_CONTEXTMENU, NIN_SELECT and NIN_KEYSELECT, which mean a request in version 4 and the
     /// right button's release in version 3.
     void HandleRequest(UINT Notification, const TCallbackPoint& At);

@@ -70,17 +70,10 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
         HandleLeftButtonDoubleClick();
         break;
     case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        HandleButton(Notification == WM_RBUTTONDOWN ? mbRight : mbMiddle, true, At);
-        break;
     case WM_RBUTTONUP:
-        // Classic and version 4 send the release as itself (version 4 asks for the menu after it with
-        // WM_CONTEXTMENU); version 3 sends WM_CONTEXTMENU in its place.
-        if (At.Carried || shell_->Behavior() == 0)
-            HandleButton(mbRight, false, At);
-        break;
+    case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-        HandleButton(mbMiddle, false, At);
+        HandleOtherButton(Notification, At);
         break;
     case WM_CONTEXTMENU:
     case NIN_SELECT:
@@ -96,6 +89,17 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
         RaiseBalloonEvent(Notification);
         break;
     }
+}
+
+void TZeltaTrayIcon::HandleOtherButton(UINT Notification, const TCallbackPoint& At)
+{
+    const TMouseButton button = Notification == WM_RBUTTONDOWN || Notification == WM_RBUTTONUP ? mbRight : mbMiddle;
+    const bool down = Notification == WM_RBUTTONDOWN || Notification == WM_MBUTTONDOWN;
+    // Classic and version 4 send the right release as itself (version 4 asks for the menu after it
+    // with WM_CONTEXTMENU); version 3 sends WM_CONTEXTMENU in its place.
+    if (Notification == WM_RBUTTONUP && !At.Carried && shell_->Behavior() != 0)
+        return;
+    HandleButton(button, down, At);
 }
 
 void TZeltaTrayIcon::HandleRequest(UINT Notification, const TCallbackPoint& At)
