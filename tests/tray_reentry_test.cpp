@@ -109,6 +109,30 @@ TEST_F(TrayReentry, ACallbackWaitingWhileTheIconIsDeletedRaisesNothing)
     }
 }
 
+// The first step of an icon's destruction ends its life for its tokens: code on the stack that
+// raised one of its events, and whatever the removal's shell call lets in, finds it gone before it
+// leaves the shell, also while a text icon's own part is still there.
+TEST_F(TrayReentry, AnIconIsGoneForItsTokensBeforeItLeavesTheShell)
+{
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "a text icon" : "a plain icon");
+        TZeltaTrayIcon* icon = text ? new TTextTrayIcon(nullptr) : new TZeltaTrayIcon(nullptr);
+        icon->SetIconVisible(true);
+        const TLifeToken life = icon->LifeToken();
+        ASSERT_TRUE(life.Alive());
+        std::vector<bool> aliveAtRemovals;
+        RefuseSends([&life, &aliveAtRemovals](DWORD Message, const TNotifyIconData&) {
+            if (Message == NIM_DELETE)
+                aliveAtRemovals.push_back(life.Alive());
+            return false; // the shell answers as it would
+        });
+        delete icon;
+        RefuseSends(nullptr);
+        EXPECT_EQ(aliveAtRemovals, std::vector<bool>{false});
+        EXPECT_FALSE(life.Alive());
+    }
+}
+
 // WM_NCDESTROY, sent or posted from this thread or another, to each kind of window the library owns
 // (the application window, a form with a subclass on it, a button, the two shared windows): nothing
 // changes, the captions included, and every window goes on working with its object.
