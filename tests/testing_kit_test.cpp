@@ -12,6 +12,8 @@
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/testing/TrayDriver.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 #include "support/CodePages.h"
 #include "support/TrayFixture.h"
 
@@ -334,7 +336,7 @@ TEST_P(Drivers, ClickWithoutWaitingForTheDoubleClickTime)
     shell.FeedDoubleClickTime(60000); // a click waits this long for a second press, unless ended
     ASSERT_TRUE(driver.Click("driven"));
     EXPECT_EQ(log.Entries(), ClickEntries());
-    EXPECT_FALSE(icon.ClickDelayTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
 
     log.Clear();
     icon.OnDblClick = nullptr; // with no double-click handler the release clicks at once
@@ -352,7 +354,7 @@ TEST_P(Drivers, DoubleClickRaisesNoClick)
         ? Events{"Down L 8 310,220", "Up L 8 310,220", "Select mouse", "DblClick", "Up L 8 310,220", "Select mouse"}
         : Events{"Down L 8 310,220", "Up L 8 310,220", "DblClick", "Up L 8 310,220"};
     EXPECT_EQ(log.Entries(), expected);
-    EXPECT_FALSE(icon.ClickDelayTimer().Active()) << "settled: the next click is a click";
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active()) << "settled: the next click is a click";
     log.Clear();
     ASSERT_TRUE(driver.Click(icon));
     EXPECT_EQ(log.Entries(), ClickEntries());

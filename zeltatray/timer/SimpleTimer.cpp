@@ -1,6 +1,7 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
 #include <zeltatray/timer/internal/SystemTimers.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 #include <zeltatray/base/Events.h>
 
 #include <cassert>
@@ -86,6 +87,7 @@ std::unique_ptr<TSimpleTimer> TSimpleTimer::CreateWith(uint32_t Period, TNotifyE
 
 TSimpleTimer::~TSimpleTimer()
 {
+    life_.End();
     if (active_)
         Deactivate(true);
     ReleaseTimerHandler();
