@@ -39,8 +39,8 @@ constexpr int kDefaultMutations = 2000;
 
 int MutationsToRun()
 {
-    const char* text = std::getenv("ZT_FUZZ_ITERATIONS");
-    const long asked = text ? std::strtol(text, nullptr, 10) : 0;
+    const auto text = EnvironmentText("ZT_FUZZ_ITERATIONS");
+    const long asked = text ? std::strtol(text->c_str(), nullptr, 10) : 0;
     return asked > 0 ? static_cast<int>(asked) : kDefaultMutations;
 }
 
