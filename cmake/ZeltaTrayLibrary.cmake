@@ -57,7 +57,7 @@ set(ZT_HEADERS_timer SimpleTimer.h)
 set(ZT_INTERNAL_timer internal/SystemTimers.h)
 
 set(ZT_SOURCES_tray ShellPicture.cpp TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
-                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
+                    ZeltaTrayIconBitmap.cpp ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
 set(ZT_HEADERS_tray ShellPicture.h TrayIconHandler.h TrayIconHost.h ZeltaTrayIcon.h)
 set(ZT_INTERNAL_tray)
 

@@ -1,5 +1,6 @@
 #include <zeltatray/base/internal/ComCtl.h>
 
+#include <shlwapi.h>
 #include <winver.h>
 
 #include <cstddef>
@@ -123,6 +124,39 @@ DWORD ComCtlFileVersion()
 BOOL WINAPI DestroyImageList(HIMAGELIST h)
 {
     return ComCtl().ImageListDestroy(h);
+}
+
+namespace {
+
+// Asked of the common-controls library itself (DllGetVersion), loaded for it if the program has not
+// needed it yet: reading the file's version resource would answer the file's number, not the one of
+// the library the program's manifest picks.
+DWORD ReadComCtlVersion()
+{
+    constexpr DWORD unknown = 0xFFFFFFFF;
+    HMODULE comctl = nullptr;
+    try {
+        comctl = ComCtlModule();
+    } catch (const EOSError&) {
+        return unknown;
+    }
+    using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    const auto getVersion =
+        reinterpret_cast<TDllGetVersion>(reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof info;
+    if (!getVersion || FAILED(getVersion(&info)))
+        return unknown;
+    return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
+}
+
+} // namespace
+
+// Here rather than beside the image lists: the tray asks for it with no image list in the program.
+DWORD GetComCtlVersion()
+{
+    static const DWORD version = ReadComCtlVersion();
+    return version;
 }
 
 } // namespace zelta

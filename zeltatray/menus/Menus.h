@@ -107,12 +107,14 @@ public:
     TNotifyEvent OnPopup;
     /// Shows the menu with its top-left corner at the screen point (X, Y), returns only after it has
     /// closed, and then clicks the chosen item, if any. A call made while this menu is already
-    /// showing (from a window procedure running inside the menu's loop) does nothing.
-    void Popup(int X, int Y);
+    /// showing (from a window procedure running inside the menu's loop) does nothing. Virtual, as
+    /// WindowHandle is, so that a tray icon reaches the menu through the object it was given: a
+    /// program with no menu links none of the menu code.
+    virtual void Popup(int X, int Y);
 
     /// The hidden top-level window that owns the shown menu and receives its WM_INITMENUPOPUP,
     /// WM_MENUSELECT and WM_ENTERIDLE messages. Made on first use.
-    HWND WindowHandle();
+    virtual HWND WindowHandle();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -28,8 +28,11 @@ HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
 TShellApi RealShell()
 {
     TShellApi api;
-    api.NotifyIcon = RealNotifyIcon;
-    api.GetIconRect = RealGetIconRect;
+    // Lambdas rather than the functions themselves: a std::function holding a function pointer
+    // names the pointer's type information, which links libstdc++'s type-information classes for
+    // pointers, functions and every fundamental type into each tray program.
+    api.NotifyIcon = [](DWORD message, const TNotifyIconData& data) { return RealNotifyIcon(message, data); };
+    api.GetIconRect = [](const TNotifyIconIdentifier& icon, RECT& rect) { return RealGetIconRect(icon, rect); };
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };

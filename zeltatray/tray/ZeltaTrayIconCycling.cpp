@@ -1,4 +1,4 @@
-// Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
+// Taking the tray picture from an image list and animating through it.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
@@ -90,36 +90,6 @@ int TZeltaTrayIcon::NextIconIndex() const
     // After the last image comes the first; without a list there is only 0.
     const int count = iconList_ ? iconList_->Count() : 0;
     return iconIndex_ < count - 1 ? iconIndex_ + 1 : 0;
-}
-
-bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
-{
-    constexpr int kDesignSquare = 16;
-    const TIconMetrics metrics = TrayIconMetrics();
-    const bool drawnForDesignDpi = Bitmap.Width() < metrics.Width || Bitmap.Height() < metrics.Height;
-    if (drawnForDesignDpi && Bitmap.Width() >= kDesignSquare && Bitmap.Height() >= kDesignSquare) {
-        // Stretched by whole pixels, so the mask colour stays exactly itself.
-        TBitmap stretched;
-        stretched.SetSize(metrics.Width, metrics.Height);
-        {
-            const TBitmapDC target(stretched.Handle());
-            const TBitmapDC source(Bitmap.Handle());
-            SetStretchBltMode(target.get(), COLORONCOLOR);
-            StretchBlt(target.get(), 0, 0, metrics.Width, metrics.Height, source.get(), 0, 0, kDesignSquare,
-                       kDesignSquare, SRCCOPY);
-        }
-        ShowMadePicture(Icon, CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor), metrics.Width);
-        return true;
-    }
-    // Smaller than 16x16: "Invalid image size".
-    ShowMadePicture(Icon, CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor), metrics.Width);
-    return true;
-}
-
-void TZeltaTrayIcon::ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width)
-{
-    shellPicture_.Expect(Picture.get(), Width);
-    Icon.SetHandle(Picture.release());
 }
 
 } // namespace zelta

@@ -1,6 +1,8 @@
 #include <zeltatray/windows/internal/WindowClasses.h>
 
-#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <zeltatray/base/Exceptions.h>
 
@@ -12,10 +14,23 @@ namespace {
 // control built on one (BUTTON), DefWindowProcW for a plain window (a form, the application's,
 // a hidden one). It also records which classes are registered. The system's class table is
 // process-wide too; this is its complement, for the messages a window gets without an object (before WM_NCCREATE, after the object has detached).
-std::map<std::wstring, WNDPROC>& BaseProcedures()
+// A handful of classes (the hidden windows, a form, a button): a list searched in order is enough,
+// and links none of an ordered map's tree code into every program.
+using TBaseProcedures = std::vector<std::pair<std::wstring, WNDPROC>>;
+
+TBaseProcedures& BaseProcedures()
 {
-    static std::map<std::wstring, WNDPROC> procedures;
+    static TBaseProcedures procedures;
     return procedures;
+}
+
+// The class's entry, or nullptr for a class not registered here.
+const WNDPROC* FindBaseProcedure(std::wstring_view Name)
+{
+    for (const auto& [name, procedure] : BaseProcedures())
+        if (name == Name)
+            return &procedure;
+    return nullptr;
 }
 
 } // namespace
@@ -24,16 +39,14 @@ WNDPROC BaseProcedureOf(HWND Wnd)
 {
     wchar_t name[256] = {};
     GetClassNameW(Wnd, name, 256);
-    const auto& procedures = BaseProcedures();
-    auto it = procedures.find(name);
-    return it != procedures.end() ? it->second : DefWindowProcW;
+    const WNDPROC* base = FindBaseProcedure(name);
+    return base ? *base : DefWindowProcW;
 }
 
 WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure)
 {
-    auto& procedures = BaseProcedures();
-    if (auto it = procedures.find(Name); it != procedures.end())
-        return it->second;
+    if (const WNDPROC* registered = FindBaseProcedure(Name))
+        return *registered;
 
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
@@ -55,7 +68,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
         RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
-    procedures[Name] = base;
+    BaseProcedures().emplace_back(Name, base);
     return base;
 }
 

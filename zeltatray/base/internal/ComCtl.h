@@ -39,4 +39,8 @@ bool ComCtlLoaded();
 // 0xFFFFFFFF when it cannot be read.
 DWORD ComCtlFileVersion();
 
+// The version comctl32 reports of itself, loading it if need be (graphics/ImageList.h declares it
+// for programs).
+DWORD GetComCtlVersion();
+
 } // namespace zelta
