@@ -17,37 +17,6 @@ namespace {
 constexpr const wchar_t* kComCtlName = L"comctl32.dll";
 const LPCWSTR kVersionResource = MAKEINTRESOURCEW(16); // RT_VERSION, whichever the character set
 
-// A function of comctl32 by name; the subclassing functions also by the ordinal older versions
-// export them under alone (410, 412, 413).
-template <class Function>
-void Find(HMODULE Library, Function& Target, const char* Name, WORD Ordinal = 0)
-{
-    FARPROC found = GetProcAddress(Library, Name);
-    if (!found && Ordinal)
-        found = GetProcAddress(Library, MAKEINTRESOURCEA(Ordinal));
-    if (!found)
-        RaiseLastOSError(std::string("Cannot find ") + Name + " in the common controls library");
-    Target = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
-}
-
-TComCtlFunctions LoadFunctions()
-{
-    const HMODULE library = ComCtlModule();
-    TComCtlFunctions f{};
-    Find(library, f.ImageListCreate, "ImageList_Create");
-    Find(library, f.ImageListDestroy, "ImageList_Destroy");
-    Find(library, f.ImageListAdd, "ImageList_Add");
-    Find(library, f.ImageListAddMasked, "ImageList_AddMasked");
-    Find(library, f.ImageListRemove, "ImageList_Remove");
-    Find(library, f.ImageListGetImageCount, "ImageList_GetImageCount");
-    Find(library, f.ImageListGetIcon, "ImageList_GetIcon");
-    Find(library, f.ImageListDrawEx, "ImageList_DrawEx");
-    Find(library, f.SetWindowSubclass, "SetWindowSubclass", 410);
-    Find(library, f.RemoveWindowSubclass, "RemoveWindowSubclass", 412);
-    Find(library, f.DefSubclassProc, "DefSubclassProc", 413);
-    return f;
-}
-
 // The fixed part of a version resource: after the block's three WORDs and its key
 // "VS_VERSION_INFO", aligned to 32 bits.
 const VS_FIXEDFILEINFO* FixedFileInfo(const void* Resource, DWORD Size)
@@ -86,12 +55,6 @@ HMODULE ComCtlModule()
     return library;
 }
 
-const TComCtlFunctions& ComCtl()
-{
-    static const TComCtlFunctions functions = LoadFunctions();
-    return functions;
-}
-
 bool ComCtlLoaded()
 {
     return GetModuleHandleW(kComCtlName) != nullptr;
@@ -119,11 +82,6 @@ DWORD ComCtlFileVersion()
     const VS_FIXEDFILEINFO* info =
         FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
     return info ? info->dwFileVersionMS : unknown;
-}
-
-BOOL WINAPI DestroyImageList(HIMAGELIST h)
-{
-    return ComCtl().ImageListDestroy(h);
 }
 
 namespace {

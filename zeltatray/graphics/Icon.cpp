@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/base/Text.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
@@ -157,7 +156,7 @@ bool TIcon::SetHandleSize(int Width, int Height)
         TLoadSource source = *source_;
         TIconHandle reloaded;
         try {
-            reloaded = Load(source);
+            reloaded = (this->*source.Loader)(source);
         } catch (const EReadError&) {
             return false; // the file went away: the picture already shown is better than none
         }
@@ -181,60 +180,6 @@ HICON TIcon::ReleaseHandle()
 void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
 {
     Replace(std::vector<uint8_t>(Data, Data + Size), TIconHandle());
-}
-
-namespace {
-
-HINSTANCE ModuleOrProgram(HINSTANCE instance)
-{
-    return instance ? instance : GetModuleHandleW(nullptr);
-}
-
-} // namespace
-
-// LoadImage at HandleSize (the small-icon size while that is 0 x 0); EReadError naming the icon,
-// with the system's reason, on failure.
-TIconHandle TIcon::Load(const TLoadSource& Source) const
-{
-    const bool systemSize = handleSize_.cx <= 0 || handleSize_.cy <= 0;
-    const int width = systemSize ? GetSystemMetrics(SM_CXSMICON) : handleSize_.cx;
-    const int height = systemSize ? GetSystemMetrics(SM_CYSMICON) : handleSize_.cy;
-    const LPCWSTR name = Source.Name.empty() ? MAKEINTRESOURCEW(Source.Id) : Source.Name.c_str();
-    TIconHandle icon(static_cast<HICON>(LoadImageW(Source.Instance, name, IMAGE_ICON, width, height,
-                                                   Source.FromFile ? LR_LOADFROMFILE : LR_DEFAULTCOLOR)));
-    if (!icon) {
-        const DWORD code = GetLastError();
-        const std::string reason = SystemErrorText(code);
-        const std::string what = Source.FromFile ? "file '" + FromWide(Source.Name) + "'"
-            : Source.Name.empty()                ? "resource " + std::to_string(Source.Id)
-                                                 : "resource " + FromWide(Source.Name);
-        throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
-    }
-    return icon;
-}
-
-void TIcon::LoadFromFile(const std::string& FileName)
-{
-    TLoadSource source{true, nullptr, ToWide(FileName), 0};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
-}
-
-void TIcon::LoadFromResourceName(HINSTANCE Instance, const std::string& Name)
-{
-    TLoadSource source{false, ModuleOrProgram(Instance), ToWide(Name), 0};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
-}
-
-void TIcon::LoadFromResourceID(HINSTANCE Instance, int Id)
-{
-    // Resource numbers are 16 bits; anything else would be read as the address of a name.
-    if (Id <= 0 || Id > 0xFFFF)
-        throw EReadError("Cannot load the icon resource " + std::to_string(Id) + ": not a resource number");
-    TLoadSource source{false, ModuleOrProgram(Instance), L"", static_cast<WORD>(Id)};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
 }
 
 void TIcon::Clear()

@@ -89,6 +89,9 @@ private:
         HINSTANCE Instance = nullptr;
         std::wstring Name;
         WORD Id = 0;
+        /// Load, for loading the picture again (SetHandleSize): named only by the loading functions
+        /// (IconLoading.cpp), so a program that loads no icon from a file or resource links none of them.
+        TIconHandle (TIcon::*Loader)(const TLoadSource&) const = nullptr;
     };
     TIconHandle Load(const TLoadSource& Source) const;
     void Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source = std::nullopt);
