@@ -15,7 +15,12 @@ set(CMAKE_AR /usr/bin/${ZT_TRIPLE}-ar)
 set(CMAKE_RANLIB /usr/bin/${ZT_TRIPLE}-ranlib)
 set(CMAKE_STRIP /usr/bin/${ZT_TRIPLE}-strip)
 
-set(CMAKE_CXX_FLAGS_INIT "-isystem ${ZT_GCC_DIR}/include/c++ -isystem ${ZT_GCC_DIR}/include/c++/${ZT_TRIPLE}")
+# GCC configures libstdc++ for MinGW-w64 with type_info's operator== out of line
+# (__GXX_TYPEINFO_EQUALITY_INLINE 0, predefined by GCC for the target; libstdc++.a's tinfo.o holds
+# the one definition). Clang does not predefine it, so <typeinfo> falls back to the inline
+# definition: at -O0 clang emits it into the objects that use it, beside libstdc++.a's, and lld
+# rejects the duplicate. Told what GCC tells itself, clang calls the library's definition.
+set(CMAKE_CXX_FLAGS_INIT "-D__GXX_TYPEINFO_EQUALITY_INLINE=0 -isystem ${ZT_GCC_DIR}/include/c++ -isystem ${ZT_GCC_DIR}/include/c++/${ZT_TRIPLE}")
 set(zt_link "-fuse-ld=lld-16 -L${ZT_GCC_DIR} -lwinpthread")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${zt_link}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${zt_link}")
