@@ -9,6 +9,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/base/internal/OptionalFunction.h>
 
 namespace zelta {
 
@@ -42,6 +43,31 @@ BOOL WINAPI ReleaseLibrary(HMODULE Module)
 // A library mapped as data for its resources: none of its code runs.
 using TDataModule = TUniqueHandle<HMODULE, ReleaseLibrary>;
 
+constexpr DWORD kUnknownVersion = 0xFFFFFFFF;
+
+// The version resource of the system's own copy, by its full path: no search of the program's folder
+// or the side-by-side store. Mapped flat as data, which is all a resource lookup needs and about half
+// the time of a mapping laid out as an image.
+DWORD SystemFileVersion()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return kUnknownVersion;
+    path.resize(length);
+    path.append(L"\\").append(kComCtlName);
+    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!file)
+        return kUnknownVersion;
+    const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
+    if (!found)
+        return kUnknownVersion;
+    const HGLOBAL loaded = LoadResource(file.get(), found);
+    const VS_FIXEDFILEINFO* info =
+        FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
+    return info ? info->dwFileVersionMS : kUnknownVersion;
+}
+
 } // namespace
 
 HMODULE ComCtlModule()
@@ -55,66 +81,22 @@ HMODULE ComCtlModule()
     return library;
 }
 
-bool ComCtlLoaded()
+DWORD ComCtlVersion()
 {
-    return GetModuleHandleW(kComCtlName) != nullptr;
-}
-
-DWORD ComCtlFileVersion()
-{
-    constexpr DWORD unknown = 0xFFFFFFFF;
-    // The system's own copy, by its full path: no search of the program's folder or the side-by-side
-    // store. Mapped flat as data, which is all a resource lookup needs and about half the time of a
-    // mapping laid out as an image.
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return unknown;
-    path.resize(length);
-    path.append(L"\\").append(kComCtlName);
-    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!file)
-        return unknown;
-    const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
-    if (!found)
-        return unknown;
-    const HGLOBAL loaded = LoadResource(file.get(), found);
-    const VS_FIXEDFILEINFO* info =
-        FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
-    return info ? info->dwFileVersionMS : unknown;
-}
-
-namespace {
-
-// Asked of the common-controls library itself (DllGetVersion), loaded for it if the program has not
-// needed it yet: reading the file's version resource would answer the file's number, not the one of
-// the library the program's manifest picks.
-DWORD ReadComCtlVersion()
-{
-    constexpr DWORD unknown = 0xFFFFFFFF;
-    HMODULE comctl = nullptr;
-    try {
-        comctl = ComCtlModule();
-    } catch (const EOSError&) {
-        return unknown;
-    }
+    // Not loaded: loading it for this one number would run its start-up in a program that may never
+    // need it (about 50 ms before a tray program's first icon under Wine).
+    if (!GetModuleHandleW(kComCtlName))
+        return SystemFileVersion();
+    // Loaded: the copy in the process, which the program's manifest may have picked from the
+    // side-by-side store, says its own version. Held through ComCtlModule, so the function found
+    // stays valid whoever loaded the library first.
     using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
-    const auto getVersion =
-        reinterpret_cast<TDllGetVersion>(reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
+    static const TOptionalFunction<TDllGetVersion> getVersion(ComCtlModule(), "DllGetVersion");
     DLLVERSIONINFO info{};
     info.cbSize = sizeof info;
     if (!getVersion || FAILED(getVersion(&info)))
-        return unknown;
+        return kUnknownVersion;
     return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
-}
-
-} // namespace
-
-// Here rather than beside the image lists: the tray asks for it with no image list in the program.
-DWORD GetComCtlVersion()
-{
-    static const DWORD version = ReadComCtlVersion();
-    return version;
 }
 
 } // namespace zelta

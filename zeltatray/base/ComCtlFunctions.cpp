@@ -6,6 +6,7 @@
 #include <string>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/internal/OptionalFunction.h>
 
 namespace zelta {
 
@@ -16,12 +17,11 @@ namespace {
 template <class Function>
 void Find(HMODULE Library, Function& Target, const char* Name, WORD Ordinal = 0)
 {
-    FARPROC found = GetProcAddress(Library, Name);
-    if (!found && Ordinal)
-        found = GetProcAddress(Library, MAKEINTRESOURCEA(Ordinal));
-    if (!found)
+    Target = TOptionalFunction<Function>(Library, Name).get();
+    if (!Target && Ordinal)
+        Target = TOptionalFunction<Function>(Library, MAKEINTRESOURCEA(Ordinal)).get();
+    if (!Target)
         RaiseLastOSError(std::string("Cannot find ") + Name + " in the common controls library");
-    Target = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
 TComCtlFunctions LoadFunctions()

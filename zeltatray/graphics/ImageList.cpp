@@ -177,4 +177,9 @@ void TCustomImageList::Clear()
     ++changes_;
 }
 
+DWORD GetComCtlVersion()
+{
+    return ComCtlVersion();
+}
+
 } // namespace zelta
