@@ -31,8 +31,8 @@ set(ZT_AREAS_tray tray texticon)
 set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-set(ZT_SOURCES_base ComCtl.cpp ComCtlFunctions.cpp Component.cpp Diagnostics.cpp Exceptions.cpp OptionalFunction.cpp
-                    Text.cpp)
+set(ZT_SOURCES_base ComCtl.cpp ComCtlFunctions.cpp Component.cpp ComponentTree.cpp Diagnostics.cpp Exceptions.cpp OptionalFunction.cpp
+                    Text.cpp WideText.cpp)
 set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h LifeToken.h Text.h)
 set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h)
 
@@ -41,11 +41,12 @@ set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp Owned
 set(ZT_HEADERS_windows Messages.h OwnedWindow.h SharedWindow.h)
 set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/WindowClasses.h internal/WindowHooks.h)
 
-set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconLoading.cpp IconScaling.cpp ImageList.cpp)
+set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconData.cpp IconLoading.cpp
+                        IconScaling.cpp ImageList.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)
 set(ZT_INTERNAL_graphics internal/TopDownDib.h)
 
-set(ZT_SOURCES_shell Dpi.cpp Shell.cpp)
+set(ZT_SOURCES_shell Dpi.cpp DpiScaling.cpp Shell.cpp)
 set(ZT_HEADERS_shell Dpi.h Shell.h)
 set(ZT_INTERNAL_shell)
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# formless_link_test.sh MAP AR FORMS TRAY [LOWER...]: the one-icon program (bench/size_tray.cpp, on
+# link_test.sh MAP AR FORMS TRAY [LOWER...]: the one-icon program (bench/size_tray.cpp, on
 # ZeltaTray::tray alone) links no object of the forms layer, read from its link map MAP. FORMS and TRAY
 # are the forms and tray layer archives, LOWER the layers below (their member lists are read with AR).
 # GNU ld's map names a member with its archive, "libzeltatray_tray.a(ZeltaTrayIcon.cpp.obj)"; lld's

@@ -50,13 +50,10 @@ constexpr DWORD kUnknownVersion = 0xFFFFFFFF;
 // the time of a mapping laid out as an image.
 DWORD SystemFileVersion()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    wchar_t path[MAX_PATH];
+    if (!SystemModulePath(kComCtlName, path))
         return kUnknownVersion;
-    path.resize(length);
-    path.append(L"\\").append(kComCtlName);
-    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const TDataModule file(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!file)
         return kUnknownVersion;
     const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);

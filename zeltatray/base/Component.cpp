@@ -48,24 +48,6 @@ void TComponent::DestroyComponents()
     }
 }
 
-void TComponent::SetDesigning(bool Value)
-{
-    if (Value)
-        state_ |= csDesigning;
-    else
-        state_ &= ~static_cast<unsigned>(csDesigning);
-    for (const auto& child : components_)
-        child->SetDesigning(Value);
-}
-
-TComponent* TComponent::FindComponent(const std::string& AName) const
-{
-    for (const auto& child : components_)
-        if (!AName.empty() && child->Name() == AName)
-            return child.get();
-    return nullptr;
-}
-
 void TComponent::InsertComponent(TComponent* AComponent)
 {
     if (AComponent->owner_)

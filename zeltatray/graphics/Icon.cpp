@@ -1,94 +1,11 @@
 #include <zeltatray/graphics/Icon.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
 
 namespace {
-
-// The icon-file layout: a directory, one entry per image, then the images (a BITMAPINFOHEADER
-// with colour and AND mask, or PNG data) at the offsets the entries give.
-#pragma pack(push, 1)
-struct TIconDir {
-    WORD Reserved;
-    WORD Type; // 1 for icons
-    WORD Count;
-};
-struct TIconDirEntry {
-    BYTE Width;  // 0 means 256
-    BYTE Height; // 0 means 256
-    BYTE ColorCount;
-    BYTE Reserved;
-    WORD Planes;
-    WORD BitCount;
-    DWORD BytesInRes;
-    DWORD ImageOffset;
-};
-#pragma pack(pop)
-static_assert(sizeof(TIconDir) == 6 && sizeof(TIconDirEntry) == 16, "icon-file layout");
-
-struct TIconImage {
-    const uint8_t* Bits;
-    DWORD Size;
-};
-
-TIconDirEntry ReadEntry(const std::vector<uint8_t>& data, int index)
-{
-    TIconDirEntry entry;
-    std::memcpy(&entry, data.data() + sizeof(TIconDir) + index * sizeof(TIconDirEntry), sizeof entry);
-    if (entry.BytesInRes == 0 || entry.ImageOffset > data.size() || entry.BytesInRes > data.size() - entry.ImageOffset)
-        throw EReadError("Icon image lies outside the icon data");
-    return entry;
-}
-
-// The image whose size is nearest want (the deepest colour among equals, then the first), after
-// checking that the directory and every image lie inside the data.
-TIconImage ChooseIconImage(const std::vector<uint8_t>& data, SIZE want)
-{
-    TIconDir dir;
-    if (data.size() < sizeof dir)
-        throw EReadError("Icon data is too short");
-    std::memcpy(&dir, data.data(), sizeof dir);
-    if (dir.Reserved != 0 || dir.Type != 1 || dir.Count == 0)
-        throw EReadError("Invalid icon header");
-    if (data.size() < sizeof dir + dir.Count * sizeof(TIconDirEntry))
-        throw EReadError("Icon directory is truncated");
-
-    const int wantX = want.cx;
-    const int wantY = want.cy;
-    TIconDirEntry best{};
-    int bestDistance = -1;
-    for (int i = 0; i < dir.Count; ++i) {
-        const TIconDirEntry entry = ReadEntry(data, i);
-        const int width = entry.Width ? entry.Width : 256;
-        const int height = entry.Height ? entry.Height : 256;
-        const int distance = std::abs(width - wantX) + std::abs(height - wantY);
-        if (bestDistance < 0 || distance < bestDistance ||
-            (distance == bestDistance && entry.BitCount > best.BitCount)) {
-            best = entry;
-            bestDistance = distance;
-        }
-    }
-    return {data.data() + best.ImageOffset, best.BytesInRes};
-}
-
-// want 0 x 0: the system's large icon size.
-TIconHandle CreateIconFromData(const std::vector<uint8_t>& data, SIZE want)
-{
-    if (want.cx <= 0 || want.cy <= 0)
-        want = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
-    const TIconImage image = ChooseIconImage(data, want);
-    // Size 0 x 0: the image's own size, not stretched to a system size.
-    TIconHandle icon(
-        CreateIconFromResourceEx(const_cast<PBYTE>(image.Bits), image.Size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR));
-    if (!icon)
-        throw EReadError("Icon image cannot be read");
-    return icon;
-}
 
 SIZE IconSize(HICON icon)
 {
@@ -112,7 +29,7 @@ SIZE IconSize(HICON icon)
 HICON TIcon::Handle() const
 {
     if (!handle_ && !data_.empty())
-        handle_ = CreateIconFromData(data_, handleSize_);
+        handle_ = fromData_(data_, handleSize_);
     return handle_.get();
 }
 
@@ -145,7 +62,7 @@ bool TIcon::SetHandleSize(int Width, int Height)
     if (!data_.empty()) {
         TIconHandle remade;
         try {
-            remade = CreateIconFromData(data_, handleSize_);
+            remade = fromData_(data_, handleSize_);
         } catch (const EReadError&) {
             // Unreadable data stays unreadable: Handle reports it, as before.
         }
@@ -175,11 +92,6 @@ HICON TIcon::ReleaseHandle()
     data_.clear();
     Changed();
     return icon;
-}
-
-void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
-{
-    Replace(std::vector<uint8_t>(Data, Data + Size), TIconHandle());
 }
 
 void TIcon::Clear()
@@ -218,6 +130,7 @@ void TIcon::Assign(const TPersistent* Source)
         return;
     if (!icon->data_.empty()) {
         // The data, not the handle: this icon makes its own handle when asked.
+        fromData_ = icon->fromData_;
         Replace(icon->data_, TIconHandle());
     } else if (icon->handle_) {
         TIconHandle copy(CopyIcon(icon->handle_.get()));

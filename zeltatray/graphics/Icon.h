@@ -96,7 +96,10 @@ private:
     TIconHandle Load(const TLoadSource& Source) const;
     void Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source = std::nullopt);
 
-    std::vector<uint8_t> data_;         ///< icon-file data; empty when the picture is only a handle
+    std::vector<uint8_t> data_; ///< icon-file data; empty when the picture is only a handle
+    /// Makes a handle from data_ (IconData.cpp): set by LoadFromData and copied by Assign with the
+    /// data, so a program that stores no icon data links none of the reading of it.
+    TIconHandle (*fromData_)(const std::vector<uint8_t>& Data, SIZE Want) = nullptr;
     mutable TIconHandle handle_;        ///< owned; made from data_ on demand
     std::optional<TLoadSource> source_; ///< set while the picture is one loaded from a file or resource
     SIZE handleSize_{0, 0};

@@ -36,9 +36,10 @@ void ReportSwallowed(const char* where, const std::exception& e)
 // ---------------------------------------------------------------------------------------------
 // Life
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+// One constructor delegating to the other: each would otherwise carry its own copy of every member's
+// initialisation and clean-up.
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TZeltaTrayIcon(AOwner, true)
 {
-    Construct(true);
 }
 
 TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing) : TComponent(AOwner)

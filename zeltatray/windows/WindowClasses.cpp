@@ -1,8 +1,8 @@
 #include <zeltatray/windows/internal/WindowClasses.h>
 
+#include <memory>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include <zeltatray/base/Exceptions.h>
 
@@ -15,21 +15,25 @@ namespace {
 // a hidden one). It also records which classes are registered. The system's class table is
 // process-wide too; this is its complement, for the messages a window gets without an object (before WM_NCCREATE, after the object has detached).
 // A handful of classes (the hidden windows, a form, a button): a list searched in order is enough,
-// and links none of an ordered map's tree code into every program.
-using TBaseProcedures = std::vector<std::pair<std::wstring, WNDPROC>>;
+// and links none of an ordered map's tree code, nor a growing array's, into every program.
+struct TBaseProcedure {
+    std::wstring Name;
+    WNDPROC Procedure;
+    std::unique_ptr<TBaseProcedure> Next; ///< owned; the class registered before this one
+};
 
-TBaseProcedures& BaseProcedures()
+std::unique_ptr<TBaseProcedure>& BaseProcedures()
 {
-    static TBaseProcedures procedures;
-    return procedures;
+    static std::unique_ptr<TBaseProcedure> newest;
+    return newest;
 }
 
-// The class's entry, or nullptr for a class not registered here.
+// The class's procedure, or nullptr for a class not registered here.
 const WNDPROC* FindBaseProcedure(std::wstring_view Name)
 {
-    for (const auto& [name, procedure] : BaseProcedures())
-        if (name == Name)
-            return &procedure;
+    for (const TBaseProcedure* entry = BaseProcedures().get(); entry; entry = entry->Next.get())
+        if (entry->Name == Name)
+            return &entry->Procedure;
     return nullptr;
 }
 
@@ -68,7 +72,8 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
         RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
-    BaseProcedures().emplace_back(Name, base);
+    auto& newest = BaseProcedures();
+    newest.reset(new TBaseProcedure{Name, base, std::move(newest)});
     return base;
 }
 
