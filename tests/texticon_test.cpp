@@ -20,6 +20,8 @@
 #include "support/TextReference.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/texticon/internal/TextLines.h>
 
 using namespace zelta;
 
@@ -456,7 +458,7 @@ TEST(TextSplitting, CarriageReturnsSeparateLinesAndNothingElseDoes)
         SCOPED_TRACE(c.text);
         icon.SetText(c.text);
         std::vector<std::string> lines{"left over"};
-        icon.SplitLines(lines);
+        SplitLines(icon.Text(), lines);
         EXPECT_EQ(lines, c.lines);
     }
     EXPECT_EQ(FirstLine("AB\rCD\rEF"), "AB");
@@ -495,11 +497,11 @@ TEST_F(TextIconTest, TextWriteStopsCycling)
     icon.SetIconList(&list);
     icon.SetCycleInterval(50);
     icon.SetCycleIcons(true);
-    ASSERT_TRUE(icon.IconCycleTimer().Active());
+    ASSERT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
 
     icon.SetText("1");
     EXPECT_FALSE(icon.CycleIcons());
-    EXPECT_FALSE(icon.IconCycleTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::IconCycleTimer(icon).Active());
     EXPECT_EQ(IconPixelsOf(icon).ColorAt(0, 0), ColorToRGB(clBtnFace)) << "the text square, not the list's image";
 }
 
@@ -520,11 +522,11 @@ TEST_F(TextIconTest, LargerBackgroundIsFittedAndSmallerIsRefused)
     EXPECT_EQ(fitted.ColorAt(15, 15), kBlue);
     EXPECT_EQ(fitted.TransparentCount(), 0);
 
-    TIcon small;
-    small.LoadFromData(SolidIconFile(8, kRed));
+    TIcon smallIcon;
+    smallIcon.LoadFromData(SolidIconFile(8, kRed));
     ClearSends();
     try {
-        icon.SetBackgroundIcon(&small);
+        icon.SetBackgroundIcon(&smallIcon);
         ADD_FAILURE() << "an 8x8 background was accepted";
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), "Invalid image size");
@@ -602,9 +604,9 @@ TEST_F(TextIconTest, ARefusedBackgroundLeavesThePreviousOneForLaterDrawing)
     TIcon blue;
     blue.LoadFromData(SolidIconFile(16, kBlue));
     icon.SetBackgroundIcon(&blue);
-    TIcon small;
-    small.LoadFromData(SolidIconFile(8, kRed));
-    EXPECT_THROW(icon.SetBackgroundIcon(&small), EInvalidOperation);
+    TIcon smallIcon;
+    smallIcon.LoadFromData(SolidIconFile(8, kRed));
+    EXPECT_THROW(icon.SetBackgroundIcon(&smallIcon), EInvalidOperation);
 
     ClearSends();
     EXPECT_NO_THROW(icon.SetText("B"));

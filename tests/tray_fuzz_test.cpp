@@ -36,9 +36,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/Environment.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 using namespace zelta;
 
@@ -121,8 +125,8 @@ private:
 
 uint64_t SeedFromEnvironment()
 {
-    const char* text = std::getenv("ZT_FUZZ_SEED");
-    return text ? std::strtoull(text, nullptr, 0) : 20240611u;
+    const auto text = EnvironmentText("ZT_FUZZ_SEED");
+    return text ? std::strtoull(text->c_str(), nullptr, 0) : 20240611u;
 }
 
 TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
@@ -140,7 +144,9 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     {
         TZeltaTrayIcon gone(nullptr);
         goneId = gone.TrayId();
-        goneTimers = {gone.IconCycleTimer().Ident(), gone.ClickDelayTimer().Ident(), gone.ExitPollTimer().Ident()};
+        goneTimers = {TTrayIconInternals::IconCycleTimer(gone).Ident(),
+                      TTrayIconInternals::ClickDelayTimer(gone).Ident(),
+                      TTrayIconInternals::ExitPollTimer(gone).Ident()};
     }
 
     EventCounter counters[2];
@@ -157,8 +163,9 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     const HWND timerWindow = TimerHandler->Window();
 
     auto timersOf = [](const TZeltaTrayIcon& icon) {
-        return std::vector<UINT_PTR>{icon.IconCycleTimer().Ident(), icon.ClickDelayTimer().Ident(),
-                                     icon.ExitPollTimer().Ident()};
+        return std::vector<UINT_PTR>{TTrayIconInternals::IconCycleTimer(icon).Ident(),
+                                     TTrayIconInternals::ClickDelayTimer(icon).Ident(),
+                                     TTrayIconInternals::ExitPollTimer(icon).Ident()};
     };
     std::vector<UINT_PTR> timerIdents = timersOf(a);
     for (UINT_PTR ident : timersOf(b))

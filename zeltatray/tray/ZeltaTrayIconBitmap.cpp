@@ -3,6 +3,7 @@
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
 
@@ -32,7 +33,7 @@ bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor M
 
 void TZeltaTrayIcon::ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width)
 {
-    shellPicture_.Expect(Picture.get(), Width);
+    shell_->ExpectPicture(Picture.get(), Width);
     Icon.SetHandle(Picture.release());
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Text.h>
 
 namespace zelta {
 
@@ -57,7 +58,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     WNDPROC base = DefWindowProcW;
     if (Params.BaseClass) {
         if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            RaiseLastOSError("Cannot find the system window class of " + std::string(Name.begin(), Name.end()));
+            RaiseLastOSError("Cannot find the system window class of " + FromWide(Name));
         base = cls.lpfnWndProc;
         cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -71,7 +72,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszClassName = Name.c_str();
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
-        RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
+        RaiseLastOSError("Cannot register the window class " + FromWide(Name));
     auto& newest = BaseProcedures();
     newest.reset(new TBaseProcedure{Name, base, std::move(newest)});
     return base;
