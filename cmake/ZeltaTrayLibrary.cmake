@@ -43,7 +43,7 @@ set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h int
                         internal/WindowHooks.h)
 
 set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconData.cpp IconLoading.cpp
-                        IconScaling.cpp ImageList.cpp)
+                        IconScaling.cpp IconSize.cpp ImageList.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)
 set(ZT_INTERNAL_graphics internal/TopDownDib.h)
 
@@ -61,7 +61,7 @@ set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
 set(ZT_SOURCES_tray ClickTracker.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
                     TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
-                    ZeltaTrayIconBitmap.cpp ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
+                    ZeltaTrayIconPicture.cpp ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
 set(ZT_HEADERS_tray IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
 set(ZT_INTERNAL_tray internal/ClickTracker.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
                      internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include <zeltatray/base/Events.h>
 #include <zeltatray/base/Exceptions.h>
 
 namespace zelta {
@@ -13,12 +14,13 @@ void TPersistent::Assign(const TPersistent* Source)
         Source->AssignTo(this);
         return;
     }
-    throw EConvertError("Cannot assign a nil to a " + ClassName());
+    // Messages made by append, which every program links already, rather than by operator+'s own code.
+    throw EConvertError(std::string("Cannot assign a nil to a ").append(ClassName()));
 }
 
 void TPersistent::AssignTo(TPersistent* Dest) const
 {
-    throw EConvertError("Cannot assign a " + ClassName() + " to a " + Dest->ClassName());
+    throw EConvertError(std::string("Cannot assign a ").append(ClassName()).append(" to a ").append(Dest->ClassName()));
 }
 
 TComponent::TComponent(TComponent* AOwner)
@@ -103,6 +105,14 @@ void TComponent::Loaded()
 
 void TComponent::Notification(TComponent*, TOperation)
 {
+}
+
+void RaiseNotify(const TNotifyEvent& Handler, TObject* Sender)
+{
+    if (!Handler)
+        return;
+    const TNotifyEvent handler = Handler;
+    handler(Sender);
 }
 
 } // namespace zelta

@@ -5,27 +5,6 @@
 
 namespace zelta {
 
-namespace {
-
-SIZE IconSize(HICON icon)
-{
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info))
-        return {0, 0};
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP bm{};
-    if (colour) {
-        GetObjectA(colour.get(), sizeof bm, &bm);
-        return {bm.bmWidth, bm.bmHeight};
-    }
-    // A monochrome icon: the mask holds the AND half above the XOR half.
-    GetObjectA(mask.get(), sizeof bm, &bm);
-    return {bm.bmWidth, bm.bmHeight / 2};
-}
-
-} // namespace
-
 HICON TIcon::Handle() const
 {
     if (!handle_ && !data_.empty())
@@ -97,22 +76,6 @@ HICON TIcon::ReleaseHandle()
 void TIcon::Clear()
 {
     Replace({}, TIconHandle());
-}
-
-SIZE TIcon::Size() const
-{
-    const HICON icon = Handle();
-    return icon ? IconSize(icon) : SIZE{0, 0};
-}
-
-int TIcon::Width() const
-{
-    return Size().cx;
-}
-
-int TIcon::Height() const
-{
-    return Size().cy;
 }
 
 void TIcon::Assign(const TPersistent* Source)

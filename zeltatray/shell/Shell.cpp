@@ -40,7 +40,9 @@ TShellApi RealShell()
 
 TShellApi& Shell()
 {
-    static TShellApi current = RealShell();
+    // Never destroyed: a component destroyed while the process exits, after this function's
+    // statics, still reaches the shell through it (and no program carries its destruction).
+    static TShellApi& current = *new TShellApi(RealShell());
     return current;
 }
 

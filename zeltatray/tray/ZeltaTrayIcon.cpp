@@ -200,19 +200,6 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
     UpdateTray();
 }
 
-void TZeltaTrayIcon::SetIcon(const TIcon* Value)
-{
-    cycler_->PictureReplaced();
-    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
-    // the copy does: every later picture change reaches the shell through it.
-    icon_->OnChange = nullptr;
-    shell_->PictureChanged();
-    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
-    icon_->Assign(Value);
-    reattach.Run();
-    UpdateTray();
-}
-
 void TZeltaTrayIcon::SetHint(const std::string& Value)
 {
     hint_ = Value;

@@ -1,6 +1,5 @@
 #include <zeltatray/windows/internal/WindowClasses.h>
 
-#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -20,19 +19,21 @@ namespace {
 struct TBaseProcedure {
     std::wstring Name;
     WNDPROC Procedure;
-    std::unique_ptr<TBaseProcedure> Next; ///< owned; the class registered before this one
+    const TBaseProcedure* Next; ///< the class registered before this one
 };
 
-std::unique_ptr<TBaseProcedure>& BaseProcedures()
+// Kept for the life of the process, as the system keeps the classes themselves: an entry is made
+// once per class and never freed, so the list needs no destruction at exit.
+const TBaseProcedure*& BaseProcedures()
 {
-    static std::unique_ptr<TBaseProcedure> newest;
+    static const TBaseProcedure* newest = nullptr;
     return newest;
 }
 
 // The class's procedure, or nullptr for a class not registered here.
 const WNDPROC* FindBaseProcedure(std::wstring_view Name)
 {
-    for (const TBaseProcedure* entry = BaseProcedures().get(); entry; entry = entry->Next.get())
+    for (const TBaseProcedure* entry = BaseProcedures(); entry; entry = entry->Next)
         if (entry->Name == Name)
             return &entry->Procedure;
     return nullptr;
@@ -58,7 +59,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     WNDPROC base = DefWindowProcW;
     if (Params.BaseClass) {
         if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            RaiseLastOSError("Cannot find the system window class of " + FromWide(Name));
+            RaiseLastOSError(std::string("Cannot find the system window class of ").append(FromWide(Name)));
         base = cls.lpfnWndProc;
         cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -72,9 +73,9 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszClassName = Name.c_str();
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
-        RaiseLastOSError("Cannot register the window class " + FromWide(Name));
-    auto& newest = BaseProcedures();
-    newest.reset(new TBaseProcedure{Name, base, std::move(newest)});
+        RaiseLastOSError(std::string("Cannot register the window class ").append(FromWide(Name)));
+    const TBaseProcedure*& newest = BaseProcedures();
+    newest = new TBaseProcedure{Name, base, newest}; // never freed: see BaseProcedures
     return base;
 }
 

@@ -1,11 +1,26 @@
-// Bitmap-to-icon conversion at the tray's picture size. A file of its own: a program that never
-// converts a bitmap links none of the bitmap, canvas and font code it needs.
+// The picture set from elsewhere: a copy of another picture (SetIcon), and a bitmap made an icon at
+// the tray's picture size. A file of its own: a program that sets its picture's handle directly links
+// none of it, nor the bitmap, canvas and font code the conversion needs.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/tray/internal/IconCycler.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
+
+void TZeltaTrayIcon::SetIcon(const TIcon* Value)
+{
+    cycler_->PictureReplaced();
+    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
+    // the copy does: every later picture change reaches the shell through it.
+    icon_->OnChange = nullptr;
+    shell_->PictureChanged();
+    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
+    icon_->Assign(Value);
+    reattach.Run();
+    UpdateTray();
+}
 
 bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
 {
