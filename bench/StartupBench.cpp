@@ -110,8 +110,9 @@ void SizeRow(const char* Figure, const wchar_t* Project, const wchar_t* Baseline
     row.Unit = "KB";
     row.Project = {project};
     row.Baseline = {baseline};
-    // Both sides built by this build's compiler with the project's flags and the static runtime.
-    row.Note = std::string(ZT_BENCH_STRIPPED ? "stripped" : "as linked") + ", static runtime; raw: " + BaselineIs;
+    // Both sides built by this build's compiler with the project's flags and the static runtime, and
+    // without symbols (stripped; MSVC's linker puts them in the .pdb).
+    row.Note = std::string("no symbols, static runtime; raw: ") + BaselineIs;
     Add(std::move(row));
 }
 

@@ -5,8 +5,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cwchar>
-
 #include "RawNotifyData.h"
 #include "RawTextIcon.h"
 
@@ -24,8 +22,8 @@ int seconds;
 void Balloon(const wchar_t* Title, const wchar_t* Text)
 {
     main.uFlags = NIF_INFO;
-    std::wcsncpy(main.szInfoTitle, Title, 63);
-    std::wcsncpy(main.szInfo, Text, 255);
+    lstrcpynW(main.szInfoTitle, Title, 64);
+    lstrcpynW(main.szInfo, Text, 256);
     main.dwInfoFlags = NIIF_INFO;
     Shell_NotifyIconW(NIM_MODIFY, &main);
 }
