@@ -1,7 +1,7 @@
 // The example programs end to end, each in Wine's virtual desktop "shell" with its taskbar, driven
 // from outside as the shell and a user would: the two icons show, the first the program's own icon,
 // the counting icon changes, a real right click on the icon's slot opens the menu and its items work
-// by real keys, the icons come back after the taskbar is re-created, and "Quit" ends the program
+// by real keys (a radio group among them), the icons come back after the taskbar is re-created, and "Quit" ends the program
 // with exit code 0 and takes the icons away.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -163,7 +163,12 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     EXPECT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1) && !IconDrawnInSlot(2); }, 5000))
         << "both icons back, once each";
 
-    ASSERT_TRUE(Choose(2)) << "Quit";
+    // The radio group between them (the kind it chooses is the example's own test's to check, with
+    // the recorder): a choice by keys closes the menu, and Quit is the fourth item.
+    ASSERT_TRUE(Choose(3)) << "Warning balloons";
+    ASSERT_EQ(WaitForSingleObject(Program(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a choice, not Quit";
+
+    ASSERT_TRUE(Choose(4)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);
