@@ -60,12 +60,12 @@ TMenuThemeSystem StandIn(DWORD Build, bool Has135, bool Has136)
                 ++log.buildAsked;
                 return Build;
             },
-            [Has135, Has136](WORD Ordinal) -> FARPROC {
+            [Has135, Has136](WORD Ordinal) -> TUntypedExport {
                 log.exportsAsked.push_back(Ordinal);
                 if (Ordinal == kSetPreferredAppModeOrdinal && Has135)
-                    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordSetPreferredAppMode));
+                    return reinterpret_cast<TUntypedExport>(&RecordSetPreferredAppMode);
                 if (Ordinal == kFlushMenuThemesOrdinal && Has136)
-                    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&RecordFlushMenuThemes));
+                    return reinterpret_cast<TUntypedExport>(&RecordFlushMenuThemes);
                 return nullptr;
             }};
 }

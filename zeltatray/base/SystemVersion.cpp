@@ -1,5 +1,7 @@
 #include <zeltatray/base/internal/SystemVersion.h>
 
+#include <zeltatray/base/internal/OptionalFunction.h>
+
 namespace zelta {
 
 namespace {
@@ -7,12 +9,7 @@ namespace {
 TSystemVersion ReadSystemVersion()
 {
     TSystemVersion version;
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll"); // in every process
-    if (!ntdll)
-        return version;
-    using TRtlGetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto getVersion =
-        reinterpret_cast<TRtlGetVersion>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+    static const TOptionalFunction<LONG(WINAPI*)(OSVERSIONINFOW*)> getVersion(L"ntdll.dll", "RtlGetVersion");
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     if (getVersion && getVersion(&info) == 0) {
@@ -21,7 +18,7 @@ TSystemVersion ReadSystemVersion()
         version.Build = info.dwBuildNumber;
     }
     // Wine's ntdll has exported this since its first releases; no Windows ntdll has it.
-    version.Wine = GetProcAddress(ntdll, "wine_get_version") != nullptr;
+    version.Wine = FindSystemFunction(L"ntdll.dll", "wine_get_version") != nullptr;
     return version;
 }
 

@@ -1,6 +1,7 @@
 #include <zeltatray/menus/internal/MenuPictures.h>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/internal/OptionalFunction.h>
 #include <zeltatray/base/internal/SystemVersion.h>
 #include <zeltatray/graphics/AlphaIcon.h>
 #include <zeltatray/graphics/Bitmap.h>
@@ -12,16 +13,11 @@ namespace zelta {
 
 namespace {
 
-// Whether the program's windows are drawn in a visual style: uxtheme's IsAppThemed, looked up once
-// (a program that never shows a picture in a menu need not load uxtheme).
+// Whether the program's windows are drawn in a visual style: uxtheme's IsAppThemed, looked up on the
+// first menu with a picture (a program that shows none need not load uxtheme).
 bool AppThemed()
 {
-    using TIsAppThemed = BOOL(WINAPI*)();
-    static const TIsAppThemed isAppThemed = [] {
-        const HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-        return uxtheme ? reinterpret_cast<TIsAppThemed>(reinterpret_cast<void*>(GetProcAddress(uxtheme, "IsAppThemed")))
-                       : nullptr;
-    }();
+    static const TOptionalFunction<BOOL(WINAPI*)()> isAppThemed(L"uxtheme.dll", "IsAppThemed");
     return isAppThemed && isAppThemed();
 }
 

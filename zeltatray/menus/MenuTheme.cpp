@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include <zeltatray/base/internal/OptionalFunction.h>
 #include <zeltatray/base/internal/SystemVersion.h>
 #include <zeltatray/graphics/Theme.h>
 
@@ -14,11 +15,9 @@ namespace zelta {
 
 namespace {
 
-FARPROC RealUxThemeExport(WORD Ordinal)
+TUntypedExport RealUxThemeExport(WORD Ordinal)
 {
-    // From the system folder only; kept loaded, as the system's own libraries are.
-    static const HMODULE uxtheme = LoadLibraryExW(L"uxtheme.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    return uxtheme ? GetProcAddress(uxtheme, MAKEINTRESOURCEA(Ordinal)) : nullptr;
+    return FindSystemFunction(L"uxtheme.dll", MAKEINTRESOURCEA(Ordinal));
 }
 
 // What the opt-in has found and done in this process.
@@ -48,12 +47,13 @@ void LookUp(TMenuThemeState& State)
     State.LookedUp = true;
     if (!State.System.BuildNumber || !State.System.UxThemeExport || State.System.BuildNumber() < kFirstDarkMenuBuild)
         return;
-    const FARPROC setMode = State.System.UxThemeExport(kSetPreferredAppModeOrdinal);
-    const FARPROC flush = State.System.UxThemeExport(kFlushMenuThemesOrdinal);
+    const TUntypedExport setMode = State.System.UxThemeExport(kSetPreferredAppModeOrdinal);
+    const TUntypedExport flush = State.System.UxThemeExport(kFlushMenuThemesOrdinal);
     if (!setMode || !flush)
         return; // one without the other would set a mode that menus never take
-    State.SetPreferredAppMode = reinterpret_cast<TSetPreferredAppMode>(reinterpret_cast<void*>(setMode));
-    State.FlushMenuThemes = reinterpret_cast<TFlushMenuThemes>(reinterpret_cast<void*>(flush));
+    // A pointer of no particular type converts to any function pointer type.
+    State.SetPreferredAppMode = reinterpret_cast<TSetPreferredAppMode>(setMode);
+    State.FlushMenuThemes = reinterpret_cast<TFlushMenuThemes>(flush);
 }
 
 } // namespace

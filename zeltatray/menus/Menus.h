@@ -175,8 +175,6 @@ private:
     TCustomImageList* images_ = nullptr;           ///< borrowed
     const TMenuPictures* shownPictures_ = nullptr; ///< borrowed from a running Popup while the menu is open
     bool showing_ = false;                         ///< a Popup is running
-    /// Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zelta

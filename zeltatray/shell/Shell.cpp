@@ -1,5 +1,7 @@
 #include <zeltatray/shell/Shell.h>
 
+#include <zeltatray/base/internal/OptionalFunction.h>
+
 namespace zelta {
 
 namespace {
@@ -16,10 +18,7 @@ bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
 HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
 {
     using TGetRect = HRESULT(WINAPI*)(const TNotifyIconIdentifier*, RECT*);
-    HMODULE shell = GetModuleHandleW(L"shell32.dll"); // loaded: Shell_NotifyIconW is imported from it
-    const auto getRect = shell
-        ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconGetRect")))
-        : nullptr;
+    static const TOptionalFunction<TGetRect> getRect(L"shell32.dll", "Shell_NotifyIconGetRect");
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 

@@ -21,17 +21,19 @@ constexpr int kAppModeAllowDark = 1;
 /// SetPreferredAppMode(Mode) answers the mode before; FlushMenuThemes() makes menus take the mode.
 using TSetPreferredAppMode = int(WINAPI*)(int Mode);
 using TFlushMenuThemes = void(WINAPI*)();
+/// An export as it is found, before it is given its type.
+using TUntypedExport = void (*)();
 
 /// The system the opt-in is looked up in.
 struct TMenuThemeSystem {
     /// The system's build number (RtlGetVersion's, which no compatibility shim changes); 0 unknown.
     std::function<DWORD()> BuildNumber;
     /// uxtheme.dll's export of that number, or null where it has none.
-    std::function<FARPROC(WORD Ordinal)> UxThemeExport;
+    std::function<TUntypedExport(WORD Ordinal)> UxThemeExport;
 };
 
-/// The real system's: RtlGetVersion of ntdll, and uxtheme.dll from the system folder, loaded on the
-/// first look and kept for the process (the functions found are called later).
+/// The real system's: the build of SystemVersion, and uxtheme.dll's exports through the library's
+/// optional-function lookup (the system folder's copy, kept for the process).
 TMenuThemeSystem RealMenuThemeSystem();
 
 /// Puts System in place and forgets what was looked up and applied: the next menu shown looks again.
