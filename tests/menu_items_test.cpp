@@ -147,12 +147,12 @@ std::vector<UINT> ShownTypesAndStates(TPopupMenu& Menu, std::function<void(HWND)
 TEST(RadioItems, TheShownMenuHasTheRadioTypeAndAChoiceMovesTheMark)
 {
     TPopupMenu menu(nullptr);
-    TMenuItem* small = AddItem(menu.Items(), "Small", true, 1);
-    TMenuItem* large = AddItem(menu.Items(), "Large", true, 1);
+    TMenuItem* smallItem = AddItem(menu.Items(), "Small", true, 1);
+    TMenuItem* largeItem = AddItem(menu.Items(), "Large", true, 1);
     TMenuItem* check = AddItem(menu.Items(), "Check");
-    small->SetChecked(true);
+    smallItem->SetChecked(true);
     check->SetChecked(true);
-    for (TMenuItem* item : {small, large})
+    for (TMenuItem* item : {smallItem, largeItem})
         item->SetAutoCheck(true);
 
     // Open, choose Large with the keyboard.
@@ -163,8 +163,8 @@ TEST(RadioItems, TheShownMenuHasTheRadioTypeAndAChoiceMovesTheMark)
     EXPECT_EQ(first[0] & (MFT_RADIOCHECK | MFS_CHECKED), UINT{MFT_RADIOCHECK | MFS_CHECKED});
     EXPECT_EQ(first[1] & (MFT_RADIOCHECK | MFS_CHECKED), UINT{MFT_RADIOCHECK});
     EXPECT_EQ(first[2] & (MFT_RADIOCHECK | MFS_CHECKED), UINT{MFS_CHECKED}) << "a check mark, not a radio mark";
-    EXPECT_FALSE(small->Checked());
-    EXPECT_TRUE(large->Checked());
+    EXPECT_FALSE(smallItem->Checked());
+    EXPECT_TRUE(largeItem->Checked());
 
     // The next menu shows the mark where the choice put it.
     const std::vector<UINT> second = ShownTypesAndStates(menu, [](HWND) { EndMenu(); });
