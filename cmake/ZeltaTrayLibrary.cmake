@@ -61,7 +61,7 @@ set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
 set(ZT_SOURCES_tray ClickTracker.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
                     TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
-                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
+                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp ZeltaTrayIconTheme.cpp)
 set(ZT_HEADERS_tray IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
 set(ZT_INTERNAL_tray internal/ClickTracker.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
                      internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)

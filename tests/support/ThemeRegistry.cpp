@@ -126,7 +126,6 @@ THighContrastScope::~THighContrastScope()
 bool THighContrastScope::Set(bool On)
 {
     zelta::ReplaceHighContrastQuery(nullptr);
-    stoodIn_ = false;
     const DWORD flags = On ? (savedFlags_ | HCF_HIGHCONTRASTON) : (savedFlags_ & ~DWORD{HCF_HIGHCONTRASTON});
     if (SetHighContrastFlags(flags) && zelta::SystemHighContrastOn() == On)
         return true;

@@ -63,7 +63,7 @@ public:
 
     // False when neither way can make the library read On.
     bool Set(bool On);
-    // Whether the last Set went through the stand-in rather than the system.
+    // Whether a Set of this scope went through the stand-in rather than the system.
     bool StoodIn() const { return stoodIn_; }
 
 private:
