@@ -1,7 +1,7 @@
 #pragma once
-// The core both examples share: an icon with a tip and a click handler, a right-click menu with
-// "Show balloon", a choice of the balloon's kind (two radio items) and "Quit", and a text icon that
-// counts the seconds the program has run.
+// The core both examples share: an icon with a tip, a picture for a light taskbar and a click
+// handler, a right-click menu with "Show balloon", a choice of the balloon's kind (two radio items)
+// and "Quit", and a text icon that counts the seconds the program has run.
 #include <functional>
 #include <string>
 #include <utility>
@@ -19,6 +19,8 @@ public:
         using namespace zelta;
         //! [tray icon]
         icon_.Icon()->LoadFromResourceName(nullptr, "MAINICON"); // from the program's resources
+        // Shown instead while the taskbar is light; the icon follows the user's changes by itself.
+        icon_.IconOnLightTaskbar()->LoadFromResourceName(nullptr, "MAINICON_LIGHT");
         icon_.SetHint("ZeltaTray example");
         icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
         //! [tray icon]
