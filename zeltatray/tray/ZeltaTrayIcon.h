@@ -415,7 +415,7 @@ private:
     /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
-    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
+    bool releasesHandler_ = false;     ///< Retire took this icon from the shared window; its use goes last
     std::unique_ptr<TIcon> lightIcon_; ///< owned; created once, never replaced
     bool taskbarLight_ = false;        ///< the taskbar's theme the icon follows now
     bool highContrast_ = false;        ///< and whether high contrast was on then

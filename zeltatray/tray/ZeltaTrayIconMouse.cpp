@@ -60,8 +60,8 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
     // with nothing before: the request that follows a release (moves of the cursor between them
     // aside) is the mouse's.
     const bool afterRightRelease = rightReleaseHeard_;
-    rightReleaseHeard_ = At.Carried &&
-        (Notification == WM_RBUTTONUP || (Notification == WM_MOUSEMOVE && afterRightRelease));
+    rightReleaseHeard_ =
+        At.Carried && (Notification == WM_RBUTTONUP || (Notification == WM_MOUSEMOVE && afterRightRelease));
     if (Notification == WM_CONTEXTMENU)
         menuFromKeyboard_ = At.Carried && !afterRightRelease;
     switch (Notification) {

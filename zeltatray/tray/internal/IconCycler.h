@@ -21,7 +21,7 @@ struct TCycledIcon {
     /// Raises the icon's step event before a step; false when its handler destroyed the icon (and
     /// with it the cycler).
     std::function<bool()> AnnounceStep;
-    std::function<void()> SendPicture; ///< the picture or the index changed: the icon updates the shell, once
+    std::function<void()> SendPicture;  ///< the picture or the index changed: the icon updates the shell, once
     std::function<bool()> LightTaskbar; ///< whether the icon follows a light taskbar now (its list for one, if set)
 };
 
@@ -87,8 +87,8 @@ private:
     void ShowListImage();
     void Tick();
 
-    TCycledIcon icon_;                    ///< the icon that owns this cycler
-    std::unique_ptr<TSimpleTimer> timer_; ///< owned; one tick per step
+    TCycledIcon icon_;                      ///< the icon that owns this cycler
+    std::unique_ptr<TSimpleTimer> timer_;   ///< owned; one tick per step
     TCustomImageList* list_ = nullptr;      ///< borrowed
     TCustomImageList* lightList_ = nullptr; ///< borrowed
     int index_ = 0;
