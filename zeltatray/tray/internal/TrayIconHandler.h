@@ -12,7 +12,7 @@
 #include <zeltatray/graphics/Theme.h>
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
-#include <zeltatray/windows/SharedWindow.h>
+#include <zeltatray/windows/internal/SharedWindow.h>
 
 namespace zelta {
 
