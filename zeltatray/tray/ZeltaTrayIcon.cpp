@@ -8,6 +8,7 @@
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/graphics/Theme.h>
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/tray/TrayIconHost.h>
 #include <zeltatray/tray/internal/ClickTracker.h>
