@@ -18,6 +18,7 @@
 #include <zeltatray/forms/FormReader.h>
 #include <zeltatray/graphics/ImageList.h>
 #include <zeltatray/graphics/Theme.h>
+#include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 #include "support/IconPixels.h"
@@ -298,6 +299,47 @@ TEST_F(TrayTheme, AnIconMadeOnALightTaskbarIsAddedWithItsLightPicture)
     EXPECT_EQ(Modifies()[0].Picture, icon.Icon()->Handle());
 }
 
+// Icon-file data with a 16x16 and a 24x24 image, each solid in its own colour.
+std::vector<uint8_t> TwoSizeIconFile(COLORREF At16, COLORREF At24)
+{
+    return MakeIconFile({{16, [At16](int, int) { return std::optional<COLORREF>(At16); }},
+                         {24, [At24](int, int) { return std::optional<COLORREF>(At24); }}});
+}
+
+TEST_F(TrayTheme, ANewDpiMakesBothPicturesAgainAndSendsTheShownOneOnce)
+{
+    constexpr COLORREF kDark16 = RGB(0xF0, 0xF0, 0xF0), kDark24 = RGB(0xD0, 0xD0, 0xD0);
+    constexpr COLORREF kLight16 = RGB(0x20, 0x20, 0x20), kLight24 = RGB(0x40, 0x40, 0x40);
+    for (DWORD light : {1u, 0u}) {
+        SCOPED_TRACE(light ? "on a light taskbar" : "on a dark taskbar");
+        ASSERT_TRUE(theme_.SetTaskbarLight(light));
+        RefreshThemeSettings();
+        TZeltaTrayIcon icon(nullptr);
+        icon.Icon()->LoadFromData(TwoSizeIconFile(kDark16, kDark24));
+        icon.IconOnLightTaskbar()->LoadFromData(TwoSizeIconFile(kLight16, kLight24));
+        ASSERT_TRUE(icon.AddToTray());
+        const HWND window = icon.NotifyData().hWnd;
+        const UINT screen = ScreenDpi();
+        struct Step {
+            UINT dpi;
+            int side;
+            COLORREF shown;
+        };
+        const Step steps[] = {{144, 24, light ? kLight24 : kDark24}, {screen, 16, light ? kLight16 : kDark16}};
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.dpi);
+            ClearSends();
+            SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi), 0);
+            ASSERT_EQ(Modifies().size(), 1u);
+            const TIconPixels sent = ReadIconPixels(Modifies()[0].Picture);
+            EXPECT_EQ(sent.Width, step.side);
+            EXPECT_EQ(sent.Width ? sent.ColorAt(0, 0) : CLR_INVALID, step.shown);
+            // The picture not shown is ready at the new size too.
+            EXPECT_EQ(ReadIconPixels(icon.IconOnLightTaskbar()->Handle()).Width, step.side);
+        }
+    }
+}
+
 std::string Hex(const std::vector<uint8_t>& Bytes)
 {
     std::string text;
@@ -433,7 +475,7 @@ TEST_F(TrayTheme, ATextIconInTheTaskbarsTextColourIsDrawnAgainOncePerChange)
 TEST_F(TrayTheme, ATextIconInOtherColoursIsNotDrawnAgain)
 {
     TTextTrayIcon icon(nullptr);
-    icon.Font()->SetColor(clWindowText); // the Part's default colours
+    icon.Font()->SetColor(clWindowText); // the text icon's default colours
     icon.SetText("42");
     ASSERT_TRUE(icon.AddToTray());
     ClearSends();

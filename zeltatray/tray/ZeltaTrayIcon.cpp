@@ -203,15 +203,8 @@ TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
 void TZeltaTrayIcon::TrayIconSizeChanged()
 {
     const TIconMetrics metrics = TrayIconMetrics();
-    // The picture for a light taskbar is made again first, without a send of its own: the one
-    // update follows, from Icon's notice or below.
-    bool lightRemade = false;
-    {
-        lightIcon_->OnChange = nullptr;
-        const TScopeExit reattach([this] { lightIcon_->OnChange = [this](TObject*) { LightIconChanged(); }; });
-        lightRemade = lightIcon_->SetHandleSize(metrics.Width, metrics.Height);
-    }
-    if (lightRemade)
+    // The picture for a light taskbar first; the one update follows, from Icon's notice or below.
+    if (RemakeLightIcon(metrics))
         shell_->PictureChanged();
     // A picture from data or a file is made again, and its change notice updates the shell.
     if (icon_->SetHandleSize(metrics.Width, metrics.Height))

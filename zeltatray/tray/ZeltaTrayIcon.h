@@ -368,6 +368,8 @@ private:
     const TIcon& ShownPicture() const;
     /// IconOnLightTaskbar's change notice: the shell is updated when that picture is the one shown.
     void LightIconChanged();
+    /// IconOnLightTaskbar made again at Metrics without a send of its own; true when it was.
+    bool RemakeLightIcon(const TIconMetrics& Metrics);
     /// The shared window's word that the theme settings changed: the icon compares them with the
     /// ones it follows and acts only on a change of its own.
     void FollowTaskbarTheme();

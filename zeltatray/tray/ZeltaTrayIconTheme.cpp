@@ -2,6 +2,7 @@
 // the taskbar is light, and the change of theme the shared window reports.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
+#include <zeltatray/base/Handles.h>
 #include <zeltatray/graphics/Theme.h>
 #include <zeltatray/tray/internal/IconCycler.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
@@ -38,6 +39,13 @@ void TZeltaTrayIcon::LightIconChanged()
         return;
     shell_->PictureChanged();
     UpdateTray();
+}
+
+bool TZeltaTrayIcon::RemakeLightIcon(const TIconMetrics& Metrics)
+{
+    lightIcon_->OnChange = nullptr;
+    const TScopeExit reattach([this] { lightIcon_->OnChange = [this](TObject*) { LightIconChanged(); }; });
+    return lightIcon_->SetHandleSize(Metrics.Width, Metrics.Height);
 }
 
 void TZeltaTrayIcon::FollowTaskbarTheme()
