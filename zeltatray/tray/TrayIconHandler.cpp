@@ -75,6 +75,12 @@ bool TTrayIconHandler::HandleMessage(TMessage& Message)
             // The small-icon size may have changed at the same DPI.
             ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
         }
+        // The taskbar's theme is announced by WM_SETTINGCHANGE with the text "ImmersiveColorSet",
+        // high contrast by WM_SETTINGCHANGE, WM_THEMECHANGED or WM_SYSCOLORCHANGE. The text is not
+        // read: its LPARAM is an address only for a message sent within this process, and any process
+        // can send the notice. The registry says what changed, if anything.
+        if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_THEMECHANGED || Message.Msg == WM_SYSCOLORCHANGE)
+            FollowTheme();
         return false;
     }
 }
@@ -95,6 +101,23 @@ void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
     });
 }
 
+void TTrayIconHandler::FollowTheme()
+{
+    RefreshThemeSettings();
+    const TThemeSettings& now = ThemeSettings();
+    if (now.TaskbarLight == theme_.TaskbarLight && now.HighContrast == theme_.HighContrast)
+        return; // a notice of something else, or a forged one
+    theme_ = now;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made (a background file gone, say) does not stop the others.
+        try {
+            icon.FollowTaskbarTheme();
+        } catch (const std::exception& e) {
+            ReportDiagnostic("TTrayIconHandler: drawing the picture for the taskbar's theme", e.what());
+        }
+    });
+}
+
 void TTrayIconHandler::ForEachIcon(void (*Act)(TZeltaTrayIcon&))
 {
     std::vector<UINT> ids(icons_.size());
@@ -102,7 +125,7 @@ void TTrayIconHandler::ForEachIcon(void (*Act)(TZeltaTrayIcon&))
     for (const auto& entry : icons_)
         ids[count++] = entry.first;
     // Sorted by the C runtime's qsort: the walk runs only when the taskbar comes back or the tray's
-    // picture size changes, and so needs no sorting code of its own in every tray program.
+    // picture size or theme changes, and so needs no sorting code of its own in every tray program.
     std::qsort(ids.data(), ids.size(), sizeof(UINT), [](const void* A, const void* B) {
         const UINT a = *static_cast<const UINT*>(A);
         const UINT b = *static_cast<const UINT*>(B);
