@@ -39,11 +39,6 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs)
     return true;
 }
 
-void PumpFor(DWORD Ms)
-{
-    PumpUntil([] { return false; }, Ms);
-}
-
 bool RunWithin(DWORD TimeoutMs)
 {
     runStoppedByTimeout = false;
