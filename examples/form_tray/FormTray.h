@@ -1,0 +1,162 @@
+#pragma once
+// A form program with a tray icon: a button sends the form to the tray, where the icon's double
+// click or its menu's "Restore" brings it back. The icon's menu has a checked item that animates
+// the icon through pictures drawn at run time, a quiet balloon with a picture of its own, and the
+// icon's place on the screen.
+#include <windows.h>
+
+#include <string>
+
+#include <zeltatray/controls/Forms.h>
+#include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/menus/Menus.h>
+#include <zeltatray/tray/ZeltaTrayIcon.h>
+
+//! [main form]
+class TMainForm : public zelta::TForm {
+public:
+    explicit TMainForm(zelta::TComponent* AOwner);
+
+    // The form's components: made with the form as their owner, so the form destroys them.
+    zelta::TButton* ToTray = nullptr;
+    zelta::TZeltaTrayIcon* Tray = nullptr;
+    zelta::TPopupMenu* Menu = nullptr;
+    zelta::TMenuItem* Animate = nullptr;
+    zelta::TImageList* Frames = nullptr;
+
+private:
+    void BuildMenu();
+    void DrawFrames();
+    void ShowQuietBalloon();
+    void ShowWhere();
+};
+//! [main form]
+
+inline TMainForm::TMainForm(zelta::TComponent* AOwner) : zelta::TForm(AOwner)
+{
+    using namespace zelta;
+    //! [form]
+    SetCaption("Form and tray");
+    SetClientWidth(240);
+    SetClientHeight(64);
+
+    ToTray = new TButton(this); // owned by the form, shown in it
+    ToTray->SetParent(this);
+    ToTray->SetBounds(16, 16, 96, 25);
+    ToTray->SetCaption("To the tray");
+    ToTray->OnClick = [](TObject*) { Application->Minimize(); }; // MinimizeToTray takes it to the tray
+    //! [form]
+
+    //! [minimize to tray]
+    Tray = new TZeltaTrayIcon(this); // owned by the form: its minimize goes to the tray
+    Tray->Icon()->LoadFromResourceName(nullptr, "MAINICON");
+    Tray->SetHint("Form and tray");
+    Tray->SetMinimizeToTray(true);
+    Tray->OnMinimizeToTray = [this](TObject*) {
+        Tray->ShowBalloon("Form and tray", "Still running. Double-click the icon to restore.", bikInfo, 5);
+    };
+    Tray->SetIconVisible(true);
+    //! [minimize to tray]
+
+    BuildMenu();
+    DrawFrames();
+}
+
+inline void TMainForm::BuildMenu()
+{
+    using namespace zelta;
+    //! [menu items]
+    Menu = new TPopupMenu(this);
+    auto* restore = new TMenuItem(this); // owned by the form, held by the menu's root item
+    restore->SetCaption("Restore");
+    restore->SetDefault(true); // bold; a double click on the icon chooses it
+    restore->OnClick = [](TObject*) { Application->Restore(); };
+    Menu->Items()->Add(restore);
+
+    Animate = new TMenuItem(this);
+    Animate->SetCaption("Animate");
+    Animate->OnClick = [this](TObject*) {
+        const bool on = !Tray->CycleIcons();
+        Tray->SetIconList(on ? Frames : nullptr); // null: the icon's own picture again
+        Tray->SetCycleIcons(on);
+    };
+    Menu->Items()->Add(Animate);
+
+    auto* separator = new TMenuItem(this);
+    separator->SetCaption("-");
+    Menu->Items()->Add(separator);
+
+    auto* quiet = new TMenuItem(this);
+    quiet->SetCaption("Quiet balloon");
+    quiet->OnClick = [this](TObject*) { ShowQuietBalloon(); };
+    Menu->Items()->Add(quiet);
+
+    auto* where = new TMenuItem(this);
+    where->SetCaption("Where is the icon?");
+    where->OnClick = [this](TObject*) { ShowWhere(); };
+    Menu->Items()->Add(where);
+
+    auto* quit = new TMenuItem(this);
+    quit->SetCaption("Quit");
+    quit->OnClick = [](TObject*) { Application->Terminate(); };
+    Menu->Items()->Add(quit);
+
+    Menu->OnPopup = [this](TObject*) { Animate->SetChecked(Tray->CycleIcons()); }; // before the menu shows
+    Tray->SetPopupMenu(Menu);
+    //! [menu items]
+}
+
+inline void TMainForm::DrawFrames()
+{
+    using namespace zelta;
+    //! [frames]
+    // Four pictures of a level that rises, drawn at the tray's own size (16x16 at 96 DPI).
+    const TIconMetrics size = Tray->TrayIconMetrics();
+    Frames = new TImageList(this, size.Width, size.Height);
+    for (int frame = 0; frame < 4; ++frame) {
+        TBitmap picture;
+        picture.SetSize(size.Width, size.Height);
+        {
+            TBitmapPaint paint(picture); // one DC for the whole drawing
+            TCanvas& canvas = picture.Canvas();
+            canvas.Brush().SetColor(clFuchsia); // the mask colour: transparent in the tray
+            canvas.FillRect(RECT{0, 0, size.Width, size.Height});
+            const int level = size.Height - (frame + 1) * size.Height / 4;
+            canvas.Brush().SetColor(clYellow);
+            canvas.FillRect(RECT{2, level, size.Width - 2, size.Height});
+            canvas.Brush().SetColor(clNavy);
+            canvas.FrameRect(RECT{1, 0, size.Width - 1, size.Height});
+        }
+        Frames->AddMasked(picture, clFuchsia);
+    }
+    Tray->SetCycleInterval(250); // with IconList and CycleIcons: a new picture every 250 ms
+    //! [frames]
+}
+
+inline void TMainForm::ShowQuietBalloon()
+{
+    using namespace zelta;
+    //! [balloon options]
+    TIcon picture; // the shell copies it: it may go when ShowBalloon returns
+    picture.SetHandle(CopyStockIcon(IDI_INFORMATION));
+    TBalloonOptions options;
+    options.Picture = &picture;
+    options.NoSound = true;
+    options.RespectQuietTime = true; // not while the user presents or plays full screen
+    if (!Tray->ShowBalloon("Quiet", "No sound, and a picture of its own.", bikNone, 10, options))
+        Tray->SetHint("Form and tray: the shell refused the balloon");
+    //! [balloon options]
+}
+
+inline void TMainForm::ShowWhere()
+{
+    using namespace zelta;
+    //! [icon rect]
+    const TIconRect where = Tray->IconRect();
+    std::string text = "Nobody says where it is.";
+    if (where.Source != irsUnknown)
+        text = "At " + std::to_string(where.Rect.left) + ", " + std::to_string(where.Rect.top) +
+            (where.Source == irsShell ? ", as the shell says." : ", where the last click was.");
+    Tray->ShowBalloon("The icon", text, bikInfo, 5);
+    //! [icon rect]
+}
