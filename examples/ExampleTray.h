@@ -35,6 +35,8 @@ public:
 
         //! [text icon]
         counter_.SetHint("Seconds running");
+        counter_.Font()->SetColor(clNavy); // the component's own font: a change draws the picture again
+        counter_.Options()->SetOffsetY(1); // the text one pixel lower (at 96 DPI; scaled with it)
         counter_.SetText("0");
         //! [text icon]
         //! [timer start]

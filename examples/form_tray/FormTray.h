@@ -16,6 +16,7 @@
 class TMainForm : public zelta::TForm {
 public:
     explicit TMainForm(zelta::TComponent* AOwner);
+    ~TMainForm() override;
 
     // The form's components: made with the form as their owner, so the form destroys them.
     zelta::TButton* ToTray = nullptr;
@@ -60,6 +61,20 @@ inline TMainForm::TMainForm(zelta::TComponent* AOwner) : zelta::TForm(AOwner)
 
     BuildMenu();
     DrawFrames();
+
+    //! [application hook]
+    // Every message of the application window passes here first; false lets it go on as usual.
+    Application->HookMainWindow(this, [this](TMessage& Message) {
+        if (Message.Msg == WM_QUERYENDSESSION)
+            Tray->SetIconVisible(false); // Windows is ending the session: the icon leaves first
+        return false;
+    });
+    //! [application hook]
+}
+
+inline TMainForm::~TMainForm()
+{
+    zelta::Application->UnhookMainWindow(this); // the key it was installed under
 }
 
 inline void TMainForm::BuildMenu()

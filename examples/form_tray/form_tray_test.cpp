@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include <zeltatray/controls/Forms.h>
@@ -58,7 +59,11 @@ int main()
     Application->ProcessMessages();
     const HWND window = form->Handle();
     Check(IsWindowVisible(window) != FALSE, "the form shows");
-    Check(shell.FindIcon(kTip).has_value(), "the icon shows beside the form");
+    //! [shown icon]
+    const std::optional<TShownIcon> shown = shell.FindIcon(kTip); // the icon as the shell holds it
+    Check(shown && shown->Visible && shown->Picture != nullptr, "the icon shows beside the form, with its picture");
+    Check(shown && shown->Key.Id == form->Tray->TrayId(), "the shell knows it by the icon's number");
+    //! [shown icon]
 
     form->ToTray->Click();
     Application->ProcessMessages();
@@ -86,14 +91,22 @@ int main()
     Check(user.RightClick(kTip, "Animate"), "\"Animate\" again");
     Check(!form->Tray->CycleIcons() && form->Tray->IconList() == nullptr, "the icon's own picture again");
 
+    //! [balloon send]
     Check(user.RightClick(kTip, "Quiet balloon"), "the menu has \"Quiet balloon\"");
     Check(LastBalloonTitle(shell) == "Quiet", "the quiet balloon");
+    const TShellSend& send = shell.Sends().back(); // the last send to the shell: the balloon's
     const DWORD quiet = NIIF_USER | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME;
-    Check(!shell.Sends().empty() && (shell.Sends().back().BalloonFlags & quiet) == quiet,
-          "its own picture, no sound, quiet time respected");
+    Check(send.Message == NIM_MODIFY && (send.BalloonFlags & quiet) == quiet, "no sound, quiet time respected");
+    Check(send.Data.hBalloonIcon != nullptr, "the record carries the balloon's own picture");
+    //! [balloon send]
 
     Check(user.RightClick(kTip, "Where is the icon?"), "the menu has \"Where is the icon?\"");
     Check(LastBalloonTitle(shell) == "The icon", "the icon's place in a balloon");
+
+    SendMessageW(Application->Handle(), WM_QUERYENDSESSION, 0, 0);
+    Check(!form->Tray->IconVisible() && !shell.FindIcon(kTip),
+          "the application hook takes the icon away at the session's end");
+    form->Tray->SetIconVisible(true);
 
     Check(!QuitPosted(), "the program still runs");
     Check(user.RightClick(kTip, "Quit"), "the menu has \"Quit\"");
@@ -101,9 +114,13 @@ int main()
     if (QuitPosted())
         Application->Run(); // returns at the quit, as the program's own run does
 
+    //! [delete owned]
+    const TLifeToken trayLife = form->Tray->LifeToken();
     delete form; // an owned component may go before its owner: it leaves the application's list
     Check(Application->ComponentCount() == 0 && Application->MainForm() == nullptr, "the form left its owner");
-    Check(shell.Icons().empty(), "the form's icon went with it");
+    Check(!trayLife.Alive(), "the form destroyed the components it owned");
+    Check(shell.Icons().empty(), "the form's icon left the shell with it");
+    //! [delete owned]
     if (failures == 0)
         std::puts("form_tray: every check passed");
     return failures;
