@@ -91,6 +91,8 @@ class TBitmapPaint {
 public:
     /// Selects Bitmap into one memory DC until destroyed. Raises EOSError when the DC cannot be made.
     explicit TBitmapPaint(TBitmap& Bitmap);
+    /// Hands the bitmap back to its canvas, which makes a DC per operation again, and deletes the
+    /// memory DC, the bitmap selected out of it first.
     ~TBitmapPaint();
     TBitmapPaint(const TBitmapPaint&) = delete;
     TBitmapPaint& operator=(const TBitmapPaint&) = delete;
