@@ -14,29 +14,32 @@ public:
     // Quit ends the program's message loop; the icons leave when this object goes.
     explicit TExampleTray(std::function<void()> Quit)
     {
-        using namespace zelta;
         //! [tray icon]
         icon_.Icon()->LoadFromResourceName(nullptr, "MAINICON"); // from the program's resources
         icon_.SetHint("ZeltaTray example");
-        icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
+        icon_.OnClick = [this](zelta::TObject*) {
+            icon_.ShowBalloon("Click", "The icon was clicked.", zelta::bikInfo, 5);
+        };
         //! [tray icon]
 
         //! [popup menu]
-        auto* show = new TMenuItem(&menu_); // owned by the menu
+        auto* show = new zelta::TMenuItem(&menu_); // owned by the menu
         show->SetCaption("Show balloon");
-        show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", bikInfo, 5); };
+        show->OnClick = [this](zelta::TObject*) {
+            icon_.ShowBalloon("Hello", "A balloon from the menu.", zelta::bikInfo, 5);
+        };
         menu_.Items()->Add(show);
-        auto* quit = new TMenuItem(&menu_);
+        auto* quit = new zelta::TMenuItem(&menu_);
         quit->SetCaption("Quit");
-        quit->OnClick = [Quit](TObject*) { Quit(); };
+        quit->OnClick = [Quit](zelta::TObject*) { Quit(); };
         menu_.Items()->Add(quit);
         icon_.SetPopupMenu(&menu_);
         //! [popup menu]
 
         //! [text icon]
         counter_.SetHint("Seconds running");
-        counter_.Font()->SetColor(clNavy); // the component's own font: a change draws the picture again
-        counter_.Options()->SetOffsetY(1); // the text one pixel lower (at 96 DPI; scaled with it)
+        counter_.Font()->SetColor(zelta::clNavy); // the component's own font: a change draws the picture again
+        counter_.Options()->SetOffsetY(1);        // the text one pixel lower (at 96 DPI; scaled with it)
         counter_.SetText("0");
         //! [text icon]
         //! [timer start]
@@ -46,7 +49,7 @@ public:
         //! [show]
         icon_.SetIconVisible(true);
         counter_.SetIconVisible(true);
-        icon_.ShowBalloon("ZeltaTray", "The example is running. Right-click the icon for its menu.", bikInfo, 5);
+        icon_.ShowBalloon("ZeltaTray", "The example is running. Right-click the icon for its menu.", zelta::bikInfo, 5);
         //! [show]
     }
 

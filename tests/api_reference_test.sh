@@ -4,7 +4,8 @@
 # (docs/Doxyfile-check.in), and neither may warn: a public member without a comment, a comment
 # doxygen cannot read, a parameter list documented in part, a snippet that is gone all fail. Then
 # the reader's pages themselves: every class and free function of the reference is in exactly one
-# module, every class page shows an example, and no name is left as plain text where a link belongs.
+# module, every public constructor and destructor has a comment, every class page shows an example,
+# and no name is left as plain text where a link belongs.
 # Usage: api_reference_test.sh <doxygen> <output folder holding Doxyfile and Doxyfile-check> <source folder>
 set -euo pipefail
 doxygen=${1:?doxygen} out=${2:?output folder} src=${3:?source folder}
@@ -52,6 +53,30 @@ perl -e '
   exit $status;
 ' "$out/xml" || status=1
 
+# Every public constructor and destructor says what it does (doxygen asks for no comment on them):
+# a destructor what it releases. Deleted ones aside.
+perl -e '
+  use strict; use warnings;
+  my ($xml) = @ARGV; my $status = 0;
+  local $/;
+  for my $file (glob "$xml/class*.xml $xml/struct*.xml") {
+    open(my $f, "<", $file) or die; my $t = <$f>; close $f;
+    my ($class) = $t =~ /<compoundname>([^<]*)</; (my $short = $class) =~ s/.*:://;
+    while ($t =~ /<memberdef kind="function" id="[^"]*" prot="public"[^>]*>(.*?)<\/memberdef>/gs) {
+      my $m = $1;
+      my ($name) = $m =~ /<name>([^<]*)</; my ($args) = $m =~ /<argsstring>([^<]*)</;
+      next unless $name eq $short || $name eq "~$short";
+      next if $args =~ /=\s*delete/;
+      my $doc = join "", $m =~ /<(?:brief|detailed)description>(.*?)<\/(?:brief|detailed)description>/gs;
+      $doc =~ s/<[^>]+>|\s//g;
+      next if $doc ne "";
+      $args =~ s/&amp;/&/g;
+      print "FAIL: $class: $name$args has no comment\n"; $status = 1;
+    }
+  }
+  exit $status;
+' "$out/check/xml" || status=1
+
 # The pages as a reader sees them: each class page starts with an example (a code fragment with
 # lines in it), and no zelta:: name is plain text outside a link, a code listing or the headings
 # doxygen writes itself (titles, declarations, diagrams, tooltips).
@@ -80,5 +105,5 @@ perl -e '
   exit $status;
 ' "$out/html" || status=1
 
-[ $status -eq 0 ] && echo "the API reference: no warnings, every class and function in one module, an example on every class page, every name a link"
+[ $status -eq 0 ] && echo "the API reference: no warnings, every class and function in one module, every constructor and destructor described, an example on every class page, every name a link"
 exit $status

@@ -11,8 +11,10 @@ if [ -z "$browser" ]; then
   echo "skipped: chromium not found (scripts/setup.sh installs it)"
   exit 0
 fi
-cd "$src"
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
+doxyfile=$(cd "$(dirname "$doxyfile")" && pwd)/$(basename "$doxyfile")
+cd "$src"
 rm -rf "$out/html" "$out"/*.png
 printf '@INCLUDE = %s\nOUTPUT_DIRECTORY = %s\n' "$doxyfile" "$out" | "$doxygen" - >"$out/doxygen.log" 2>&1 ||
   { cat "$out/doxygen.log"; echo "FAIL: doxygen failed"; exit 1; }
@@ -34,7 +36,7 @@ for shot in index:index.html tray_icon_class:classzelta_1_1TZeltaTrayIcon.html t
     --virtual-time-budget=5000 --screenshot="$png" --window-size=1280,1600 "file://$page" \
     >"$out/$name.log" 2>&1 || true
   if [ ! -s "$png" ]; then
-    cat "$out/$name.log"; echo "FAIL: no picture of $page"; status=1; continue
+    tail -n 5 "$out/$name.log"; echo "FAIL: no picture of $page"; status=1; continue
   fi
   colours=$(identify -format %k "$png")
   if [ "$colours" -le 16 ]; then

@@ -60,7 +60,7 @@ int main()
     const HWND window = form->Handle();
     Check(IsWindowVisible(window) != FALSE, "the form shows");
     //! [shown icon]
-    const std::optional<TShownIcon> shown = shell.FindIcon(kTip); // the icon as the shell holds it
+    const std::optional<zelta::TShownIcon> shown = shell.FindIcon(kTip); // the icon as the shell holds it
     Check(shown && shown->Visible && shown->Picture != nullptr, "the icon shows beside the form, with its picture");
     Check(shown && shown->Key.Id == form->Tray->TrayId(), "the shell knows it by the icon's number");
     //! [shown icon]
@@ -94,7 +94,7 @@ int main()
     //! [balloon send]
     Check(user.RightClick(kTip, "Quiet balloon"), "the menu has \"Quiet balloon\"");
     Check(LastBalloonTitle(shell) == "Quiet", "the quiet balloon");
-    const TShellSend& send = shell.Sends().back(); // the last send to the shell: the balloon's
+    const zelta::TShellSend& send = shell.Sends().back(); // the last send to the shell: the balloon's
     const DWORD quiet = NIIF_USER | NIIF_NOSOUND | NIIF_RESPECT_QUIET_TIME;
     Check(send.Message == NIM_MODIFY && (send.BalloonFlags & quiet) == quiet, "no sound, quiet time respected");
     Check(send.Data.hBalloonIcon != nullptr, "the record carries the balloon's own picture");
@@ -115,9 +115,10 @@ int main()
         Application->Run(); // returns at the quit, as the program's own run does
 
     //! [delete owned]
-    const TLifeToken trayLife = form->Tray->LifeToken();
+    const zelta::TLifeToken trayLife = form->Tray->LifeToken();
     delete form; // an owned component may go before its owner: it leaves the application's list
-    Check(Application->ComponentCount() == 0 && Application->MainForm() == nullptr, "the form left its owner");
+    Check(zelta::Application->ComponentCount() == 0 && zelta::Application->MainForm() == nullptr,
+          "the form left its owner");
     Check(!trayLife.Alive(), "the form destroyed the components it owned");
     Check(shell.Icons().empty(), "the form's icon left the shell with it");
     //! [delete owned]

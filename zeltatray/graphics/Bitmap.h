@@ -18,6 +18,7 @@ namespace zelta {
 /// new area with the canvas brush colour.
 class TBitmap : public TPersistent {
 public:
+    /// An empty bitmap (0 x 0) with its canvas; no GDI object is made until it has a size.
     TBitmap() : canvas_(*this) { }
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
