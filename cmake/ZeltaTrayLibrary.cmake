@@ -37,8 +37,9 @@ set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalF
 
 set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
                        WindowHooks.cpp)
-set(ZT_HEADERS_windows Messages.h OwnedWindow.h SharedWindow.h)
-set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/WindowClasses.h internal/WindowHooks.h)
+set(ZT_HEADERS_windows Messages.h OwnedWindow.h)
+set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/SharedWindow.h internal/WindowClasses.h
+                        internal/WindowHooks.h)
 
 set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconScaling.cpp ImageList.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)

@@ -11,7 +11,7 @@
 
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
-#include <zeltatray/windows/SharedWindow.h>
+#include <zeltatray/windows/internal/SharedWindow.h>
 
 namespace zelta {
 
