@@ -24,8 +24,10 @@ constexpr wchar_t kTitle[] = L"Form and tray";
 
 using FormTrayOnVirtualDesktop = TOnVirtualDesktop<>;
 
-// A right click the shell drops while it is busy (a form coming back, its icon redrawn) is one a
-// user would repeat: the item is chosen from the first menu that opens.
+// A right click that opens no menu is one a user repeats: the item is chosen from the first menu
+// that opens. With the program's form in the foreground, the first right click on Wine's
+// notification area opens none (the foreground stays with the form, so the icon heard nothing:
+// Wine's taskbar keeps that click); the next one does.
 bool Choose(int Position)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
