@@ -103,6 +103,12 @@ bool TShellRegistration::SetBehavior(uint8_t Value)
     return flagsChanged;
 }
 
+bool TShellRegistration::GiveFocusBack()
+{
+    // The record names the icon (window and number, or GUID); the shell reads nothing else of it.
+    return SpeaksVersion4() && holds_ && Shell().NotifyIcon(NIM_SETFOCUS, record_);
+}
+
 // The version is set afresh: a balloon's timeout shares its member in the record.
 void TShellRegistration::SendVersionAgain()
 {

@@ -60,6 +60,10 @@ public:
     /// NIM_MODIFY with the record; nothing is sent while the shell surely does not hold the icon
     /// (no add accepted yet, or a delete sent since): it would only be refused.
     bool Modify();
+    /// NIM_SETFOCUS: the keyboard focus back to the icon in the notification area, as a version-4
+    /// shell expects after the icon's own menu, opened from the keyboard, has closed. Nothing is
+    /// sent for an icon of another version or one the shell does not hold; false then, or when refused.
+    bool GiveFocusBack();
     /// Nothing was sent where a send was due: the copy of the picture the last send replaced can go.
     void NothingSent() { picture_.Sent(); }
     /// False only while the shell surely does not hold the icon. A "TaskbarCreated" leaves it as it

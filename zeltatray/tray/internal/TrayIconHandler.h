@@ -9,6 +9,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include <zeltatray/graphics/Theme.h>
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/windows/internal/SharedWindow.h>
@@ -34,7 +35,8 @@ public:
     /// "TTrayIconHandler".
     std::string ClassName() const override { return "TTrayIconHandler"; }
     /// Dispatches the shell's callbacks to the icon they name (one that names none is dropped), adds every
-    /// visible icon again at "TaskbarCreated", follows DPI and small-icon size changes, refuses WM_CLOSE.
+    /// visible icon again at "TaskbarCreated", follows DPI and small-icon size changes and the
+    /// taskbar's theme, refuses WM_CLOSE.
     bool HandleMessage(TMessage& Message) override;
 
     /// Gives Icon an identifier never handed out before in this process (also by an earlier shared
@@ -58,6 +60,9 @@ private:
     /// New metrics: every live icon makes its picture again at the new size, once; the same ones
     /// change nothing.
     void ApplyIconMetrics(const TIconMetrics& Metrics);
+    /// A notice that the theme may have changed: the settings are read again, and the icons told
+    /// when the taskbar's light or dark or high contrast really changed.
+    void FollowTheme();
     /// Calls Action on every live icon, in the order they were made; each is looked up again before
     /// its turn, in case an earlier one made it go.
     template <class Action>
@@ -65,6 +70,7 @@ private:
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_; ///< borrowed; each icon unregisters itself
     TIconMetrics metrics_ = SmallIconMetrics(TaskbarDpi());
+    TThemeSettings theme_ = ThemeSettings(); ///< as the icons were last told
 };
 
 /// The one shared handler; empty when there is none.
