@@ -70,6 +70,8 @@ public:
     /// Makes the icon with no text and no picture yet (nothing is drawn until a property is written).
     /// Raises EOSError when the shared tray window cannot be made.
     explicit TTextTrayIcon(TComponent* AOwner);
+    /// Retires the icon first (nothing reaches it any more), frees its font, square, offsets and
+    /// background icon, then leaves the notification area as every tray icon does.
     ~TTextTrayIcon() override;
 
     std::string ClassName() const override { return "TTextTrayIcon"; }
