@@ -71,7 +71,7 @@ set(ZT_HEADERS_formreader ComponentClasses.h FormRoot.h FormText.h GraphicsValue
                           ReaderContext.h)
 set(ZT_INTERNAL_formreader)
 
-set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp TrayIconFormHost.cpp WinControl.cpp)
+set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp FormScaling.cpp TrayIconFormHost.cpp WinControl.cpp)
 set(ZT_HEADERS_controls Application.h Button.h Form.h Forms.h WinControl.h)
 set(ZT_INTERNAL_controls internal/TrayIconFormHost.h)
 

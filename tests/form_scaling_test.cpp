@@ -1,6 +1,7 @@
-// Forms follow the screen's DPI: WM_DPICHANGED sent to the program's Form1 as the system sends it,
-// there and back; forged or impossible DPIs; ScaleBy on a form built in code; form texts laid out at
-// another DPI, read with and without Scaled. This executable runs at 96 DPI.
+// Forms follow the screen's DPI: WM_DPICHANGED sent to the program's Form1 as the system sends it
+// (the system's answer for the window changed first, through the test kit's seam), there and back;
+// forged or impossible DPIs; ScaleBy on a form built in code; form texts laid out at another DPI,
+// read with and without Scaled. This executable runs at 96 DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -67,8 +68,16 @@ protected:
             EXPECT_EQ(Now.FontHeights[i], Before.FontHeights[i]) << "font " << i;
     }
 
-    // The message as the system sends it: the new DPI twice in WPARAM, the suggested rectangle in LPARAM.
-    static void SendDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
+    // The message as the system sends it: the system's answer for the window is the new DPI first,
+    // then the message comes with that DPI twice in WPARAM and the suggested rectangle in LPARAM.
+    void SendDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
+    {
+        FeedWindowDpi(Form1->Handle(), YDpi);
+        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(XDpi, YDpi), Suggested);
+    }
+
+    // The message as another program forges it: the system's answer stays what it is.
+    static void ForgeDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
     {
         SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(XDpi, YDpi), Suggested);
     }
@@ -154,7 +163,7 @@ TEST_F(Form1DpiChange, AForgedOrImplausibleDpiChangesNothing)
     for (const auto& c : ignored) {
         SCOPED_TRACE(c.Name);
         RECT suggested{0, 0, 900, 700};
-        SendDpiChanged(c.X, c.Y, reinterpret_cast<LPARAM>(&suggested));
+        ForgeDpiChanged(c.X, c.Y, reinterpret_cast<LPARAM>(&suggested));
         ExpectSame(Layout(), original);
         EXPECT_EQ(Form1->PixelsPerInch(), 96);
     }
@@ -165,7 +174,11 @@ TEST_F(Form1DpiChange, AForgedOrImplausibleDpiChangesNothing)
         const TLayout now = Layout();
         EXPECT_EQ(now.Form.left, original.Form.left);
         EXPECT_EQ(now.Form.top, original.Form.top);
-        EXPECT_NEAR(now.Client.right, At(original.Client.right, 144), 1.0) << "its own size, not the message's";
+        // Its own size, not the message's: the client area scaled, in the system's frame at 144 DPI
+        // (exact; the window's own frame stays at 96 DPI here, where only the system's answer moved).
+        const SIZE frame144 = SystemFrameAt(Form1->Handle(), 144);
+        EXPECT_EQ(now.Form.right - now.Form.left, At(original.Client.right, 144) + frame144.cx);
+        EXPECT_EQ(now.Form.bottom - now.Form.top, At(original.Client.bottom, 144) + frame144.cy);
         EXPECT_EQ(now.Buttons[0].right - now.Buttons[0].left, At(75, 144));
         SendDpiChanged(96, 96, 0);
         EXPECT_EQ(Layout().FontHeights[1], -11);

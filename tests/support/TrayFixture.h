@@ -53,6 +53,8 @@ protected:
     void FeedCursorFailure() { shell_->FeedCursorFailure(); }
     void FeedKeys(TShiftState Held) { shell_->FeedKeys(Held); }
     void FeedDoubleClickTime(UINT Ms) { shell_->FeedDoubleClickTime(Ms); }
+    // The system's DPI for Wnd (TShellRecorder::FeedWindowDpi).
+    void FeedWindowDpi(HWND Wnd, UINT Dpi) { shell_->FeedWindowDpi(Wnd, Dpi); }
 
     // From now on a removal handles the messages other threads sent this one before it reaches the
     // seam, as Wine's cross-process Shell_NotifyIcon does while it waits for the shell, also when

@@ -1,6 +1,7 @@
 #include <zeltatray/shell/Dpi.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/shell/Shell.h>
 
 #include <algorithm>
 #include <climits>
@@ -28,7 +29,6 @@ Function Lookup(const wchar_t* Module, const char* Name)
     return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, Name))) : nullptr;
 }
 
-using TGetDpiForWindow = UINT(WINAPI*)(HWND);
 using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
@@ -46,16 +46,15 @@ UINT MonitorDpi(HMONITOR Monitor)
 
 } // namespace
 
+// Through the seam (Shell.h): the one read of a window's DPI that a test can change, as the system
+// changes it when the window moves to another monitor.
 UINT WindowDpi(HWND Wnd)
 {
-    static const auto function = Lookup<TGetDpiForWindow>(L"user32.dll", "GetDpiForWindow");
     if (!Wnd || !IsWindow(Wnd))
         return ScreenDpi();
-    if (function) {
-        const UINT dpi = function(Wnd);
-        if (PlausibleDpi(dpi))
-            return dpi;
-    }
+    const auto& ask = Shell().GetDpiForWindow;
+    if (const UINT dpi = ask ? ask(Wnd) : 0; PlausibleDpi(dpi))
+        return dpi;
     return MonitorDpi(MonitorFromWindow(Wnd, MONITOR_DEFAULTTONULL));
 }
 

@@ -23,6 +23,15 @@ HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 
+// Looked up rather than imported, for the same reason: Windows 10 1607 brought it.
+UINT RealGetDpiForWindow(HWND wnd)
+{
+    using TGetDpi = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<TGetDpi>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return getDpi && wnd ? getDpi(wnd) : 0;
+}
+
 } // namespace
 
 TShellApi RealShell()
@@ -33,6 +42,7 @@ TShellApi RealShell()
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
+    api.GetDpiForWindow = RealGetDpiForWindow;
     return api;
 }
 
