@@ -3,6 +3,7 @@
 // answering alone and in front of Wine's real shell.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -267,6 +268,60 @@ TEST(ShellRecorder, ATestThatThrowsLeavesNoRecorderBehind)
     };
     EXPECT_THROW(test(), std::runtime_error);
     ExpectSeamRestored(icon);
+}
+
+// Two recorders live at once, destroyed in either order: the one made last is the seam; when the
+// earlier one goes first, the later one forwards to (and at last puts back) what the earlier one
+// stood on, so no send ever reaches a recorder that is gone.
+struct RecorderOrderRow {
+    const char* name;
+    bool earlierGoesFirst;
+};
+
+const RecorderOrderRow recorderOrders[] = {
+    {"in the order they were made", true},
+    {"in reverse order", false},
+};
+
+TEST(ShellRecorder, TwoRecordersMayBeDestroyedInEitherOrder)
+{
+    ASSERT_TRUE(TrayShellReady());
+    for (const RecorderOrderRow& row : recorderOrders) {
+        SCOPED_TRACE(row.name);
+        TShellRecorder outer(TShellAnswer::Forward);
+        outer.FeedDoubleClickTime(1234);
+        TTipIcon icon("two recorders");
+        auto earlier = std::make_unique<TShellRecorder>(TShellAnswer::Alone);
+        earlier->FeedDoubleClickTime(55);
+        auto later = std::make_unique<TShellRecorder>(TShellAnswer::Forward);
+        later->FeedDoubleClickTime(99);
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the one made last is in the seam's place";
+        ASSERT_TRUE(icon.AddToTray()) << "forwarded to the earlier one, which answers alone";
+        EXPECT_EQ(later->Count(NIM_ADD), 1);
+        EXPECT_EQ(earlier->Count(NIM_ADD), 1);
+        EXPECT_EQ(outer.Count(NIM_ADD), 0);
+
+        if (row.earlierGoesFirst) {
+            earlier.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the later one is still the seam";
+            icon.SetHint("after the earlier one went");
+            EXPECT_GE(later->Count(NIM_MODIFY), 1);
+            EXPECT_GE(outer.Count(NIM_MODIFY), 1) << "the later one forwards to what the earlier one stood on";
+            later.reset();
+        } else {
+            later.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 55u) << "the earlier one is the seam again";
+            icon.SetHint("after the later one went");
+            EXPECT_GE(earlier->Count(NIM_MODIFY), 1);
+            EXPECT_EQ(outer.Count(NIM_MODIFY), 0) << "the earlier one answers alone";
+            earlier.reset();
+        }
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 1234u) << "the outer seam's input reads";
+        const int modifies = outer.Count(NIM_MODIFY);
+        icon.SetHint("with both gone");
+        EXPECT_EQ(outer.Count(NIM_MODIFY), modifies + 1) << "the sends reach the outer seam";
+        RealShellRemoves(icon); // whatever the real shell took of it
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

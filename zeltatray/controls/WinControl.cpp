@@ -226,9 +226,9 @@ void TWinControl::ScaleControl(int Multiplier, int Divider)
         RebaseScale();
         scale_.Apply(Multiplier, Divider);
     }
-    ApplyBounds(ClampToWindowCoordinate(scale_.Of(givenBounds_.left)),
-                ClampToWindowCoordinate(scale_.Of(givenBounds_.top)), ClampToWindowLength(scale_.Of(givenBounds_.right)),
-                ClampToWindowLength(scale_.Of(givenBounds_.bottom)));
+    ApplyBounds(
+        ClampToWindowCoordinate(scale_.Of(givenBounds_.left)), ClampToWindowCoordinate(scale_.Of(givenBounds_.top)),
+        ClampToWindowLength(scale_.Of(givenBounds_.right)), ClampToWindowLength(scale_.Of(givenBounds_.bottom)));
 }
 
 SIZE TWinControl::ScaleClientArea(int Multiplier, int Divider, SIZE Frame)
