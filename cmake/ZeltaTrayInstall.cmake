@@ -1,5 +1,5 @@
 # cmake --install: public headers under include/zeltatray/<area> (internal/ folders stay behind), the
-# layer archives, and the package ZeltaTray (find_package(ZeltaTray CONFIG)).
+# layers' static libraries, the toolchain files, and the package ZeltaTray (find_package(ZeltaTray CONFIG)).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,4 +19,10 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfigVers
                                  COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/ZeltaTrayConfigVersion.cmake
+        DESTINATION ${ZT_PACKAGE_DIR} COMPONENT ZeltaTray_Development)
+
+# The toolchain files this project cross-compiles with, for a consumer that cross-compiles too:
+# -DCMAKE_TOOLCHAIN_FILE=<prefix>/lib/cmake/ZeltaTray/toolchain-x86_64.cmake.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-w64.cmake ${CMAKE_CURRENT_LIST_DIR}/toolchain-x86_64.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/toolchain-i686.cmake ${CMAKE_CURRENT_LIST_DIR}/toolchain-clang-x86_64.cmake
         DESTINATION ${ZT_PACKAGE_DIR} COMPONENT ZeltaTray_Development)

@@ -20,6 +20,7 @@ if ! "$wine" reg query "$desktop_key" /v Desktop >/dev/null 2>&1; then
 fi
 "$wine" wineboot -i >/dev/null 2>&1 || true
 "$(dirname "$0")/wine-no-debugger.sh"
+"$(dirname "$0")/wine-prefix-fonts.sh"
 "$@"
 status=$?
 "$wineserver" -k >/dev/null 2>&1 || true

@@ -3,9 +3,11 @@
 # - With a usable X display ($DISPLAY set and answering): app.exe on that display, until you close it.
 # - Without one: app.exe in Wine's virtual desktop (640x400, with a taskbar) on a virtual display;
 #   once its window and tray icon are up it presses "Показать", saves a screenshot of the window,
-#   the icon and the balloon to docs/screenshot.png, and closes the program.
+#   the icon and the balloon to build/screenshots/screenshot.png, and closes the program.
 # scripts/run.sh --dpi 144 does the same on a screen at 144 DPI (150%), in a Wine prefix of its own
-# (build/x86_64/wineprefix-dpi144), on a desktop as much larger, and saves docs/screenshot-150.png.
+# (build/x86_64/wineprefix-dpi144), on a desktop as much larger, and saves screenshot-150.png.
+# It leaves the tracked files alone: scripts/screenshots.sh makes the README's pictures on purpose
+# (ZT_SCREENSHOT_DIR names the folder the pictures go to).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/x86_64"
@@ -17,9 +19,10 @@ screenshot_session() {
   local app="Z:${build//\//\\}\\app.exe"
   local driver="$build/tests/e2e_driver.exe"
   local width=$((640 * dpi / 96)) height=$((400 * dpi / 96))
-  local shot="$root/docs/screenshot.png"
+  local shots="${ZT_SCREENSHOT_DIR:-$root/build/screenshots}"
+  local shot="$shots/screenshot.png"
   if [ "$dpi" != 96 ]; then
-    shot="$root/docs/screenshot-$((dpi * 100 / 96)).png"
+    shot="$shots/screenshot-$((dpi * 100 / 96)).png"
     # The prefix at that DPI, made on first use by the tests' launcher.
     "$build/wine-run-dpi.sh" "$dpi" cmd /c exit >/dev/null 2>&1
     export WINEPREFIX="$build/wineprefix-dpi$dpi"
@@ -28,7 +31,7 @@ screenshot_session() {
   # The driver waits (bounded) for the window and the icon, presses the button and waits for the balloon.
   "$wine" "$driver" show
   sleep 1 # let the balloon finish drawing
-  mkdir -p "$root/docs"
+  mkdir -p "$shots"
   # The "shell" desktop is the window at the top left of the virtual screen, mapped last and so
   # above any other.
   import -window root -crop ${width}x${height}+0+0 +repage "$shot"

@@ -4,7 +4,8 @@
 
 namespace zelta {
 
-// Writes the line "Where: What" to the debugger's output and to stderr, where a developer sees it.
+// Writes the line "Where: What" to the debugger's output (OutputDebugStringW: a debugger, or
+// DebugView for a program that runs without one) and to stderr, where a console or a redirect sees it.
 // Allocates nothing and never throws, so it may report running out of memory.
 void ReportDiagnostic(const char* Where, const char* What) noexcept;
 
