@@ -26,9 +26,12 @@ double Median(std::vector<double> v)
 } // namespace
 
 // Every allocation of the program passes here; the count is what the table reports. These
-// replacements are one matched set over malloc and free, which GCC cannot see through inlining.
+// replacements are one matched set over malloc and free, which GCC cannot see through inlining
+// (a GCC and Clang warning; cl has none and does not know the pragma).
+#if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size)
 {
     ++allocations;
@@ -56,7 +59,9 @@ void operator delete[](void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#if defined(__GNUC__)
 #pragma GCC diagnostic pop
+#endif
 
 namespace bench {
 

@@ -4,9 +4,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <cstring>
-#include <cwchar>
-
 namespace bench {
 
 // The full wide record, as the library sends it, on a raw window with uID 1.
@@ -19,7 +16,8 @@ inline NOTIFYICONDATAW RawNotifyData(HWND Wnd, HICON Icon, const wchar_t* Tip)
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_APP + 1;
     data.hIcon = Icon;
-    std::wcsncpy(data.szTip, Tip, sizeof data.szTip / sizeof data.szTip[0] - 1);
+    // Cut to the field and terminated, as a raw program does it (cl deprecates wcsncpy).
+    lstrcpynW(data.szTip, Tip, sizeof data.szTip / sizeof data.szTip[0]);
     return data;
 }
 
@@ -34,7 +32,7 @@ inline NOTIFYICONDATAA RawVersion2NotifyData(HWND Wnd, HICON Icon, const char* T
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_APP + 1;
     data.hIcon = Icon;
-    std::strncpy(data.szTip, Tip, sizeof data.szTip - 1);
+    lstrcpynA(data.szTip, Tip, sizeof data.szTip);
     return data;
 }
 

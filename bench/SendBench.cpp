@@ -83,7 +83,9 @@ void SendFigures()
         Fail("the shell refused the project's icon");
     // The baseline sends the record the library sends: the full wide one.
     TRawWindow window(nullptr, nullptr);
-    const HICON rawIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    // LoadIcon, not LoadIconA or LoadIconW: IDI_APPLICATION is a resource name of the character set
+    // the program is built with.
+    const HICON rawIcon = LoadIcon(nullptr, IDI_APPLICATION);
     NOTIFYICONDATAW raw = RawNotifyData(window.Handle(), rawIcon, L"ZeltaTray bench A");
     if (!RawSend(NIM_ADD, raw))
         Fail("the shell refused the raw icon");

@@ -22,7 +22,7 @@ int WINAPI WinMain(HINSTANCE Instance, HINSTANCE, LPSTR CommandLine, int)
     RegisterClassW(&cls);
     HWND wnd = CreateWindowExW(0, L"RawStartup", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Instance, nullptr);
     moments.Windows = bench::CounterNow();
-    NOTIFYICONDATAW data = bench::RawNotifyData(wnd, LoadIconA(nullptr, IDI_APPLICATION), L"raw start-up");
+    NOTIFYICONDATAW data = bench::RawNotifyData(wnd, LoadIcon(nullptr, IDI_APPLICATION), L"raw start-up");
     const bool accepted = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
     moments.Added = bench::CounterNow();
     if (accepted)

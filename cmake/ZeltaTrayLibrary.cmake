@@ -31,14 +31,14 @@ set(ZT_AREAS_tray tray texticon)
 set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-set(ZT_SOURCES_base ComCtl.cpp Component.cpp Diagnostics.cpp Exceptions.cpp Text.cpp)
-set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h Text.h)
-set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h)
+set(ZT_SOURCES_base ComCtl.cpp Component.cpp Diagnostics.cpp Exceptions.cpp OptionalFunction.cpp Text.cpp)
+set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h LifeToken.h Text.h)
+set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h)
 
 set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
                        WindowHooks.cpp)
-set(ZT_HEADERS_windows Messages.h OwnedWindow.h SharedWindow.h WindowHooks.h)
-set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/WindowClasses.h)
+set(ZT_HEADERS_windows Messages.h OwnedWindow.h SharedWindow.h)
+set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/WindowClasses.h internal/WindowHooks.h)
 
 set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconScaling.cpp ImageList.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)

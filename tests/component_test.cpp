@@ -122,4 +122,78 @@ TEST(Component, AssignBetweenUnrelatedClassesNamesBoth)
     }
 }
 
+// What a component's destructor sees of its own token: ended before anything is freed, whether the
+// destructor ends it first itself (to stop re-entrant code) or leaves that to the base.
+class TLifeProbe : public TComponent {
+public:
+    TLifeProbe(TComponent* Owner, bool EndsFirst, bool* AliveInDestructor)
+        : TComponent(Owner), endsFirst_(EndsFirst), aliveInDestructor_(AliveInDestructor)
+    {
+    }
+    ~TLifeProbe() override
+    {
+        if (endsFirst_)
+            EndLife();
+        *aliveInDestructor_ = LifeToken().Alive();
+    }
+
+private:
+    bool endsFirst_;
+    bool* aliveInDestructor_;
+};
+
+TEST(LifeToken, AliveUntilTheComponentsDestructionBeginsHoweverItEnds)
+{
+    struct Case {
+        const char* name;
+        bool endsFirst;
+        bool aliveInDestructor; // what the derived destructor's own token says
+        void (*destroy)(TComponent* Owner, TComponent* Probe);
+    };
+    const Case cases[] = {
+        {"deleted", false, true, [](TComponent*, TComponent* Probe) { delete Probe; }},
+        {"destroyed by its owner", false, true, [](TComponent* Owner, TComponent*) { delete Owner; }},
+        {"deleted, ending its life first", true, false, [](TComponent*, TComponent* Probe) { delete Probe; }},
+        {"destroyed by its owner, ending its life first", true, false,
+         [](TComponent* Owner, TComponent*) { delete Owner; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* owner = new TComponent(nullptr);
+        bool aliveInDestructor = !c.aliveInDestructor;
+        auto* probe = new TLifeProbe(owner, c.endsFirst, &aliveInDestructor);
+        const TLifeToken token = probe->LifeToken();
+        const TLifeToken copy = token;
+        const TLifeToken ownerToken = owner->LifeToken();
+        EXPECT_TRUE(token.Alive());
+        c.destroy(owner, probe);
+        EXPECT_FALSE(token.Alive());
+        EXPECT_FALSE(copy.Alive());
+        EXPECT_EQ(aliveInDestructor, c.aliveInDestructor);
+        if (ownerToken.Alive()) // the rows that destroyed the probe alone
+            delete owner;
+    }
+}
+
+TEST(LifeToken, ATokenOfNoObjectIsNeverAliveAndEachObjectHasItsOwnLife)
+{
+    EXPECT_FALSE(TLifeToken().Alive());
+    TComponent a(nullptr);
+    auto* b = new TComponent(nullptr);
+    const TLifeToken tokenOfA = a.LifeToken();
+    const TLifeToken tokenOfB = b->LifeToken();
+    delete b;
+    EXPECT_TRUE(tokenOfA.Alive());
+    EXPECT_FALSE(tokenOfB.Alive());
+
+    // The same life for any object that holds one, a component or not; an ended life stays ended.
+    TLife life;
+    const TLifeToken token = life.Token();
+    EXPECT_TRUE(TLifeToken(life).Alive());
+    life.End();
+    life.End();
+    EXPECT_FALSE(token.Alive());
+    EXPECT_FALSE(life.Token().Alive());
+}
+
 } // namespace

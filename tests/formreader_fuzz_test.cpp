@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Environment.h"
 #include <zeltatray/forms/FormReader.h>
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/base/Handles.h>
@@ -274,8 +275,8 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     TZeltaTrayIcon keeper(nullptr);
 
     uint32_t seed = 20261216;
-    if (const char* text = std::getenv("ZT_FUZZ_SEED"))
-        seed = static_cast<uint32_t>(std::strtoul(text, nullptr, 10));
+    if (const auto text = EnvironmentText("ZT_FUZZ_SEED"))
+        seed = static_cast<uint32_t>(std::strtoul(text->c_str(), nullptr, 10));
     TMutator mutator(seed);
     const THandleCounts before = LiveHandles();
     std::string text;

@@ -14,6 +14,7 @@
 #include "support/Forger.h"
 #include "support/MessageLoop.h"
 #include "support/CodePages.h"
+#include "support/FreedMemoryTrap.h"
 #include "support/WindowProbe.h"
 
 using namespace zelta;
@@ -448,6 +449,101 @@ TEST_F(Forms, AButtonRaisesOnClickForBmClickFromThisThreadAndAnother)
     EXPECT_TRUE(WaitUntil([&] { return sent.load(); }, 6000));
     sender.join();
     EXPECT_EQ(senders.size(), 2u);
+}
+
+// A button's OnClick may destroy the button, or the form that holds it: the click's messages then
+// touch nothing of what was destroyed (its memory, taken back by the trap, keeps the trap's pattern),
+// and what is left goes on working.
+TEST_F(Forms, AButtonsOnClickMayDestroyTheButtonOrItsForm)
+{
+    enum class Destroys { Nothing, TheButton, TheForm };
+    struct Case {
+        const char* name;
+        Destroys destroys;
+    };
+    const Case cases[] = {
+        {"nothing", Destroys::Nothing},
+        {"the button", Destroys::TheButton},
+        {"the form", Destroys::TheForm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFreedMemoryTrap trap;
+        TProbeForm* form = MakeForm<TProbeForm>("Main");
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        form->Show();
+        const HWND formWnd = form->Handle();
+        const HWND buttonWnd = button->Handle();
+        const TLifeToken formLife = form->LifeToken();
+        const TLifeToken buttonLife = button->LifeToken();
+        int clicks = 0;
+        button->OnClick = [&](TObject*) {
+            ++clicks;
+            if (c.destroys == Destroys::TheButton) {
+                delete button;
+                trap.TakeFor<TButton>();
+            } else if (c.destroys == Destroys::TheForm) {
+                delete form;
+                trap.TakeFor<TProbeForm>();
+                trap.TakeFor<TButton>();
+            }
+        };
+        SendMessageW(buttonWnd, BM_CLICK, 0, 0);
+
+        EXPECT_EQ(clicks, 1);
+        EXPECT_TRUE(trap.Intact()) << "the click wrote to what its handler destroyed";
+        EXPECT_EQ(buttonLife.Alive(), c.destroys == Destroys::Nothing);
+        EXPECT_EQ(IsWindow(buttonWnd) != FALSE, c.destroys == Destroys::Nothing);
+        EXPECT_EQ(formLife.Alive(), c.destroys != Destroys::TheForm);
+        EXPECT_EQ(IsWindow(formWnd) != FALSE, c.destroys != Destroys::TheForm);
+        if (formLife.Alive()) {
+            EXPECT_EQ(form->ControlCount(), c.destroys == Destroys::Nothing ? 1 : 0);
+            // The form still answers through its own method and the default procedure.
+            form->SetCaption("after the click");
+            EXPECT_EQ(form->Caption(), "after the click");
+            delete form;
+        }
+        EXPECT_EQ(Application->ComponentCount(), 0);
+    }
+}
+
+// What a control's method does not take goes to the window's default procedure, on its own: the
+// button class's for a button, DefWindowProcW for a plain form, DefFrameProcW for an MDI frame (which
+// keeps its client window over its whole client area).
+TEST_F(Forms, MessagesAControlDoesNotTakeGetItsDefaultProcedure)
+{
+    TProbeForm* form = MakeForm<TProbeForm>("Main");
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    form->Show();
+
+    // Only the button class answers WM_GETDLGCODE with what a push button is.
+    const LRESULT dialogCode = SendMessageW(button->Handle(), WM_GETDLGCODE, 0, 0);
+    EXPECT_TRUE(dialogCode & DLGC_BUTTON) << dialogCode;
+    EXPECT_EQ(DefWindowProcW(button->Handle(), WM_GETDLGCODE, 0, 0), 0);
+    // A plain form's hit test is DefWindowProcW's.
+    RECT bounds;
+    GetWindowRect(form->Handle(), &bounds);
+    const LPARAM caption = MAKELPARAM(bounds.left + (bounds.right - bounds.left) / 2, bounds.top + 5);
+    EXPECT_EQ(SendMessageW(form->Handle(), WM_NCHITTEST, 0, caption),
+              DefWindowProcW(form->Handle(), WM_NCHITTEST, 0, caption));
+
+    struct Size {
+        int width;
+        int height;
+    };
+    form->SetFormStyle(fsMDIForm);
+    for (const Size size : {Size{400, 300}, Size{260, 180}}) {
+        SCOPED_TRACE(size.width);
+        form->SetBounds(form->Left(), form->Top(), size.width, size.height);
+        RECT client;
+        GetClientRect(form->Handle(), &client);
+        RECT mdiOuter;
+        GetWindowRect(form->ClientHandle(), &mdiOuter);
+        EXPECT_EQ(mdiOuter.right - mdiOuter.left, client.right) << "WM_SIZE did not reach DefFrameProcW";
+        EXPECT_EQ(mdiOuter.bottom - mdiOuter.top, client.bottom);
+    }
 }
 
 // A child control is closed only with its form, by the program: WM_CLOSE sent or posted to a button

@@ -231,7 +231,7 @@ TEST(Icon, ListenersSeeTheNewPictureWhileTheOldHandleStillLives)
 // EReadError with the system's reason, and the picture stays as it was.
 TEST(Icon, FilesAndResourcesLoadAtTheSmallIconSize)
 {
-    const int small = GetSystemMetrics(SM_CXSMICON);
+    const int smallSize = GetSystemMetrics(SM_CXSMICON);
     wchar_t folder[MAX_PATH];
     ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
     const std::wstring path = std::wstring(folder) + L"zt_icon_test.ico";
@@ -247,15 +247,15 @@ TEST(Icon, FilesAndResourcesLoadAtTheSmallIconSize)
 
     TIcon icon;
     icon.LoadFromFile(narrow);
-    EXPECT_EQ(icon.Width(), small);
-    EXPECT_EQ(ReadIconPixels(icon.Handle()).ColorAt(1, small / 2), kRed) << "the 16x16 image";
+    EXPECT_EQ(icon.Width(), smallSize);
+    EXPECT_EQ(ReadIconPixels(icon.Handle()).ColorAt(1, smallSize / 2), kRed) << "the 16x16 image";
     DeleteFileW(path.c_str());
 
     // The application icon linked into every test executable, by name and by a number it does not have.
     TIcon resource;
     resource.LoadFromResourceName(nullptr, "MAINICON");
-    EXPECT_EQ(resource.Width(), small);
-    EXPECT_EQ(resource.Height(), small);
+    EXPECT_EQ(resource.Width(), smallSize);
+    EXPECT_EQ(resource.Height(), smallSize);
 
     struct Case {
         const char* what;
@@ -561,13 +561,13 @@ TEST(ImageList, RejectsImagesSmallerThanTheList)
     TBitmap narrow, low, empty;
     narrow.SetSize(15, 16);
     low.SetSize(32, 15);
-    TIcon small, none;
-    small.LoadFromData(MakeIconFile({Pattern(8, kRed)}));
+    TIcon smallIcon, none;
+    smallIcon.LoadFromData(MakeIconFile({Pattern(8, kRed)}));
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"narrow bitmap", [&] { list->AddMasked(narrow, clWhite); }},
         {"low bitmap", [&] { list->AddMasked(low, clNone); }},
         {"empty bitmap", [&] { list->AddMasked(empty, clWhite); }},
-        {"8x8 icon", [&] { list->AddIcon(small); }},
+        {"8x8 icon", [&] { list->AddIcon(smallIcon); }},
         {"empty icon", [&] { list->AddIcon(none); }},
     };
     for (const auto& [name, add] : cases)

@@ -131,10 +131,10 @@ TEST_F(PictureMadeSmaller, ALargeIconAddedToASmallListIsTheSame)
     TIcon large;
     list_.GetIcon(0, large);
     ASSERT_EQ(large.Width(), kSource);
-    TImageList small(nullptr, kShown, kShown);
-    small.AddIcon(large);
+    TImageList smallList(nullptr, kShown, kShown);
+    smallList.AddIcon(large);
     TIcon shown;
-    small.GetIcon(0, shown);
+    smallList.GetIcon(0, shown);
     ExpectAreaAverageOfTheDrawing(ReadIconPixels(shown.Handle()));
 }
 

@@ -13,6 +13,7 @@
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/CodePages.h"
+#include "support/FreedMemoryTrap.h"
 
 using namespace zelta;
 
@@ -358,6 +359,58 @@ TEST(PopupMenu, DestroyedInsideItsOwnLoopPopupReturnsAndClicksNothing)
     EXPECT_FALSE(driver.TimedOut);
     EXPECT_EQ(record.clicks, 0);
     EXPECT_EQ(TMenuHandle::Live(), 0);
+}
+
+// Whichever handler destroys the menu (OnPopup before it shows, a window procedure inside its loop,
+// the chosen item's OnClick after it closed), Popup returns and touches nothing of the destroyed
+// menu: its memory, taken back by the trap, keeps the trap's pattern, and its token says it is gone.
+TEST(PopupMenu, DestroyedByAnyOfItsHandlersPopupTouchesNothingOfIt)
+{
+    enum class Where { OnPopup, InsideTheLoop, OnClick };
+    struct Case {
+        const char* name;
+        Where where;
+        int menusShown;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"in OnPopup", Where::OnPopup, 0, 0},
+        {"inside its loop", Where::InsideTheLoop, 1, 0},
+        {"in the chosen item's OnClick", Where::OnClick, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFreedMemoryTrap trap;
+        auto* menu = new TPopupMenu(nullptr);
+        const TLifeToken life = menu->LifeToken();
+        const auto destroy = [&] {
+            delete menu;
+            trap.TakeFor<TPopupMenu>();
+            trap.TakeFor<TMenuItem>();
+        };
+        TClickRecord record;
+        TMenuItem* item = AddItem(menu->Items(), "Item", &record);
+        if (c.where == Where::OnClick)
+            item->OnClick = [&, click = item->OnClick](TObject* Sender) {
+                click(Sender);
+                destroy();
+            };
+        if (c.where == Where::OnPopup)
+            menu->OnPopup = [&](TObject*) { destroy(); };
+        TMenuDriver driver(*menu, [&](HWND MenuWindow, HMENU) {
+            PostKeys(MenuWindow, {VK_DOWN, VK_RETURN});
+            if (c.where == Where::InsideTheLoop)
+                destroy();
+        });
+        menu->Popup(100, 100);
+
+        EXPECT_FALSE(driver.TimedOut);
+        EXPECT_FALSE(life.Alive());
+        EXPECT_TRUE(trap.Intact()) << "Popup wrote to its destroyed menu";
+        EXPECT_EQ(driver.MenusShown, c.menusShown);
+        EXPECT_EQ(record.clicks, c.clicks);
+        EXPECT_EQ(TMenuHandle::Live(), 0);
+    }
 }
 
 TEST(PopupMenu, PopupComponentIsClearedWhenThatComponentIsRemoved)

@@ -520,11 +520,11 @@ TEST_F(TextIconTest, LargerBackgroundIsFittedAndSmallerIsRefused)
     EXPECT_EQ(fitted.ColorAt(15, 15), kBlue);
     EXPECT_EQ(fitted.TransparentCount(), 0);
 
-    TIcon small;
-    small.LoadFromData(SolidIconFile(8, kRed));
+    TIcon smallIcon;
+    smallIcon.LoadFromData(SolidIconFile(8, kRed));
     ClearSends();
     try {
-        icon.SetBackgroundIcon(&small);
+        icon.SetBackgroundIcon(&smallIcon);
         ADD_FAILURE() << "an 8x8 background was accepted";
     } catch (const EInvalidOperation& e) {
         EXPECT_STREQ(e.what(), "Invalid image size");
@@ -602,9 +602,9 @@ TEST_F(TextIconTest, ARefusedBackgroundLeavesThePreviousOneForLaterDrawing)
     TIcon blue;
     blue.LoadFromData(SolidIconFile(16, kBlue));
     icon.SetBackgroundIcon(&blue);
-    TIcon small;
-    small.LoadFromData(SolidIconFile(8, kRed));
-    EXPECT_THROW(icon.SetBackgroundIcon(&small), EInvalidOperation);
+    TIcon smallIcon;
+    smallIcon.LoadFromData(SolidIconFile(8, kRed));
+    EXPECT_THROW(icon.SetBackgroundIcon(&smallIcon), EInvalidOperation);
 
     ClearSends();
     EXPECT_NO_THROW(icon.SetText("B"));

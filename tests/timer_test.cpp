@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FreedMemoryTrap.h"
 #include "support/MessageLoop.h"
 #include "support/SystemTimerLog.h"
 #include <zeltatray/testing/ShellMessages.h>
@@ -328,6 +329,56 @@ TEST(TimerTicks, HandlerMayDestroyItsOwnTimer)
     DeliverTick(ident);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(TimerHandler->UserCount(), 1u);
+}
+
+// A handler that destroys its timer, whatever it did to the timer first: the tick touches nothing of
+// the destroyed timer (its memory, taken back by the trap, keeps the trap's pattern), the timer's
+// token says it is gone, its system timer is killed once, and a late tick finds nothing.
+TEST(TimerTicks, TimerDestroyedByItsHandlerIsTouchedNoMoreAndItsTokenSaysSo)
+{
+    struct Case {
+        const char* name;
+        bool stopAfterFirst;
+        void (*beforeDestroying)(TSimpleTimer&);
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"running", false, [](TSimpleTimer&) {}, {"Set 20", "Kill"}},
+        {"stopped by its first tick", true, [](TSimpleTimer&) {}, {"Set 20", "Kill"}},
+        {"restarted with a new period",
+         false,
+         [](TSimpleTimer& T) { T.SetPeriod(30); },
+         {"Set 20", "Kill", "Set 30", "Kill"}},
+        {"stopped by its handler", false, [](TSimpleTimer& T) { T.SetActive(false); }, {"Set 20", "Kill"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSimpleTimer keeper; // keeps the shared window across the destruction
+        TSystemTimerLog log;
+        TFreedMemoryTrap trap;
+        auto* timer = new TSimpleTimer(20, nullptr);
+        const UINT_PTR ident = timer->Ident();
+        const TLifeToken life = timer->LifeToken();
+        int ticks = 0;
+        bool aliveInHandler = false;
+        timer->SetOnElapsed([&](TObject* Sender) {
+            ++ticks;
+            auto* self = static_cast<TSimpleTimer*>(Sender);
+            aliveInHandler = life.Alive();
+            c.beforeDestroying(*self);
+            delete self;
+            trap.TakeFor<TSimpleTimer>();
+        });
+        timer->SetStopAfterFirst(c.stopAfterFirst);
+        timer->SetActive(true);
+        ASSERT_TRUE(PumpUntil([&] { return ticks == 1; }, 3000));
+        EXPECT_TRUE(aliveInHandler);
+        EXPECT_FALSE(life.Alive());
+        EXPECT_TRUE(trap.Intact()) << "the tick wrote to its destroyed timer";
+        EXPECT_EQ(log.For(ident), c.calls);
+        DeliverTick(ident);
+        EXPECT_EQ(ticks, 1);
+    }
 }
 
 // On the real loop: a write of the same period leaves the running countdown alone, Active true arms

@@ -67,7 +67,7 @@ TEST_F(BalloonOptions, OptionsAsSent)
 {
     const int large = GetSystemMetrics(SM_CXICON);
     ASSERT_EQ(large, GetSystemMetrics(SM_CYICON));
-    const auto small = SolidPicture(16);
+    const auto smallPicture = SolidPicture(16);
     const auto exact = SolidPicture(large);
     const auto bigger = SolidPicture(large + 16);
     const auto oneLess = SolidPicture(large - 1);
@@ -82,7 +82,7 @@ TEST_F(BalloonOptions, OptionsAsSent)
         HICON sentPicture;
     } rows[] = {
         {"no options", bikWarning, {}, NIIF_WARNING, nullptr},
-        {"own picture, small", bikWarning, {small.get()}, kUser, small->Handle()},
+        {"own picture, small", bikWarning, {smallPicture.get()}, kUser, smallPicture->Handle()},
         {"own picture, one pixel under large", bikNone, {oneLess.get()}, kUser, oneLess->Handle()},
         {"own picture, the large-icon size", bikInfo, {exact.get()}, kUser | kLarge, exact->Handle()},
         {"own picture, larger", bikError, {bigger.get()}, kUser | kLarge, bigger->Handle()},

@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/Environment.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
@@ -121,8 +122,8 @@ private:
 
 uint64_t SeedFromEnvironment()
 {
-    const char* text = std::getenv("ZT_FUZZ_SEED");
-    return text ? std::strtoull(text, nullptr, 0) : 20240611u;
+    const auto text = EnvironmentText("ZT_FUZZ_SEED");
+    return text ? std::strtoull(text->c_str(), nullptr, 0) : 20240611u;
 }
 
 TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)

@@ -1,5 +1,6 @@
 #include <zeltatray/base/internal/ComCtl.h>
 
+#include <shlwapi.h>
 #include <winver.h>
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/base/internal/OptionalFunction.h>
 
 namespace zelta {
 
@@ -21,12 +23,11 @@ const LPCWSTR kVersionResource = MAKEINTRESOURCEW(16); // RT_VERSION, whichever 
 template <class Function>
 void Find(HMODULE Library, Function& Target, const char* Name, WORD Ordinal = 0)
 {
-    FARPROC found = GetProcAddress(Library, Name);
-    if (!found && Ordinal)
-        found = GetProcAddress(Library, MAKEINTRESOURCEA(Ordinal));
-    if (!found)
+    Target = TOptionalFunction<Function>(Library, Name).get();
+    if (!Target && Ordinal)
+        Target = TOptionalFunction<Function>(Library, MAKEINTRESOURCEA(Ordinal)).get();
+    if (!Target)
         RaiseLastOSError(std::string("Cannot find ") + Name + " in the common controls library");
-    Target = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
 }
 
 TComCtlFunctions LoadFunctions()
@@ -72,6 +73,31 @@ BOOL WINAPI ReleaseLibrary(HMODULE Module)
 // A library mapped as data for its resources: none of its code runs.
 using TDataModule = TUniqueHandle<HMODULE, ReleaseLibrary>;
 
+constexpr DWORD kUnknownVersion = 0xFFFFFFFF;
+
+// The version resource of the system's own copy, by its full path: no search of the program's folder
+// or the side-by-side store. Mapped flat as data, which is all a resource lookup needs and about half
+// the time of a mapping laid out as an image.
+DWORD SystemFileVersion()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return kUnknownVersion;
+    path.resize(length);
+    path.append(L"\\").append(kComCtlName);
+    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!file)
+        return kUnknownVersion;
+    const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
+    if (!found)
+        return kUnknownVersion;
+    const HGLOBAL loaded = LoadResource(file.get(), found);
+    const VS_FIXEDFILEINFO* info =
+        FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
+    return info ? info->dwFileVersionMS : kUnknownVersion;
+}
+
 } // namespace
 
 HMODULE ComCtlModule()
@@ -91,33 +117,22 @@ const TComCtlFunctions& ComCtl()
     return functions;
 }
 
-bool ComCtlLoaded()
+DWORD ComCtlVersion()
 {
-    return GetModuleHandleW(kComCtlName) != nullptr;
-}
-
-DWORD ComCtlFileVersion()
-{
-    constexpr DWORD unknown = 0xFFFFFFFF;
-    // The system's own copy, by its full path: no search of the program's folder or the side-by-side
-    // store. Mapped flat as data, which is all a resource lookup needs and about half the time of a
-    // mapping laid out as an image.
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return unknown;
-    path.resize(length);
-    path.append(L"\\").append(kComCtlName);
-    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    if (!file)
-        return unknown;
-    const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
-    if (!found)
-        return unknown;
-    const HGLOBAL loaded = LoadResource(file.get(), found);
-    const VS_FIXEDFILEINFO* info =
-        FixedFileInfo(loaded ? LockResource(loaded) : nullptr, SizeofResource(file.get(), found));
-    return info ? info->dwFileVersionMS : unknown;
+    // Not loaded: loading it for this one number would run its start-up in a program that may never
+    // need it (about 50 ms before a tray program's first icon under Wine).
+    if (!GetModuleHandleW(kComCtlName))
+        return SystemFileVersion();
+    // Loaded: the copy in the process, which the program's manifest may have picked from the
+    // side-by-side store, says its own version. Held through ComCtlModule, so the function found
+    // stays valid whoever loaded the library first.
+    using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
+    static const TOptionalFunction<TDllGetVersion> getVersion(ComCtlModule(), "DllGetVersion");
+    DLLVERSIONINFO info{};
+    info.cbSize = sizeof info;
+    if (!getVersion || FAILED(getVersion(&info)))
+        return kUnknownVersion;
+    return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
 }
 
 BOOL WINAPI DestroyImageList(HIMAGELIST h)

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <zeltatray/base/LifeToken.h>
+
 namespace zelta {
 
 /// The root of every class of the library that a form text or an event can name: it knows its
@@ -51,23 +53,6 @@ enum TComponentStateBit : unsigned {
 };
 /// A set of TComponentStateBit values, or'ed together.
 using TComponentState = unsigned;
-
-/// Tells whether the component it was taken from still exists. An event handler may destroy the
-/// component that raised the event: the code that raised it takes a token first, asks it when the
-/// handler returns, and touches nothing of the component when the answer is no. The token needs
-/// nothing of the component to answer, so it may outlive it; copying one allocates nothing.
-class TLifeToken {
-public:
-    /// A token of no component: never alive.
-    TLifeToken() = default;
-    /// True until the component's destruction has begun.
-    bool Alive() const { return !life_.expired(); }
-
-private:
-    friend class TComponent;
-    explicit TLifeToken(const std::shared_ptr<const void>& Life) : life_(Life) { }
-    std::weak_ptr<const void> life_;
-};
 
 /// A named object with an owner: the owner destroys the components it owns (last to first) and tells
 /// them about each other's insertion and removal. Not copyable.
@@ -120,7 +105,7 @@ public:
     void RemoveComponent(TComponent* AComponent);
 
     /// The token that says whether this component still exists (see TLifeToken).
-    TLifeToken LifeToken() const { return TLifeToken(life_); }
+    TLifeToken LifeToken() const { return life_.Token(); }
 
     /// Called once after a form reader applied all stored values of the form; clears csLoading.
     virtual void Loaded();
@@ -131,7 +116,7 @@ protected:
     /// Ends this component's life as its tokens see it: a destructor that must stop re-entrant code
     /// (a handler, a message dispatched during a shell call) before it frees anything calls it first.
     /// The base destructor calls it in any case.
-    void EndLife() { life_.reset(); }
+    void EndLife() { life_.End(); }
     /// Destroys owned components last to first, each detached from this owner just before its destructor runs.
     void DestroyComponents();
 
@@ -146,7 +131,7 @@ private:
     std::string name_;
     int tag_ = 0;
     TComponentState state_ = 0;
-    std::shared_ptr<const void> life_ = std::make_shared<const char>('\0'); ///< what the tokens watch
+    TLife life_; ///< what the tokens watch
 };
 
 } // namespace zelta

@@ -84,7 +84,16 @@ private:
             Close(context_, h_);
     }
 
+    // An empty context (TNoContext) takes no room. MSVC's ABI gives the standard attribute no effect
+    // (cl takes it silently, clang-cl warns it is unknown); cl's own spelling works, in clang-cl
+    // from version 18 on, and an older clang-cl gets neither.
+#if defined(_MSC_VER) && __has_cpp_attribute(msvc::no_unique_address)
+    [[msvc::no_unique_address]] Context context_{};
+#elif defined(_MSC_VER)
+    Context context_{};
+#else
     [[no_unique_address]] Context context_{};
+#endif
     Handle h_ = nullptr;
     static inline long live_ = 0;
 };

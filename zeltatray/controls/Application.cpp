@@ -6,6 +6,7 @@
 #include <zeltatray/controls/internal/TrayIconFormHost.h>
 #include <zeltatray/controls/Form.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/windows/internal/WindowHooks.h>
 
 namespace zelta {
 
@@ -43,7 +44,8 @@ const wchar_t kApplicationClass[] = L"TApplication";
 } // namespace
 
 TApplication::TApplication(TComponent* AOwner)
-    : TComponent(AOwner), title_(ProgramTitle()), window_([this](TMessage& Message) { return WndProc(Message); })
+    : TComponent(AOwner), title_(ProgramTitle()), hooks_(std::make_unique<TWindowHookChain>()),
+      window_([this](TMessage& Message) { return WndProc(Message); })
 {
     // Zero-sized at the screen's centre, so it is never seen; visible (from when the main form shows)
     // so that it has the taskbar button. A popup with a caption: no default size is imposed on it.
@@ -59,7 +61,7 @@ TApplication::TApplication(TComponent* AOwner)
 TApplication::~TApplication()
 {
     DestroyComponents();
-    hooks_.Clear();
+    hooks_->Clear();
     window_.Destroy();
 }
 
@@ -114,17 +116,17 @@ bool TApplication::WndProc(TMessage& Message)
 
 bool TApplication::RunHooks(TMessage& Message)
 {
-    return hooks_.Run(Message);
+    return hooks_->Run(Message);
 }
 
 void TApplication::HookMainWindow(const void* Key, TWindowHook Hook)
 {
-    hooks_.Add(Key, std::move(Hook));
+    hooks_->Add(Key, std::move(Hook));
 }
 
 void TApplication::UnhookMainWindow(const void* Key)
 {
-    hooks_.Remove(Key);
+    hooks_->Remove(Key);
 }
 
 std::string TApplication::Title() const

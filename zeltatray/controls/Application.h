@@ -3,6 +3,7 @@
 /// The program's application object: the hidden application window, the forms and the message loop.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -11,11 +12,11 @@
 #include <zeltatray/base/Component.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/windows/OwnedWindow.h>
-#include <zeltatray/windows/WindowHooks.h>
 
 namespace zelta {
 
 class TForm;
+class TWindowHookChain;
 
 /// The program: the hidden application window, the forms and the message loop.
 class TApplication : public TComponent {
@@ -68,7 +69,7 @@ public:
     /// handling with its Result. Installing under a Key already in use replaces that hook in its place.
     /// A hook may be removed at any time, also while the hooks run (it is then not called again).
     /// Installing and removing cost constant time; a message costs linear time in the hooks.
-    using TWindowHook = TWindowHookChain::THook;
+    using TWindowHook = std::function<bool(TMessage&)>;
     /// Installs Hook under Key (any address the caller owns, usually itself), as described above.
     void HookMainWindow(const void* Key, TWindowHook Hook);
     /// Removes the hook installed under Key; nothing when there is none.
@@ -97,8 +98,8 @@ private:
     TForm* mainForm_ = nullptr; ///< owned as one of the components
     bool showMainForm_ = true;
     bool terminated_ = false;
-    TWindowHookChain hooks_;
-    TOwnedWindow window_; ///< last: made when everything it may ask is ready
+    std::unique_ptr<TWindowHookChain> hooks_; ///< the machinery stays out of this header
+    TOwnedWindow window_;                     ///< last: made when everything it may ask is ready
 };
 
 template <class T>

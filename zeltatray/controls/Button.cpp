@@ -16,15 +16,15 @@ void TButton::CreateParams(TCreateParams& Params) const
     Params.Style |= BS_PUSHBUTTON | WS_TABSTOP;
 }
 
-void TButton::WndProc(TMessage& Message)
+bool TButton::WndProc(TMessage& Message)
 {
     // BN_CLICKED reaches the form as WM_COMMAND, which reflects it here. The button's own procedure
     // sends it for a click and for BM_CLICK, from this process or another.
     if (Message.Msg == CN_COMMAND && HIWORD(Message.WParam) == BN_CLICKED) {
-        Click();
-        return;
+        Click(); // may destroy the button: nothing of it is touched after the call
+        return true;
     }
-    TWinControl::WndProc(Message);
+    return TWinControl::WndProc(Message);
 }
 
 void TButton::Click()

@@ -26,7 +26,8 @@ public:
 protected:
     /// A BUTTON-class child window, BS_PUSHBUTTON and WS_TABSTOP.
     void CreateParams(TCreateParams& Params) const override;
-    void WndProc(TMessage& Message) override;
+    /// Takes the reflected BN_CLICKED and raises OnClick; the rest as TWinControl does.
+    bool WndProc(TMessage& Message) override;
 };
 
 } // namespace zelta

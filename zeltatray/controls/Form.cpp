@@ -119,25 +119,31 @@ void TForm::DestroyClient()
     clientHandle_.reset();
 }
 
-void TForm::WndProc(TMessage& Message)
+bool TForm::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_DPICHANGED:
         DpiChanged(Message.WParam, Message.LParam);
-        return;
+        return true;
     case WM_CLOSE:
         Close(); // never the default, which would destroy the window under the object
-        return;
+        return true;
     case WM_SYSCOMMAND:
         if (IsMainForm() && MainFormCommand(Message.WParam))
-            return;
+            return true;
         break;
     case WM_ERASEBKGND:
         EraseBackground(reinterpret_cast<HDC>(Message.WParam));
         Message.Result = 1;
-        return;
+        return true;
     }
-    TWinControl::WndProc(Message);
+    if (TWinControl::WndProc(Message))
+        return true;
+    if (!clientHandle_)
+        return false;
+    // An MDI frame's default is DefFrameProcW, which is not its window class's own procedure.
+    DefaultHandler(Message);
+    return true;
 }
 
 // The main form stands for the program, and it and the application window's taskbar button move

@@ -135,7 +135,10 @@ public:
 protected:
     /// A top-level window owned by the application window, with the form's caption and bounds.
     void CreateParams(TCreateParams& Params) const override;
-    void WndProc(TMessage& Message) override;
+    /// Takes DPI changes, WM_CLOSE (Close), the main form's minimize and restore commands and the
+    /// background; an MDI frame takes everything else too, for DefFrameProcW.
+    bool WndProc(TMessage& Message) override;
+    /// DefFrameProcW for an MDI frame (fsMDIForm with its client window), else the class's procedure.
     void DefaultHandler(TMessage& Message) override;
     void HandleCreated() override;
     void HandleDestroying() override;

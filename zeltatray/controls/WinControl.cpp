@@ -33,11 +33,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true)
 }
 
 TWinControl::TWinControl(TComponent* AOwner, bool InitiallyVisible)
-    : TComponent(AOwner), window_([this](TMessage& Message) {
-          WndProc(Message); // ends in DefaultHandler for what no override takes
-          return true;
-      }),
-      visible_(InitiallyVisible)
+    : TComponent(AOwner), window_([this](TMessage& Message) { return WndProc(Message); }), visible_(InitiallyVisible)
 {
     // A tray icon owned by a form minimizes it to the tray: the icons made from now on take the
     // forms layer's host.
@@ -118,29 +114,37 @@ void TWinControl::CreateParams(TCreateParams& Params) const
     Params.WndParent = parent_ ? parent_->window_.Handle() : nullptr;
 }
 
-void TWinControl::WndProc(TMessage& Message)
+bool TWinControl::WndProc(TMessage& Message)
 {
     switch (Message.Msg) {
     case WM_COMMAND:
         if (TWinControl* child = FindChildControl(reinterpret_cast<HWND>(Message.LParam))) {
-            TMessage reflected{CN_COMMAND, Message.WParam, Message.LParam, 0};
-            child->WndProc(reflected);
-            Message.Result = reflected.Result;
-            return;
+            ReflectToChild(*child, Message);
+            return true;
         }
-        break;
+        return false;
     case WM_WINDOWPOSCHANGED:
         // Before the default handling, which sends WM_SIZE and WM_MOVE: their handlers see the new bounds.
         UpdateBoundsFromWindow();
-        break;
+        return false;
     case WM_CLOSE:
         // A child control is closed only with its parent, by the program. Any process can send this,
         // and the default would destroy the window for good under a control that still shows.
-        if (!IsTopLevel())
-            return;
-        break;
+        return !IsTopLevel();
+    default:
+        return false;
     }
-    DefaultHandler(Message);
+}
+
+void TWinControl::ReflectToChild(TWinControl& Child, TMessage& Message)
+{
+    TMessage reflected{CN_BASE + Message.Msg, Message.WParam, Message.LParam, 0};
+    // The child's handler (a button's OnClick) may destroy the child, and this control with it: the
+    // message is then answered as it stands, touching neither.
+    const TLifeToken childLife = Child.LifeToken();
+    if (!Child.WndProc(reflected) && childLife.Alive())
+        Child.DefaultHandler(reflected);
+    Message.Result = reflected.Result;
 }
 
 void TWinControl::DefaultHandler(TMessage& Message)

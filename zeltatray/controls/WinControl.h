@@ -129,12 +129,15 @@ protected:
 
     /// The window's class, styles and bounds before it is made; a descendant adds its own.
     virtual void CreateParams(TCreateParams& Params) const;
-    /// Every message of the window. The default reflects WM_COMMAND of a child control to it as
-    /// CN_COMMAND, keeps the bounds up to date, ignores WM_CLOSE to a child control (the default
-    /// would destroy its window under the object, at any process's request), and passes the rest to
-    /// DefaultHandler.
-    virtual void WndProc(TMessage& Message);
-    /// The window class's own procedure (DefWindowProcW for a plain window).
+    /// The window's method: every message of the window, Result preset to 0. Answers whether it took
+    /// the message; what no override takes goes to the window class's own procedure. The default takes
+    /// WM_COMMAND of a child control, reflected to that control as CN_COMMAND (a reflected message the
+    /// child does not take gets the child's DefaultHandler), keeps the bounds up to date, and takes
+    /// WM_CLOSE to a child control without acting on it (the default would destroy its window under
+    /// the object, at any process's request).
+    virtual bool WndProc(TMessage& Message);
+    /// The window's default procedure, for a WndProc that must act after it (and then answers true):
+    /// the window class's own procedure (DefWindowProcW for a plain window).
     virtual void DefaultHandler(TMessage& Message);
     /// Called right after the window is made, before the child controls' windows.
     virtual void HandleCreated() { }
@@ -174,6 +177,8 @@ private:
     /// The scale no longer fits in one fraction: the bounds as they are now become the given ones.
     void RebaseScale();
     TWinControl* FindChildControl(HWND Wnd) const;
+    /// Passes Message, a notification of Child, to Child as CN_BASE + the message.
+    static void ReflectToChild(TWinControl& Child, TMessage& Message);
     void DestroyChildControls();
 
     TOwnedWindow window_;                ///< destroyed by DestroyHandle / the destructor

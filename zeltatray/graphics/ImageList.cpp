@@ -1,7 +1,5 @@
 #include <zeltatray/graphics/ImageList.h>
 
-#include <shlwapi.h>
-
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/internal/ComCtl.h>
 #include <zeltatray/graphics/IconScaling.h>
@@ -179,36 +177,9 @@ void TCustomImageList::Clear()
     ++changes_;
 }
 
-namespace {
-
-// Asked of the common-controls library itself (DllGetVersion), loaded for it if the program has not
-// needed it yet: reading the file's version resource would answer the file's number, not the one of
-// the library the program's manifest picks.
-DWORD ReadComCtlVersion()
-{
-    constexpr DWORD unknown = 0xFFFFFFFF;
-    HMODULE comctl = nullptr;
-    try {
-        comctl = ComCtlModule();
-    } catch (const EOSError&) {
-        return unknown;
-    }
-    using TDllGetVersion = HRESULT(CALLBACK*)(DLLVERSIONINFO*);
-    const auto getVersion =
-        reinterpret_cast<TDllGetVersion>(reinterpret_cast<void (*)()>(GetProcAddress(comctl, "DllGetVersion")));
-    DLLVERSIONINFO info{};
-    info.cbSize = sizeof info;
-    if (!getVersion || FAILED(getVersion(&info)))
-        return unknown;
-    return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
-}
-
-} // namespace
-
 DWORD GetComCtlVersion()
 {
-    static const DWORD version = ReadComCtlVersion();
-    return version;
+    return ComCtlVersion();
 }
 
 } // namespace zelta

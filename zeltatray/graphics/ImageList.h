@@ -88,8 +88,10 @@ public:
     }
 };
 
-/// The file version of comctl32.dll: major in the high 16 bits, minor in the low 16;
-/// 0xFFFFFFFF when it cannot be read. Read once.
+/// The version of the common controls (comctl32.dll) as the program has them: major in the high 16
+/// bits, minor in the low 16; 0xFFFFFFFF when it cannot be read. Once the library is loaded, the
+/// version it reports of itself (the copy the program's manifest picked); before, the version of the
+/// system's copy, read without loading it.
 DWORD GetComCtlVersion();
 
 } // namespace zelta

@@ -148,14 +148,14 @@ TPopupMenu::TPopupMenu(TComponent* AOwner)
 
 TPopupMenu::~TPopupMenu()
 {
-    *alive_ = false;
+    EndLife(); // a Popup running below this destructor sees it and touches nothing of the menu again
     items_.reset();
     if (!showing_) {
         window_.Destroy();
         return;
     }
     // Destroyed from inside its own Popup (a window procedure nested in the menu loop), which sees
-    // alive_ cleared and touches nothing of this object again: end the menu, whose owner window goes now.
+    // the life ended and touches nothing of this object again: end the menu, whose owner window goes now.
     EndMenu();
     window_.Destroy();
     // Wine's menu loop waits for the next message before it looks at EndMenu's request, and the
@@ -184,21 +184,20 @@ void TPopupMenu::Popup(int X, int Y)
         return; // already open: this call comes from a window procedure inside the menu's loop
 
     // While Popup runs, the menu may be destroyed by code it calls (OnPopup, or a window procedure
-    // inside the menu loop); the destructor then clears alive_ and nothing here touches the menu again.
-    const std::shared_ptr<const bool> alive = alive_;
-    const auto destroyed = [&alive] { return !*alive; };
+    // inside the menu loop); its life has then ended and nothing here touches the menu again.
+    const TLifeToken life = LifeToken();
     showing_ = true;
     TMenuItem* chosen = nullptr;
     {
-        const TScopeExit endShowing([this, destroyed] {
-            if (!destroyed())
+        const TScopeExit endShowing([this, &life] {
+            if (life.Alive())
                 showing_ = false;
         });
         Raise(OnPopup, this);
-        if (destroyed())
+        if (!life.Alive())
             return;
         chosen = ShowAndChoose(X, Y);
-        if (destroyed())
+        if (!life.Alive())
             return;
     }
     // Clicked after the menu has closed and Popup's own state is settled, so the handler may open
@@ -212,14 +211,14 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
     TCommandTable commands;
     TMenuHandle menu = BuildPopupMenu(*items_, commands);
     HWND owner = WindowHandle();
-    const std::shared_ptr<const bool> alive = alive_;
+    const TLifeToken life = LifeToken();
 
     // A menu opened for a tray icon closes on a click elsewhere only if its owner is the foreground
     // window; the owner is a hidden top-level window, so SetForegroundWindow may activate it.
     SetForegroundWindow(owner);
     UINT command = static_cast<UINT>(
         TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, X, Y, 0, owner, nullptr));
-    if (!*alive)
+    if (!life.Alive())
         return nullptr;
     // Lets the owner's thread switch away properly, so the next Popup shows on the first click.
     PostMessageW(owner, WM_NULL, 0, 0);

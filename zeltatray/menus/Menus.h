@@ -124,8 +124,6 @@ private:
     bool autoPopup_ = true;
     TComponent* popupComponent_ = nullptr; ///< borrowed
     bool showing_ = false;                 ///< a Popup is running
-    /// Shared with a running Popup, which may outlive the menu: false once the menu is destroyed.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace zelta

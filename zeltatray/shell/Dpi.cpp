@@ -1,11 +1,11 @@
 #include <zeltatray/shell/Dpi.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/base/internal/OptionalFunction.h>
 #include <zeltatray/shell/Shell.h>
 
 #include <algorithm>
 #include <climits>
-#include <cwchar>
 #include <numeric>
 
 namespace zelta {
@@ -19,27 +19,20 @@ UINT ScreenDpi()
 
 namespace {
 
-// Each looked up rather than linked: missing before Windows 10 1607 (user32) or 8.1 (shcore).
-template <class Function>
-Function Lookup(const wchar_t* Module, const char* Name)
-{
-    HMODULE module = GetModuleHandleW(Module);
-    if (!module && std::wcscmp(Module, L"shcore.dll") == 0)
-        module = LoadLibraryW(Module); // kept for the life of the process, as the system's own DLLs are
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, Name))) : nullptr;
-}
-
+// Each looked up rather than linked: missing before Windows 10 1607 (user32) or 8.1 (shcore). Typed
+// here rather than by decltype: the headers declare them only for a newer WINVER than the library's.
+// (GetDpiForWindow is the seam's, Shell.h.)
 using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 UINT MonitorDpi(HMONITOR Monitor)
 {
-    static const auto function = Lookup<TGetDpiForMonitor>(L"shcore.dll", "GetDpiForMonitor");
+    static const TOptionalFunction<TGetDpiForMonitor> getDpiForMonitor(L"shcore.dll", "GetDpiForMonitor");
     UINT x = 0;
     UINT y = 0;
     // MDT_EFFECTIVE_DPI, by number: shellscalingapi.h names it only for Windows 8.1 and newer.
     constexpr int kEffectiveDpi = 0;
-    if (Monitor && function && SUCCEEDED(function(Monitor, kEffectiveDpi, &x, &y)) && PlausibleDpi(y))
+    if (Monitor && getDpiForMonitor && SUCCEEDED(getDpiForMonitor(Monitor, kEffectiveDpi, &x, &y)) && PlausibleDpi(y))
         return y;
     return ScreenDpi();
 }
@@ -70,9 +63,9 @@ UINT RectDpi(const RECT& Rect)
 
 SIZE FrameSizeForDpi(DWORD Style, DWORD ExStyle, UINT Dpi)
 {
-    static const auto function = Lookup<TAdjustWindowRectExForDpi>(L"user32.dll", "AdjustWindowRectExForDpi");
+    static const TOptionalFunction<TAdjustWindowRectExForDpi> adjustForDpi(L"user32.dll", "AdjustWindowRectExForDpi");
     RECT frame{0, 0, 0, 0};
-    if (!function || !PlausibleDpi(Dpi) || !function(&frame, Style, FALSE, ExStyle, Dpi)) {
+    if (!adjustForDpi || !PlausibleDpi(Dpi) || !adjustForDpi(&frame, Style, FALSE, ExStyle, Dpi)) {
         frame = RECT{0, 0, 0, 0};
         AdjustWindowRectEx(&frame, Style, FALSE, ExStyle);
     }
@@ -81,23 +74,17 @@ SIZE FrameSizeForDpi(DWORD Style, DWORD ExStyle, UINT Dpi)
 
 namespace {
 
-using TGetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
-
 // Looked up rather than linked: the function is missing before Windows 10 1607.
-TGetSystemMetricsForDpi MetricsForDpi()
-{
-    static const auto function = reinterpret_cast<TGetSystemMetricsForDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi")));
-    return function;
-}
+using TGetSystemMetricsForDpi = int(WINAPI*)(int, UINT);
 
 int ScaledMetric(int Index, UINT Dpi, UINT OwnDpi)
 {
+    static const TOptionalFunction<TGetSystemMetricsForDpi> metricsForDpi(L"user32.dll", "GetSystemMetricsForDpi");
     const int own = GetSystemMetrics(Index);
     if (Dpi == OwnDpi)
         return own;
-    if (const TGetSystemMetricsForDpi function = MetricsForDpi()) {
-        const int value = function(Index, Dpi);
+    if (metricsForDpi) {
+        const int value = metricsForDpi(Index, Dpi);
         if (value > 0)
             return value;
     }

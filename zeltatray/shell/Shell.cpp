@@ -1,5 +1,7 @@
 #include <zeltatray/shell/Shell.h>
 
+#include <zeltatray/base/internal/OptionalFunction.h>
+
 namespace zelta {
 
 namespace {
@@ -16,19 +18,16 @@ bool RealNotifyIcon(DWORD message, const TNotifyIconData& data)
 HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
 {
     using TGetRect = HRESULT(WINAPI*)(const TNotifyIconIdentifier*, RECT*);
-    HMODULE shell = GetModuleHandleW(L"shell32.dll"); // loaded: Shell_NotifyIconW is imported from it
-    const auto getRect = shell
-        ? reinterpret_cast<TGetRect>(reinterpret_cast<void*>(GetProcAddress(shell, "Shell_NotifyIconGetRect")))
-        : nullptr;
+    static const TOptionalFunction<TGetRect> getRect(L"shell32.dll", "Shell_NotifyIconGetRect");
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 
-// Looked up rather than imported, for the same reason: Windows 10 1607 brought it.
+// Looked up rather than imported, for the same reason: Windows 10 1607 brought it. Typed here: the
+// headers declare it only for a newer WINVER than the library's.
 UINT RealGetDpiForWindow(HWND wnd)
 {
     using TGetDpi = UINT(WINAPI*)(HWND);
-    static const auto getDpi = reinterpret_cast<TGetDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    static const TOptionalFunction<TGetDpi> getDpi(L"user32.dll", "GetDpiForWindow");
     return getDpi && wnd ? getDpi(wnd) : 0;
 }
 

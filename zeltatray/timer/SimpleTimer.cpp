@@ -86,6 +86,7 @@ std::unique_ptr<TSimpleTimer> TSimpleTimer::CreateWith(uint32_t Period, TNotifyE
 
 TSimpleTimer::~TSimpleTimer()
 {
+    life_.End();
     if (active_)
         Deactivate(true);
     ReleaseTimerHandler();

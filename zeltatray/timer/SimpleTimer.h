@@ -91,6 +91,8 @@ public:
     /// The identifier of this timer's system timer. A number unique in the process, never reused,
     /// rather than the object's address: a new timer at a freed address must not take an old tick.
     UINT_PTR Ident() const { return ident_; }
+    /// The token that says whether this timer still exists: OnElapsed may destroy it (see TLifeToken).
+    TLifeToken LifeToken() const { return life_.Token(); }
 
     /// Starts the system timer a full Period from now (restarting a running one); false for Period 0
     /// (nothing changes) or when the system refused it (Active is then false). Raises EOSError, Active
@@ -110,6 +112,7 @@ private:
     uint32_t period_;
     bool stopAfterFirst_ = false;
     TNotifyEvent onElapsed_;
+    TLife life_; ///< what the tokens watch; ended when the destructor begins
 };
 
 } // namespace zelta

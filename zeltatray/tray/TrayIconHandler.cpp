@@ -196,7 +196,7 @@ void ZeltaTrayIconStartup()
     // Asked of comctl32 itself when the program has it loaded; otherwise read from its file as data.
     // Loading it for this one number would run its start-up in every tray program, which needs it
     // for no icon (about 50 ms before the first icon under Wine).
-    const DWORD version = ComCtlLoaded() ? GetComCtlVersion() : ComCtlFileVersion();
+    const DWORD version = ComCtlVersion();
     RegisterTaskbarCreated(static_cast<int32_t>(version));
 }
 

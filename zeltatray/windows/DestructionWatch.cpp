@@ -2,13 +2,12 @@
 // other: any process can send or post one, from any thread, even while a real destruction is under
 // way in a cross-thread send. What no message can fake is DestroyWindow itself, which calls the
 // thread's WH_CBT hook with HCBT_DESTROYWND before the window hears anything of its end.
-#include <zeltatray/windows/Messages.h>
+#include <zeltatray/windows/internal/DestructionWatch.h>
 
 #include <iterator>
 #include <unordered_set>
 
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/windows/internal/DestructionWatch.h>
 
 namespace zelta {
 

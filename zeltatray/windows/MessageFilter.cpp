@@ -1,24 +1,14 @@
 #include <zeltatray/windows/internal/MessageFilter.h>
 
+#include <zeltatray/base/internal/OptionalFunction.h>
+
 namespace zelta {
-
-namespace {
-
-TChangeMessageFilterFunc SystemChangeMessageFilter()
-{
-    // Looked up rather than linked: older systems lack it, and a program must still start there.
-    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    if (!user32)
-        return nullptr;
-    return reinterpret_cast<TChangeMessageFilterFunc>(
-        reinterpret_cast<void*>(GetProcAddress(user32, "ChangeWindowMessageFilterEx")));
-}
-
-} // namespace
 
 TChangeMessageFilterFunc& ChangeMessageFilterFunction()
 {
-    static TChangeMessageFilterFunc function = SystemChangeMessageFilter();
+    // Looked up rather than linked: older systems lack it, and a program must still start there.
+    static TChangeMessageFilterFunc function =
+        TOptionalFunction<TChangeMessageFilterFunc>(L"user32.dll", "ChangeWindowMessageFilterEx").get();
     return function;
 }
 

@@ -50,11 +50,6 @@ private:
     bool installed_ = false;
 };
 
-/// Whether Msg, arriving now at Wnd, is the last message of a window that the system is really
-/// destroying (Wnd or one of its ancestors went through DestroyWindow), however it was delivered.
-/// Any process can send or post WM_NCDESTROY; such a forged notice answers false.
-bool IsDestructionNotice(HWND Wnd, UINT Msg);
-
 /// Calls Method with Message and converts any escaping exception into a loud failure report:
 /// no exception crosses a window procedure. Answers whether the method took the message; one that
 /// threw counts as taken, with whatever it left in Result (the default might act on a half-handled

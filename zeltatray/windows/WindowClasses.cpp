@@ -3,6 +3,7 @@
 #include <map>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/Text.h>
 
 namespace zelta {
 
@@ -40,7 +41,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     WNDPROC base = DefWindowProcW;
     if (Params.BaseClass) {
         if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            RaiseLastOSError("Cannot find the system window class of " + std::string(Name.begin(), Name.end()));
+            RaiseLastOSError("Cannot find the system window class of " + FromWide(Name));
         base = cls.lpfnWndProc;
         cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -54,7 +55,7 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszClassName = Name.c_str();
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
-        RaiseLastOSError("Cannot register the window class " + std::string(Name.begin(), Name.end()));
+        RaiseLastOSError("Cannot register the window class " + FromWide(Name));
     procedures[Name] = base;
     return base;
 }

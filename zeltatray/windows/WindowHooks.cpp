@@ -1,4 +1,4 @@
-#include <zeltatray/windows/WindowHooks.h>
+#include <zeltatray/windows/internal/WindowHooks.h>
 
 #include <utility>
 

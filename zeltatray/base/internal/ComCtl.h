@@ -31,12 +31,12 @@ const TComCtlFunctions& ComCtl();
 // comctl32 as this process has it: loaded here on first use.
 HMODULE ComCtlModule();
 
-// Whether comctl32 is in this process already, loaded by the platform or by anyone else.
-bool ComCtlLoaded();
-
-// The file version of the system's comctl32.dll (major in the high 16 bits, minor in the low 16),
-// read from its version resource with the file mapped as data: none of the library's code runs.
-// 0xFFFFFFFF when it cannot be read.
-DWORD ComCtlFileVersion();
+// The version of the common controls as this process has them, major in the high 16 bits and minor
+// in the low 16; 0xFFFFFFFF when it cannot be read. With comctl32 in the process (loaded by the
+// platform or by anyone else): what that copy reports of itself (DllGetVersion), which is the one the
+// program's manifest picked. Without it: the version resource of the system's copy, read with the file
+// mapped as data, so none of the library's code runs and the library stays unloaded. The two agree
+// unless a manifest picks another copy, which only a loaded library can tell.
+DWORD ComCtlVersion();
 
 } // namespace zelta

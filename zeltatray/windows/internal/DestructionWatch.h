@@ -9,4 +9,9 @@ namespace zelta {
 // refuses the hook.
 void WatchDestructions();
 
+// Whether Msg, arriving now at Wnd, is the last message of a window that the system is really
+// destroying (Wnd or one of its ancestors went through DestroyWindow), however it was delivered.
+// Any process can send or post WM_NCDESTROY; such a forged notice answers false.
+bool IsDestructionNotice(HWND Wnd, UINT Msg);
+
 } // namespace zelta
