@@ -9,6 +9,7 @@
 
 #include <zeltatray/controls/Forms.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 #include "BenchCore.h"
 #include "Figures.h"

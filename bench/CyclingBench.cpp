@@ -8,6 +8,8 @@
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/shell/Shell.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 #include "BenchCore.h"
 #include "Figures.h"
@@ -80,7 +82,7 @@ void CyclingFigures()
             Fail("the shell refused the raw cycling icon");
 
         const HWND timerWindow = TimerHandler->Window();
-        const UINT_PTR ident = icon.IconCycleTimer().Ident();
+        const UINT_PTR ident = TTrayIconInternals::IconCycleTimer(icon).Ident();
         const int calls = Sized(200, 3);
         modifies = 0;
         cycles = 0;

@@ -15,6 +15,8 @@
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 #include "BenchCore.h"
 #include "Figures.h"

@@ -54,16 +54,18 @@ set(ZT_INTERNAL_menus)
 
 set(ZT_SOURCES_timer SimpleTimer.cpp SystemTimers.cpp)
 set(ZT_HEADERS_timer SimpleTimer.h)
-set(ZT_INTERNAL_timer internal/SystemTimers.h)
+set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
-set(ZT_SOURCES_tray ShellPicture.cpp TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
+set(ZT_SOURCES_tray ClickTracker.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
+                    TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
                     ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
-set(ZT_HEADERS_tray ShellPicture.h TrayIconHandler.h TrayIconHost.h ZeltaTrayIcon.h)
-set(ZT_INTERNAL_tray)
+set(ZT_HEADERS_tray IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
+set(ZT_INTERNAL_tray internal/ClickTracker.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
+                     internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)
 
-set(ZT_SOURCES_texticon TextTrayIcon.cpp)
+set(ZT_SOURCES_texticon TextLines.cpp TextTrayIcon.cpp)
 set(ZT_HEADERS_texticon TextTrayIcon.h)
-set(ZT_INTERNAL_texticon)
+set(ZT_INTERNAL_texticon internal/TextLines.h)
 
 set(ZT_SOURCES_formreader ComponentClasses.cpp FormText.cpp GraphicsValues.cpp PropValue.cpp PropertyTable.cpp
                           ReaderContext.cpp)

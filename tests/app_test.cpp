@@ -18,6 +18,8 @@
 #include "support/TrayFixture.h"
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 #include "support/WindowProbe.h"
 
 using namespace zelta;

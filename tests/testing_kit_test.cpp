@@ -12,6 +12,8 @@
 #include <zeltatray/testing/ShellRecorder.h>
 #include <zeltatray/testing/TrayDriver.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 #include "support/CodePages.h"
 #include "support/TrayFixture.h"
 
@@ -363,7 +365,7 @@ TEST_P(Drivers, ClickWithoutWaitingForTheDoubleClickTime)
         expected.push_back("Select mouse");
     expected.push_back("Click");
     EXPECT_EQ(log.Entries(), expected);
-    EXPECT_FALSE(icon.ClickDelayTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
 
     log.Clear();
     icon.OnDblClick = nullptr; // with no double-click handler the release clicks at once
@@ -377,7 +379,7 @@ TEST_P(Drivers, DoubleClickRaisesNoClick)
     const Events expected = Version4() ? Events{"Down", "Up", "Select", "DblClick", "Up", "Select"}
                                        : Events{"Down", "Up", "DblClick", "Up"};
     EXPECT_EQ(log.Names(), expected);
-    EXPECT_FALSE(icon.ClickDelayTimer().Active()) << "settled: the next click is a click";
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active()) << "settled: the next click is a click";
     log.Clear();
     driver.Click(icon);
     EXPECT_EQ(log.Names().back(), "Click");

@@ -20,6 +20,8 @@
 #include "support/TextReference.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/texticon/internal/TextLines.h>
 
 using namespace zelta;
 
@@ -456,7 +458,7 @@ TEST(TextSplitting, CarriageReturnsSeparateLinesAndNothingElseDoes)
         SCOPED_TRACE(c.text);
         icon.SetText(c.text);
         std::vector<std::string> lines{"left over"};
-        icon.SplitLines(lines);
+        SplitLines(icon.Text(), lines);
         EXPECT_EQ(lines, c.lines);
     }
     EXPECT_EQ(FirstLine("AB\rCD\rEF"), "AB");
@@ -495,11 +497,11 @@ TEST_F(TextIconTest, TextWriteStopsCycling)
     icon.SetIconList(&list);
     icon.SetCycleInterval(50);
     icon.SetCycleIcons(true);
-    ASSERT_TRUE(icon.IconCycleTimer().Active());
+    ASSERT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
 
     icon.SetText("1");
     EXPECT_FALSE(icon.CycleIcons());
-    EXPECT_FALSE(icon.IconCycleTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::IconCycleTimer(icon).Active());
     EXPECT_EQ(IconPixelsOf(icon).ColorAt(0, 0), ColorToRGB(clBtnFace)) << "the text square, not the list's image";
 }
 

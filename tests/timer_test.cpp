@@ -12,6 +12,7 @@
 #include "support/SystemTimerLog.h"
 #include <zeltatray/testing/ShellMessages.h>
 #include <zeltatray/timer/SimpleTimer.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 using namespace zelta;
 

@@ -11,6 +11,7 @@
 #include "support/CodePages.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 using namespace zelta;
 

@@ -18,6 +18,7 @@
 #include "support/SystemTimerLog.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
 
 using namespace zelta;
 
@@ -74,7 +75,7 @@ void StartManualCycling(TZeltaTrayIcon& icon)
 
 void Step(const TZeltaTrayIcon& icon)
 {
-    DeliverTick(icon.IconCycleTimer());
+    DeliverTick(TTrayIconInternals::IconCycleTimer(icon));
 }
 
 // Records the NextIndex of every OnCycle of icon.
@@ -158,9 +159,9 @@ TEST_F(CycleTest, RealTimerShowsEachImageInTurn)
     icon.SetIconList(&list);
     icon.SetCycleInterval(50);
     icon.SetCycleIcons(true);
-    const UINT_PTR cycle = icon.IconCycleTimer().Ident();
+    const UINT_PTR cycle = TTrayIconInternals::IconCycleTimer(icon).Ident();
     EXPECT_EQ(timers.For(cycle), std::vector<std::string>{"Set 50"}) << "armed once, with the interval";
-    ASSERT_TRUE(icon.IconCycleTimer().Active());
+    ASSERT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
 
     const bool stepped = PumpUntil([&] { return nexts.size() >= 3; }, 4000);
     icon.SetCycleIcons(false);
@@ -260,7 +261,7 @@ TEST_F(CycleTest, WithoutAListTheTimerRunsButStepsDoNothing)
     std::vector<int> nexts;
     RecordNextIndexes(icon, nexts);
     StartManualCycling(icon);
-    EXPECT_TRUE(icon.IconCycleTimer().Active());
+    EXPECT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
 
     ClearAll();
     icon.SetIconIndex(5);
@@ -293,13 +294,14 @@ TEST_F(CycleTest, IntervalAndSwitchRestartAtImageZero)
 
     icon.SetCycleInterval(kManualPeriod / 2);
     EXPECT_EQ(ShownImage(icon), 0) << "a new interval while cycling starts over";
-    EXPECT_EQ(timers.LastPeriod(icon.IconCycleTimer().Ident()), kManualPeriod / 2) << "the system has the new interval";
-    EXPECT_TRUE(icon.IconCycleTimer().Active());
+    EXPECT_EQ(timers.LastPeriod(TTrayIconInternals::IconCycleTimer(icon).Ident()), kManualPeriod / 2)
+        << "the system has the new interval";
+    EXPECT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
     Step(icon);
     EXPECT_EQ(ShownImage(icon), 1);
 
     icon.SetCycleIcons(false);
-    EXPECT_FALSE(icon.IconCycleTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::IconCycleTimer(icon).Active());
     nexts.clear();
     Step(icon);
     EXPECT_TRUE(nexts.empty()) << "a stopped timer takes no tick";
@@ -308,7 +310,7 @@ TEST_F(CycleTest, IntervalAndSwitchRestartAtImageZero)
 
     icon.SetCycleIcons(true);
     EXPECT_EQ(ShownImage(icon), 0);
-    EXPECT_TRUE(icon.IconCycleTimer().Active());
+    EXPECT_TRUE(TTrayIconInternals::IconCycleTimer(icon).Active());
     Step(icon);
     EXPECT_EQ(nexts, (std::vector<int>{1}));
     EXPECT_EQ(ShownImage(icon), 1);
@@ -368,7 +370,7 @@ TEST_F(CycleTest, ListRemovedThroughItsOwnerLeavesTheTimerStepping)
     EXPECT_EQ(icon->IconIndex(), 0);
     EXPECT_GE(Modifies(), 1);
     EXPECT_TRUE(icon->CycleIcons());
-    EXPECT_TRUE(icon->IconCycleTimer().Active());
+    EXPECT_TRUE(TTrayIconInternals::IconCycleTimer(*icon).Active());
 
     nexts.clear();
     ClearAll();

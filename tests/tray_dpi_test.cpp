@@ -10,6 +10,7 @@
 
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 

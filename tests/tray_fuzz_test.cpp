@@ -40,6 +40,9 @@
 #include "support/TrayFixture.h"
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 using namespace zelta;
 
@@ -141,7 +144,9 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     {
         TZeltaTrayIcon gone(nullptr);
         goneId = gone.TrayId();
-        goneTimers = {gone.IconCycleTimer().Ident(), gone.ClickDelayTimer().Ident(), gone.ExitPollTimer().Ident()};
+        goneTimers = {TTrayIconInternals::IconCycleTimer(gone).Ident(),
+                      TTrayIconInternals::ClickDelayTimer(gone).Ident(),
+                      TTrayIconInternals::ExitPollTimer(gone).Ident()};
     }
 
     EventCounter counters[2];
@@ -158,8 +163,9 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     const HWND timerWindow = TimerHandler->Window();
 
     auto timersOf = [](const TZeltaTrayIcon& icon) {
-        return std::vector<UINT_PTR>{icon.IconCycleTimer().Ident(), icon.ClickDelayTimer().Ident(),
-                                     icon.ExitPollTimer().Ident()};
+        return std::vector<UINT_PTR>{TTrayIconInternals::IconCycleTimer(icon).Ident(),
+                                     TTrayIconInternals::ClickDelayTimer(icon).Ident(),
+                                     TTrayIconInternals::ExitPollTimer(icon).Ident()};
     };
     std::vector<UINT_PTR> timerIdents = timersOf(a);
     for (UINT_PTR ident : timersOf(b))

@@ -12,6 +12,7 @@
 
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 using namespace zelta;
 

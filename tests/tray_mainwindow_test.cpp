@@ -17,6 +17,7 @@
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 using namespace zelta;
 

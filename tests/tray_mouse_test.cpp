@@ -20,6 +20,9 @@
 #include "support/SystemTimerLog.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 
 using namespace zelta;
 
@@ -176,7 +179,7 @@ TEST_F(TrayMouse, ClickSequences)
             SendCallback(icon, WM_LBUTTONDBLCLK);
             break;
         case 'T':
-            DeliverTick(icon.ClickDelayTimer());
+            DeliverTick(TTrayIconInternals::ClickDelayTimer(icon));
             break;
         case 'E':
             icon.SetEnabled(false);
@@ -202,11 +205,11 @@ TEST_F(TrayMouse, TheClickWaitsForTheSystemTimer)
     SendCallback(icon, WM_LBUTTONDOWN);
     SendCallback(icon, WM_LBUTTONUP);
     EXPECT_EQ(log.Names(), (Events{"Down", "Up"})) << "no click before the double-click time";
-    const UINT_PTR clickTimer = icon.ClickDelayTimer().Ident();
+    const UINT_PTR clickTimer = TTrayIconInternals::ClickDelayTimer(icon).Ident();
     EXPECT_EQ(timers.LastPeriod(clickTimer), 30u) << "armed with the double-click time";
     ASSERT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 3000));
     // The timer stopped at its tick: no system timer is left to raise a second click.
-    EXPECT_FALSE(icon.ClickDelayTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
     ASSERT_FALSE(timers.For(clickTimer).empty());
     EXPECT_EQ(timers.For(clickTimer).back(), "Kill");
     EXPECT_EQ(TimerHandler->FindRunning(clickTimer), nullptr);
@@ -331,13 +334,13 @@ TEST_F(TrayMouse, EnterBeforeTheFirstMoveAndExitWhenThePollFindsTheCursorElsewhe
 
     EnterAt(icon, 10, 20);
     SendCallback(icon, WM_MOUSEMOVE);
-    DeliverTick(icon.ExitPollTimer()); // the cursor rests where the last move left it
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon)); // the cursor rests where the last move left it
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20"}));
 
     log.Clear();
     FeedCursor(11, 20);
-    DeliverTick(icon.ExitPollTimer());
-    DeliverTick(icon.ExitPollTimer()); // already outside: one exit only
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon));
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon)); // already outside: one exit only
     EXPECT_EQ(log.Entries(), Events{"Exit"});
 
     log.Clear();
@@ -350,7 +353,7 @@ TEST_F(TrayMouse, ThePollRunsOnlyWhileTheCursorCountsAsOverTheIcon)
     TEventLog log;
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
-    const TSimpleTimer& poll = icon.ExitPollTimer();
+    const TSimpleTimer& poll = TTrayIconInternals::ExitPollTimer(icon);
     struct Stage {
         const char* name;
         std::function<void()> act;
@@ -396,8 +399,8 @@ TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)
     TZeltaTrayIcon icon(nullptr);
     log.Attach(icon);
     EnterAt(icon, 10, 20);
-    ASSERT_TRUE(icon.ExitPollTimer().Active());
-    EXPECT_NE(timers.LastPeriod(icon.ExitPollTimer().Ident()), 0u) << "a system timer of its own";
+    ASSERT_TRUE(TTrayIconInternals::ExitPollTimer(icon).Active());
+    EXPECT_NE(timers.LastPeriod(TTrayIconInternals::ExitPollTimer(icon).Ident()), 0u) << "a system timer of its own";
     // Polls the system timer raised, each reading the cursor: none of them saw an exit.
     int reads = 0;
     const auto fed = Shell().GetCursorPos;
@@ -409,7 +412,7 @@ TEST_F(TrayMouse, ThePollRunsOnItsOwnTimer)
     EXPECT_FALSE(log.Contains("Exit")) << "no exit while the cursor rests";
     FeedCursor(40, 50);
     EXPECT_TRUE(PumpUntil([&] { return log.Contains("Exit"); }, 3000));
-    EXPECT_FALSE(icon.ExitPollTimer().Active()) << "the poll ends with the exit";
+    EXPECT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active()) << "the poll ends with the exit";
 }
 
 TEST_F(TrayMouse, WithoutEnterExitEventsMovesStillTrackTheCursor)
@@ -422,11 +425,11 @@ TEST_F(TrayMouse, WithoutEnterExitEventsMovesStillTrackTheCursor)
     icon.SetWantEnterExitEvents(false);
     FeedCursor(70, 80);
     SendCallback(icon, WM_MOUSEMOVE);
-    DeliverTick(icon.ExitPollTimer()); // not running: dropped
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon)); // not running: dropped
 
     // The last move is the position the poll compares with: no exit at (70,80).
     icon.SetWantEnterExitEvents(true);
-    DeliverTick(icon.ExitPollTimer());
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon));
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 70,80"}));
 }
 
@@ -457,7 +460,7 @@ TEST_F(TrayMouse, UnreadableCursorUsesTheLastKnownPositionAndShowsNoMenu)
     EnterAt(icon, 10, 20);
 
     FeedCursorFailure();
-    DeliverTick(icon.ExitPollTimer()); // no reading is no evidence of leaving
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon)); // no reading is no evidence of leaving
     SendCallback(icon, WM_MOUSEMOVE);
     SendCallback(icon, WM_RBUTTONDOWN);
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Move 0 10,20", "Move 0 10,20", "Down R 16 10,20"}));
@@ -555,12 +558,12 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
              SendCallback(i, WM_LBUTTONUP);
-             DeliverTick(i.ClickDelayTimer());
+             DeliverTick(TTrayIconInternals::ClickDelayTimer(i));
          }},
         {"OnClick at a release after the wait", armWaitingClick,
          [](TZeltaTrayIcon& i) {
              SendCallback(i, WM_LBUTTONDOWN);
-             DeliverTick(i.ClickDelayTimer());
+             DeliverTick(TTrayIconInternals::ClickDelayTimer(i));
              SendCallback(i, WM_LBUTTONUP);
          }},
         {"OnDblClick", [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnDblClick = d; },
@@ -572,7 +575,7 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
              i.SetCycleIcons(true);
              i.OnCycle = [d](TObject* s, int) { d(s); };
          },
-         [](TZeltaTrayIcon& i) { DeliverTick(i.IconCycleTimer()); }},
+         [](TZeltaTrayIcon& i) { DeliverTick(TTrayIconInternals::IconCycleTimer(i)); }},
         // Paths that were already sound, held here too.
         {"OnMouseUp",
          [](TZeltaTrayIcon& i, TNotifyEvent d) {
@@ -587,7 +590,7 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
          [this](TZeltaTrayIcon& i) {
              SendCallback(i, WM_MOUSEMOVE);
              FeedCursor(kCursorX + 50, kCursorY);
-             DeliverTick(i.ExitPollTimer());
+             DeliverTick(TTrayIconInternals::ExitPollTimer(i));
          }},
         {"OnBalloonHintShow", [](TZeltaTrayIcon& i, TNotifyEvent d) { i.OnBalloonHintShow = d; },
          [](TZeltaTrayIcon& i) { SendCallback(i, NIN_BALLOONSHOW); }},

@@ -18,6 +18,9 @@
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/windows/internal/MessageFilter.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 
@@ -103,6 +106,30 @@ TEST_F(TrayReentry, ACallbackWaitingWhileTheIconIsDeletedRaisesNothing)
         EXPECT_EQ(log.Entries(), std::vector<std::string>{});
         EXPECT_EQ(touches, 0);
         EXPECT_EQ(deletes, 0);
+    }
+}
+
+// The first step of an icon's destruction ends its life for its tokens: code on the stack that
+// raised one of its events, and whatever the removal's shell call lets in, finds it gone before it
+// leaves the shell, also while a text icon's own part is still there.
+TEST_F(TrayReentry, AnIconIsGoneForItsTokensBeforeItLeavesTheShell)
+{
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "a text icon" : "a plain icon");
+        TZeltaTrayIcon* icon = text ? new TTextTrayIcon(nullptr) : new TZeltaTrayIcon(nullptr);
+        icon->SetIconVisible(true);
+        const TLifeToken life = icon->LifeToken();
+        ASSERT_TRUE(life.Alive());
+        std::vector<bool> aliveAtRemovals;
+        RefuseSends([&life, &aliveAtRemovals](DWORD Message, const TNotifyIconData&) {
+            if (Message == NIM_DELETE)
+                aliveAtRemovals.push_back(life.Alive());
+            return false; // the shell answers as it would
+        });
+        delete icon;
+        RefuseSends(nullptr);
+        EXPECT_EQ(aliveAtRemovals, std::vector<bool>{false});
+        EXPECT_FALSE(life.Alive());
     }
 }
 
@@ -225,12 +252,12 @@ TEST_F(TrayReentry, TheShellsHoverEndsWithRemovalAndBehaviourChanges)
         log.Attach(icon);
         SendVersion4Callback(icon, WM_MOUSEMOVE, kCursorX, kCursorY);
         SendVersion4Callback(icon, NIN_POPUPOPEN, kCursorX, kCursorY);
-        ASSERT_FALSE(icon.ExitPollTimer().Active()) << "the shell will say when the cursor leaves";
+        ASSERT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active()) << "the shell will say when the cursor leaves";
 
         change(icon);
-        EXPECT_TRUE(icon.ExitPollTimer().Active());
+        EXPECT_TRUE(TTrayIconInternals::ExitPollTimer(icon).Active());
         FeedCursor(kCursorX + 50, kCursorY);
-        DeliverTick(icon.ExitPollTimer());
+        DeliverTick(TTrayIconInternals::ExitPollTimer(icon));
         EXPECT_EQ(log.Entries(), (std::vector<std::string>{"Enter", "Move 0 300,400", "Exit"}));
         FeedCursor(kCursorX, kCursorY);
     }

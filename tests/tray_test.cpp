@@ -15,6 +15,8 @@
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 using namespace zelta;
 
@@ -65,10 +67,10 @@ TEST_F(TrayIconTest, ConstructionPreparesTheRecordAndSendsNothing)
     EXPECT_TRUE(icon.ShowHint());
     EXPECT_TRUE(icon.Enabled());
     EXPECT_TRUE(icon.Icon()->Empty());
-    EXPECT_FALSE(icon.IconCycleTimer().Active());
-    EXPECT_FALSE(icon.ClickDelayTimer().Active());
-    EXPECT_EQ(icon.ExitPollTimer().Period(), 20u);
-    EXPECT_FALSE(icon.ExitPollTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::IconCycleTimer(icon).Active());
+    EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
+    EXPECT_EQ(TTrayIconInternals::ExitPollTimer(icon).Period(), 20u);
+    EXPECT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active());
 }
 
 TEST_F(TrayIconTest, SecondAddIsRefusedAndTheIntentStays)
@@ -563,7 +565,7 @@ TEST_F(TrayIconTest, EventsOfEveryHandlerTypeBindFromAFormText)
     tray->SetIconList(list.get());
     tray->SetCycleInterval(600000);
     tray->SetCycleIcons(true);
-    DeliverTick(tray->IconCycleTimer());
+    DeliverTick(TTrayIconInternals::IconCycleTimer(*tray));
     // The shell's selection notices come in the version-4 layout.
     tray->SetNotifyBehavior(2);
     SendVersion4Callback(*tray, NIN_KEYSELECT, 0, 0);
@@ -627,7 +629,8 @@ TEST_F(TrayIconTest, CycleIntervalFromAFormTextIsAnUnsigned32BitValue)
             EXPECT_TRUE(c.reads) << "read without an error";
             auto* tray = dynamic_cast<TZeltaTrayIcon*>(root.FindComponent("Tray1"));
             ASSERT_NE(tray, nullptr);
-            EXPECT_EQ(tray->IconCycleTimer().Period(), c.interval) << "the period the timer is given";
+            EXPECT_EQ(TTrayIconInternals::IconCycleTimer(*tray).Period(), c.interval)
+                << "the period the timer is given";
         } catch (const EReadError& e) {
             EXPECT_FALSE(c.reads) << e.what();
             EXPECT_NE(std::string(e.what()).find("CycleInterval"), std::string::npos) << e.what();

@@ -17,6 +17,8 @@
 #include "support/TrayFixture.h"
 #include "support/RealInput.h"
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 using namespace zelta;
 
@@ -192,7 +194,7 @@ TEST_F(Version4, ClickSequences)
             SendVersion4Callback(icon, WM_LBUTTONDBLCLK, 50, 60);
             break;
         case 'T':
-            DeliverTick(icon.ClickDelayTimer());
+            DeliverTick(TTrayIconInternals::ClickDelayTimer(icon));
             break;
         default:
             break;
@@ -343,9 +345,9 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
 
     SendVersion4Callback(icon, NIN_POPUPOPEN, 10, 20);
     SendVersion4Callback(icon, WM_MOUSEMOVE, 10, 20); // already inside: no second enter
-    EXPECT_FALSE(icon.ExitPollTimer().Active()) << "no poll while the shell reports the hover";
+    EXPECT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active()) << "no poll while the shell reports the hover";
     FeedCursor(500, 500);
-    DeliverTick(icon.ExitPollTimer()); // the cursor is elsewhere, but the shell has not said so
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon)); // the cursor is elsewhere, but the shell has not said so
     EXPECT_EQ(log.Entries(), Events{"Enter"});
 
     SendVersion4Callback(icon, NIN_POPUPCLOSE, 10, 20);
@@ -356,11 +358,11 @@ TEST_F(Version4, PopupOpenAndCloseEnterAndExitWithoutThePoll)
     log.Clear();
     FeedCursor(10, 20);
     SendVersion4Callback(icon, WM_MOUSEMOVE, 10, 20);
-    EXPECT_TRUE(icon.ExitPollTimer().Active());
+    EXPECT_TRUE(TTrayIconInternals::ExitPollTimer(icon).Active());
     FeedCursor(500, 500);
-    DeliverTick(icon.ExitPollTimer());
+    DeliverTick(TTrayIconInternals::ExitPollTimer(icon));
     EXPECT_EQ(log.Entries(), (Events{"Enter", "Exit"}));
-    EXPECT_FALSE(icon.ExitPollTimer().Active());
+    EXPECT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active());
 
     // Without enter/exit events the shell's word raises nothing.
     log.Clear();

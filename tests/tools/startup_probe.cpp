@@ -11,7 +11,7 @@
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/timer/SimpleTimer.h>
-#include <zeltatray/tray/TrayIconHandler.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 using namespace zelta;

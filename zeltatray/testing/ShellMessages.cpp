@@ -1,5 +1,8 @@
 #include <zeltatray/testing/ShellMessages.h>
 
+#include <zeltatray/timer/internal/TimerHandler.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+
 namespace zelta {
 
 namespace {

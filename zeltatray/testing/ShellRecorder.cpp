@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+
 namespace zelta {
 
 TIconRef::TIconRef(const TZeltaTrayIcon& Icon)

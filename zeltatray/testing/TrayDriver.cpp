@@ -2,6 +2,8 @@
 
 #include <zeltatray/testing/ShellMessages.h>
 #include <zeltatray/testing/internal/MenuChooser.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include <zeltatray/tray/internal/TrayIconInternals.h>
 
 namespace zelta {
 
@@ -36,8 +38,9 @@ void TTrayDriver::EndDoubleClickWait(const TIconRef& Icon)
     const std::optional<TShownIcon> icon = shell_.FindIcon(Icon);
     if (!icon || !TrayHandler || icon->Key.Window != TrayHandler->Window())
         return;
-    if (TZeltaTrayIcon* component = TrayHandler->Find(icon->Key.Id); component && component->ClickDelayTimer().Active())
-        DeliverTick(component->ClickDelayTimer());
+    TZeltaTrayIcon* component = TrayHandler->Find(icon->Key.Id);
+    if (component && TTrayIconInternals::ClickDelayTimer(*component).Active())
+        DeliverTick(TTrayIconInternals::ClickDelayTimer(*component));
 }
 
 bool TTrayDriver::Click(const TIconRef& Icon)

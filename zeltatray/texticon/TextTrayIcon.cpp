@@ -10,12 +10,12 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
 #include <zeltatray/base/Events.h>
+#include <zeltatray/texticon/internal/TextLines.h>
 
 namespace zelta {
 
 namespace {
 
-constexpr char kLineBreak = '\r';
 // The smallest background picture, at any size of the square: one drawn for 96 DPI.
 constexpr int kDesignSquare = 16;
 
@@ -83,11 +83,6 @@ void TOffsetOptions::Changed()
 
 // ---------------------------------------------------------------------------------------------
 // Life
-
-std::string FirstLine(const std::string& S)
-{
-    return S.substr(0, S.find(kLineBreak));
-}
 
 TTextTrayIcon::TTextTrayIcon(TComponent* AOwner) : TTextTrayIcon(AOwner, false)
 {
@@ -223,21 +218,6 @@ int TTextTrayIcon::LineHeight(const TCanvas& Canvas, const std::string& Line) co
 void TTextTrayIcon::DrawLine(TCanvas& Canvas, int X, int Y, const std::string& Line)
 {
     Canvas.TextOut(X, Y, Line);
-}
-
-void TTextTrayIcon::SplitLines(std::vector<std::string>& Lines) const
-{
-    Lines.clear();
-    size_t start = 0;
-    for (;;) {
-        const size_t brk = text_.find(kLineBreak, start);
-        if (brk == std::string::npos) {
-            Lines.push_back(text_.substr(start));
-            return;
-        }
-        Lines.push_back(text_.substr(start, brk - start));
-        start = brk + 1;
-    }
 }
 
 namespace {

@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <zeltatray/base/Component.h>
 #include <zeltatray/graphics/Graphics.h>
@@ -63,9 +62,6 @@ private:
     int32_t offsetY_ = 0;
     int32_t lineDistance_ = 0;
 };
-
-/// The part of S before its first carriage return; all of S when it has none.
-std::string FirstLine(const std::string& S);
 
 /// A tray icon whose picture is drawn from a short text at the tray's size: every property write
 /// draws it again and hands it to the shell. The file's comment says how it scales with DPI.
@@ -128,8 +124,6 @@ public:
     /// the fill colour for Color transparent. Throws EInvalidOperation "Invalid image size" for a
     /// background smaller than 16x16.
     bool MergeWithBackground(TBitmap& Text, TIcon& Result, TColor Color);
-    /// The lines of Text: k carriage returns give k + 1 lines (a line feed is no separator).
-    void SplitLines(std::vector<std::string>& Lines) const;
     /// Draws the picture again and hands it to Icon (and so to the tray). A text icon does not
     /// animate: cycling stops. An exception leaves Icon as it was.
     void RebuildIcon();

@@ -1,6 +1,7 @@
 #include <zeltatray/timer/SimpleTimer.h>
 
 #include <zeltatray/timer/internal/SystemTimers.h>
+#include <zeltatray/timer/internal/TimerHandler.h>
 #include <zeltatray/base/Events.h>
 
 #include <cassert>

@@ -1,4 +1,4 @@
-#include <zeltatray/tray/ShellPicture.h>
+#include <zeltatray/tray/internal/ShellPicture.h>
 
 #include <zeltatray/graphics/AlphaIcon.h>
 

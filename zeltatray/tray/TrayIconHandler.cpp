@@ -1,6 +1,6 @@
 // The shared tray window: callbacks dispatched to live icons by identifier, the shell's restart
 // broadcast, the tray picture size, and the module's start-up and shut-down steps.
-#include <zeltatray/tray/TrayIconHandler.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 #include <algorithm>
 #include <vector>

@@ -1,29 +1,25 @@
-// The tray icon component: its life, its notification record and the shell operations.
+// The tray icon component: its life, its properties and the shell operations, over its parts (the
+// shell registration, the click and hover trackers, the cycler).
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <iterator>
-#include <vector>
-#include <cstring>
+#include <string_view>
 
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/tray/TrayIconHost.h>
-#include <zeltatray/base/Text.h>
-#include <zeltatray/windows/internal/MessageFilter.h>
+#include <zeltatray/tray/internal/ClickTracker.h>
+#include <zeltatray/tray/internal/HoverTracker.h>
+#include <zeltatray/tray/internal/IconCycler.h>
+#include <zeltatray/tray/internal/ShellRegistration.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
 
 namespace zelta {
 
 namespace {
 
-constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
-// A version-4 icon shows the standard tip only when it asks for it (NIF_SHOWTIP); the record's
-// guidItem names the icon when NIF_GUID is set.
-// The version each NotifyBehavior asks the shell for: classic, 3 and 4.
-constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
 void ReportSwallowed(const char* where, const std::exception& e)
 {
     char line[128];
@@ -50,45 +46,33 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
 {
     defaultIconWanted_ = WantsDefaultIconNow;
     AcquireTrayHandler();
+    UINT trayId = 0;
     try {
-        trayId_ = TrayHandler->Register(*this);
+        trayId = TrayHandler->Register(*this);
     } catch (...) {
         ReleaseTrayHandler();
         throw;
     }
     try {
-        ConstructRegistered(WantsDefaultIconNow);
+        ConstructRegistered(trayId, WantsDefaultIconNow);
     } catch (...) {
         // No destructor runs for an object whose constructor failed: nothing may keep naming it,
         // neither a hook nor the identifier a callback is looked up by.
         Unhook();
-        TrayHandler->Unregister(trayId_);
+        TrayHandler->Unregister(trayId);
         ReleaseTrayHandler();
         throw;
     }
 }
 
-void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
+void TZeltaTrayIcon::ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow)
 {
     icon_ = std::make_unique<TIcon>();
     // Pictures from data, files and resources are made at the notification area's size.
     const TIconMetrics metrics = TrayIconMetrics();
     icon_->SetHandleSize(metrics.Width, metrics.Height);
+    MakeParts(TrayId);
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
-
-    std::memset(&notifyData_, 0, sizeof notifyData_);
-    notifyData_.cbSize = sizeof notifyData_;
-    notifyData_.hWnd = TrayHandler->Window();
-    notifyData_.uID = trayId_;
-    notifyData_.uFlags = kStandingFlags;
-    notifyData_.uCallbackMessage = TrayCallbackMessage;
-
-    iconCycleTimer_ = std::make_unique<TSimpleTimer>();
-    iconCycleTimer_->SetOnElapsed([this](TObject* sender) { CycleTimerTick(sender); });
-    clickDelayTimer_ = std::make_unique<TSimpleTimer>();
-    clickDelayTimer_->SetOnElapsed([this](TObject* sender) { ClickTimerTick(sender); });
-    exitPollTimer_ = TSimpleTimer::CreateWith(20, [this](TObject* sender) { ExitTimerTick(sender); });
-    cursorOutside_ = true;
 
     designPreview_ = false;
     ApplyPreview(WantsDefaultIconNow);
@@ -97,6 +81,20 @@ void TZeltaTrayIcon::ConstructRegistered(bool WantsDefaultIconNow)
     if (!IsDesigning())
         if (const TTrayIconHostFactory makeHost = TrayIconHostFactory())
             host_ = makeHost(*this);
+}
+
+// Before the first change notice of the picture: every part is there for it.
+void TZeltaTrayIcon::MakeParts(UINT TrayId)
+{
+    shell_ = std::make_unique<TShellRegistration>(TrayHandler->Window(), TrayId, TrayCallbackMessage);
+    TCycledIcon cycled;
+    cycled.Picture = icon_.get();
+    cycled.PictureSize = [this] { return TrayIconMetrics(); };
+    cycled.AnnounceStep = [this] { return AnnounceCycle(); };
+    cycled.SendPicture = [this] { UpdateTray(); };
+    cycler_ = std::make_unique<TIconCycler>(std::move(cycled));
+    clicks_ = std::make_unique<TClickTracker>([this] { Click(); });
+    hover_ = std::make_unique<THoverTracker>([this] { MouseExit(); });
 }
 
 TZeltaTrayIcon::~TZeltaTrayIcon()
@@ -119,25 +117,20 @@ TZeltaTrayIcon::~TZeltaTrayIcon()
 
 void TZeltaTrayIcon::Retire()
 {
-    if (retired_)
-        return;
-    retired_ = true;
+    if (!LifeToken().Alive())
+        return; // retired already
+    // First: code that raised an event, and is still on the stack, sees the icon gone from here on.
+    EndLife();
     // Only the shared window this icon is registered with has a use of it to give back: after the
     // module's shut-down step, a newer window belongs to newer icons. The use is kept until the
     // icon has left the shell, whose record names that window.
-    releasesHandler_ = IsLive(trayId_, this);
+    releasesHandler_ = TrayHandler && TrayHandler->Find(TrayId()) == this;
     if (releasesHandler_)
-        TrayHandler->Unregister(trayId_);
+        TrayHandler->Unregister(TrayId());
     Unhook();
-    hoverFromShell_ = false;
-    iconCycleTimer_.reset();
-    clickDelayTimer_.reset();
-    exitPollTimer_.reset();
-}
-
-bool TZeltaTrayIcon::IsLive(UINT TrayId, const TZeltaTrayIcon* Icon)
-{
-    return TrayHandler && TrayHandler->Find(TrayId) == Icon;
+    cycler_->Retire();
+    clicks_->Retire();
+    hover_->Retire();
 }
 
 void TZeltaTrayIcon::Unhook()
@@ -151,13 +144,13 @@ void TZeltaTrayIcon::Loaded()
     if (host_ && !host_->StartupDecision())
         return; // the handler destroyed this component
     UpdateTray();
-    const UINT trayId = trayId_;
+    const TLifeToken life = LifeToken();
     SetIconVisible(iconVisible_);
-    if (!IsLive(trayId, this))
+    if (!life.Alive())
         return; // an OnIdentityRefused handler destroyed this component
-    SetCycleIcons(cycleIcons_);
-    SetWantEnterExitEvents(wantEnterExitEvents_);
-    SetNotifyBehavior(notifyBehavior_);
+    SetCycleIcons(cycler_->Cycling());
+    SetWantEnterExitEvents(hover_->Wanted());
+    SetNotifyBehavior(shell_->Behavior());
 }
 
 void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
@@ -165,10 +158,8 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (iconList_ && AComponent == iconList_) {
-        iconList_ = nullptr;
+    if (cycler_->List() && AComponent == cycler_->List())
         SetIconList(nullptr);
-    }
     if (popupMenu_ && AComponent == popupMenu_)
         popupMenu_ = nullptr;
 }
@@ -176,13 +167,21 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
 // ---------------------------------------------------------------------------------------------
 // Properties
 
+UINT TZeltaTrayIcon::TrayId() const
+{
+    return shell_->Record().uID;
+}
+
+const TNotifyIconData& TZeltaTrayIcon::NotifyData() const
+{
+    return shell_->Record();
+}
+
 void TZeltaTrayIcon::IconChanged(TObject*)
 {
-    shellPicture_.Invalidate();
-    if (fetchingListImage_)
-        return; // the cycling code sends the record itself, once
-    listImageShown_ = false;
-    UpdateTray();
+    shell_->PictureChanged();
+    if (cycler_->PictureChanged()) // not the cycler's own fetch, which sends the record itself, once
+        UpdateTray();
 }
 
 TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
@@ -196,18 +195,17 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
     // A picture from data or a file is made again, and its change notice updates the shell.
     if (icon_->SetHandleSize(metrics.Width, metrics.Height))
         return;
-    if (iconList_ && listImageShown_)
-        ShowListImage(); // quietly: the one update follows
+    cycler_->FetchAgainAtNewSize(); // quietly: the one update follows
     UpdateTray();
 }
 
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 {
-    listImageShown_ = false;
+    cycler_->PictureReplaced();
     // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
     // the copy does: every later picture change reaches the shell through it.
     icon_->OnChange = nullptr;
-    shellPicture_.Invalidate();
+    shell_->PictureChanged();
     TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
     icon_->Assign(Value);
     reattach.Run();
@@ -228,11 +226,10 @@ void TZeltaTrayIcon::SetShowHint(bool Value)
     UpdateTray();
 }
 
-// The tip is converted here, once, not at every send that carries it.
 void TZeltaTrayIcon::StoreTip()
 {
     // The tip ends at the hint's first zero character, if it holds one.
-    CopyWholeChars(notifyData_.szTip, showHint_ ? std::string_view(hint_.c_str()) : std::string_view());
+    shell_->PutTip(showHint_ ? std::string_view(hint_.c_str()) : std::string_view());
 }
 
 void TZeltaTrayIcon::SetIconVisible(bool Value)
@@ -261,46 +258,40 @@ void TZeltaTrayIcon::ApplyPreview(bool WantsDefaultIconNow)
     SetIconVisible(designPreview_);
 }
 
+bool TZeltaTrayIcon::WantEnterExitEvents() const
+{
+    return hover_->Wanted();
+}
+
+void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
+{
+    hover_->SetWanted(Value);
+}
+
+uint8_t TZeltaTrayIcon::NotifyBehavior() const
+{
+    return shell_->Behavior();
+}
+
 void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 {
-    notifyBehavior_ = Value;
     // The shell's word on a hover belongs to the layout it was said in.
-    ForgetShellHover();
-    const UINT flags = StandingFlags();
-    const bool tipFlagChanged = flags != notifyData_.uFlags;
-    notifyData_.uFlags = flags;
-    // An unknown behaviour acts as 0 and asks for no version: uVersion may hold a balloon's timeout.
-    if (Value < std::size(kVersionOfBehavior)) {
-        notifyData_.uVersion = kVersionOfBehavior[Value];
-        Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
-    }
+    hover_->ForgetShell();
     // The shell learns whether to show the tip from an add or a modify.
-    if (tipFlagChanged && iconVisible_)
+    if (shell_->SetBehavior(Value) && iconVisible_)
         UpdateTray();
 }
 
-UINT TZeltaTrayIcon::StandingFlags() const
+bool TZeltaTrayIcon::SpeaksVersion4() const
 {
-    const UINT flags = SpeaksVersion4() ? kStandingFlags | NIF_SHOWTIP : kStandingFlags;
-    return SendsGuid() ? flags | NIF_GUID : flags;
-}
-
-// The shell forgets an icon's version with the icon: an icon added again that asked for a newer
-// one than the oldest must ask again, or it would get the oldest callbacks from then on. The
-// version is set afresh: a balloon's timeout shares its member in the record.
-void TZeltaTrayIcon::SendVersionAgain()
-{
-    if (notifyBehavior_ == 0 || notifyBehavior_ >= std::size(kVersionOfBehavior))
-        return;
-    notifyData_.uVersion = kVersionOfBehavior[notifyBehavior_];
-    Shell().NotifyIcon(NIM_SETVERSION, notifyData_);
+    return shell_->SpeaksVersion4();
 }
 
 void TZeltaTrayIcon::TaskbarCreated()
 {
-    // shellHoldsIcon_ stays as it is: a new shell accepts the add, and a forged notice leaves the shell
-    // holding the icon, refusing the add, and still taking its changes.
-    lastShellPos_.reset(); // the new taskbar may put the icon elsewhere
+    // What the shell holds stays as it was: a new shell accepts the add, and a forged notice leaves
+    // the shell holding the icon, refusing the add, and still taking its changes.
+    shell_->ForgetPlace(); // the new taskbar may put the icon elsewhere
     if (iconVisible_)
         AddToTray(); // with its version
 }
@@ -343,39 +334,29 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 {
     if (IsDesigning() && !applyingPreview_ && !designPreview_)
         return false;
-    try {
-        notifyData_.hIcon = shellPicture_.For(icon_->Handle());
-    } catch (const EReadError&) {
-        notifyData_.hIcon = nullptr; // unreadable picture data: the icon goes without a picture
-    }
+    shell_->PutPicture(*icon_);
     return true;
 }
 
-bool TZeltaTrayIcon::SendToShell(DWORD Message)
+bool TZeltaTrayIcon::ReadyToSend()
 {
-    bool allowed = !IsDesigning() || applyingPreview_;
-    const bool sent = allowed && PrepareNotifyData();
-    const bool accepted = sent && Shell().NotifyIcon(Message, notifyData_);
-    shellPicture_.Sent();
-    if (Message == NIM_ADD && accepted)
-        shellHoldsIcon_ = true;
-    else if (Message == NIM_DELETE && sent)
-        shellHoldsIcon_ = false; // refused or not, the shell holds no such icon now
-    return accepted;
+    if ((!IsDesigning() || applyingPreview_) && PrepareNotifyData())
+        return true;
+    shell_->NothingSent();
+    return false;
 }
 
 bool TZeltaTrayIcon::AddToTray()
 {
     if (!applyingPreview_)
         iconVisible_ = true; // the intent, kept whatever the shell answers
-    bool fellBack = false;
-    if (!SendToShell(NIM_ADD)) {
-        if (!SendsGuid() || !AddWithoutGuid())
-            return false;
-        fellBack = true;
-    }
-    SendVersionAgain();
-    if (fellBack) {
+    if (!ReadyToSend())
+        return false;
+    const TShellRegistration::TAdded added = shell_->Add();
+    if (added == TShellRegistration::TAdded::Refused)
+        return false; // added again at the next "TaskbarCreated"
+    shell_->SendVersionAgain();
+    if (added == TShellRegistration::TAdded::AddedWithoutGuid) {
         ReportDiagnostic("TZeltaTrayIcon", "the shell refused the icon's GUID; it goes by window and number");
         // The last step: the handler may destroy this component.
         Raise(OnIdentityRefused, this);
@@ -388,9 +369,16 @@ bool TZeltaTrayIcon::RemoveFromTray()
     if (!applyingPreview_)
         iconVisible_ = false;
     // A removed icon hears no more of the shell's hover; the poll takes over again.
-    ForgetShellHover();
-    lastShellPos_.reset();
-    return SendToShell(NIM_DELETE);
+    hover_->ForgetShell();
+    shell_->ForgetPlace();
+    return ReadyToSend() && shell_->Delete();
+}
+
+bool TZeltaTrayIcon::UpdateTray()
+{
+    // The picture is made even when nothing is sent: a picture that cannot be made fails the
+    // property write that changed it, not a later add.
+    return PrepareNotifyData() && shell_->Modify();
 }
 
 } // namespace zelta

@@ -2,29 +2,43 @@
 /// \file
 /// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
 /// balloons, animation through an image list, and minimize-to-tray handling of the main form.
-/// All icons of the process share one hidden window (TTrayIconHandler) for the shell's callbacks.
+/// All icons of the process share one hidden window for the shell's callbacks. The module's start-up
+/// and shut-down steps are declared here too.
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <zeltatray/base/Component.h>
 #include <zeltatray/shell/Dpi.h>
-#include <zeltatray/tray/ShellPicture.h>
 #include <zeltatray/base/Events.h>
 #include <zeltatray/graphics/Graphics.h>
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/shell/Shell.h>
-#include <zeltatray/timer/SimpleTimer.h>
-#include <zeltatray/tray/TrayIconHandler.h>
+#include <zeltatray/tray/IconRect.h>
 
 namespace zelta {
 
+class TClickTracker;
+class THoverTracker;
+class TIconCycler;
 class TPopupMenu;
+class TShellRegistration;
+class TTrayIconHandler;
 class TTrayIconHost;
 class TZeltaTrayIcon;
+struct TTrayIconInternals;
+
+/// The module's start-up step: registers "TaskbarCreated" when the common controls are 4.71 or newer.
+/// The first icon takes it itself when a program has not.
+void ZeltaTrayIconStartup();
+/// The same decision for a given common-controls version (major in the high word), read as signed.
+void RegisterTaskbarCreated(int32_t ComCtlVersion);
+/// The module's shut-down step: frees the icons' shared window if it still exists.
+void ZeltaTrayIconShutdown();
 
 /// The standard picture of a balloon (NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR).
 enum TBalloonIconKind : uint8_t {
@@ -45,19 +59,6 @@ struct TBalloonOptions {
     /// The shell holds the balloon back while the user presents, plays full screen or has quiet
     /// hours, rather than interrupting (Windows 7 and later; older shells show it at once).
     bool RespectQuietTime = false;
-};
-
-/// Where IconRect's answer came from.
-enum TIconRectSource : uint8_t {
-    irsUnknown = 0,  ///< neither the shell nor a callback said: Rect is empty
-    irsShell = 1,    ///< the shell's own answer
-    irsCallback = 2, ///< a square of the tray picture's size centred where the last version-4 callback happened
-};
-
-/// Where an icon is on screen (TZeltaTrayIcon::IconRect), and who said so.
-struct TIconRect {
-    TIconRectSource Source = irsUnknown; ///< who gave Rect
-    RECT Rect{0, 0, 0, 0};               ///< screen coordinates, in pixels
 };
 
 /// A step of the icon animation; NextIndex is the image of the list about to be shown.
@@ -93,16 +94,16 @@ public:
     void SetDesignPreview(bool Value);
     /// The image list the picture is taken from (image IconIndex, fitted to the tray's size), or
     /// null (the default): the picture is Icon's own. Borrowed; cleared when the list is destroyed.
-    TCustomImageList* IconList() const { return iconList_; }
+    TCustomImageList* IconList() const;
     /// Sets IconList and shows its image 0.
     void SetIconList(TCustomImageList* Value);
     /// True: the picture steps through IconList's images, one every CycleInterval ms, raising
     /// OnCycle before each step; false by default.
-    bool CycleIcons() const { return cycleIcons_; }
+    bool CycleIcons() const;
     /// Sets CycleIcons; true starts again from image 0 (no steps while CycleInterval is 0).
     void SetCycleIcons(bool Value);
     /// Milliseconds between two steps of CycleIcons; 0 (the default) stands the animation still.
-    uint32_t CycleInterval() const { return cycleInterval_; }
+    uint32_t CycleInterval() const;
     /// Sets CycleInterval; a running animation restarts from image 0 at the new pace.
     void SetCycleInterval(uint32_t Value);
     /// False: mouse and keyboard input on the icon raises no event and opens no menu (the icon stays
@@ -131,7 +132,7 @@ public:
     /// Sets IconVisible: AddToTray for true, RemoveFromTray for false.
     void SetIconVisible(bool Value);
     /// Which image of IconList is shown, from 0 (the default); 0 without a list.
-    int IconIndex() const { return iconIndex_; }
+    int IconIndex() const;
     /// Shows image Value of IconList; a value past the last is the last, a negative one shows none.
     void SetIconIndex(int Value);
     /// The menu opened by a right click (or a left one with LeftPopup), or from the keyboard with
@@ -145,7 +146,7 @@ public:
     void SetLeftPopup(bool Value) { leftPopup_ = Value; }
     /// True: OnMouseEnter and OnMouseExit are raised, the exit found by a 20 ms cursor poll while the
     /// cursor is over the icon (or by the shell's word, with version 4); false by default.
-    bool WantEnterExitEvents() const { return wantEnterExitEvents_; }
+    bool WantEnterExitEvents() const;
     /// Sets WantEnterExitEvents; false stops a running poll.
     void SetWantEnterExitEvents(bool Value);
     /// True: minimizing the owner form (the main form) hides it and its taskbar button and shows the
@@ -198,7 +199,7 @@ public:
     /// icon across runs. The shell refuses a GUID it holds for another executable's path: the icon is
     /// then added without it (OnIdentityRefused). A new value on a visible icon removes the icon under
     /// the old identity and adds it under the new one; the same value again sends nothing.
-    const std::optional<GUID>& Guid() const { return guid_; }
+    const std::optional<GUID>& Guid() const;
     /// Sets Guid (std::nullopt for none), with the sends described there.
     void SetGuid(const std::optional<GUID>& Value);
 
@@ -206,7 +207,7 @@ public:
     /// callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
     /// popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
     /// write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
-    uint8_t NotifyBehavior() const { return notifyBehavior_; }
+    uint8_t NotifyBehavior() const;
     /// Sets NotifyBehavior (0 by default), sending NIM_SETVERSION for 0, 1 or 2.
     void SetNotifyBehavior(uint8_t Value);
 
@@ -268,15 +269,9 @@ public:
     TIconRect IconRect() const;
 
     /// What identifies this icon to the shell and to the callbacks.
-    UINT TrayId() const { return trayId_; }
+    UINT TrayId() const;
     /// The notification record as it was last sent (window, number, flags, tip, picture, GUID).
-    const TNotifyIconData& NotifyData() const { return notifyData_; }
-    /// The timer that steps CycleIcons (its period is CycleInterval); owned by the icon.
-    TSimpleTimer& IconCycleTimer() const { return *iconCycleTimer_; }
-    /// The timer that holds OnClick back for the double-click time; owned by the icon.
-    TSimpleTimer& ClickDelayTimer() const { return *clickDelayTimer_; }
-    /// The 20 ms timer that finds the cursor's exit for OnMouseExit; owned by the icon.
-    TSimpleTimer& ExitPollTimer() const { return *exitPollTimer_; }
+    const TNotifyIconData& NotifyData() const;
 
 protected:
     /// For descendants whose answer to WantsDefaultIcon differs: a virtual call cannot reach the
@@ -310,13 +305,8 @@ protected:
     /// Icon's change notice: the new picture goes to the shell.
     void IconChanged(TObject* Sender);
 
-    /// Whether Icon is still the live icon registered as TrayId. An event handler may destroy the
-    /// component that raised the event; the code that raised it asks this (with the identifier read
-    /// before the call) and touches nothing of the component when the answer is no. Identifiers are
-    /// never handed out twice in a process, so the answer needs nothing of the possibly freed object.
-    static bool IsLive(UINT TrayId, const TZeltaTrayIcon* Icon);
-
-    /// The first step of destruction: the icon leaves the shared window's registry, the application
+    /// The first step of destruction: the icon's life ends for its tokens (LifeToken), so code that
+    /// raised an event sees it gone, and it leaves the shared window's registry, the application
     /// window's hooks, its owner's window and its timers, so nothing reaches it afterwards. A shell
     /// call waits for the shell, and meanwhile the thread handles what other threads send it (the
     /// shell's callbacks among them), when a descendant's part may be gone already. The destructor
@@ -330,26 +320,22 @@ protected:
 
 private:
     friend class TTrayIconHandler;
+    friend struct TTrayIconInternals;
 
     void Construct(bool WantsDefaultIconNow);
-    void ConstructRegistered(bool WantsDefaultIconNow);
-    bool SendToShell(DWORD Message);
+    void ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow);
+    void MakeParts(UINT TrayId);
+    /// Before an add or a delete: whether it may go (a designer's icon sends only its preview), with
+    /// the current picture put into the record.
+    bool ReadyToSend();
     /// The tip into the record, converted from the program's code page.
     void StoreTip();
-    void SendVersionAgain();
     /// The shell's taskbar was made again: a visible icon is added again, with its version.
     void TaskbarCreated();
     void ApplyPreview(bool WantsDefaultIconNow);
     void Unhook();
-
-    /// The flags every send carries; the balloon sends add NIF_INFO for themselves.
-    UINT StandingFlags() const;
-    /// Whether the sends carry the GUID: one is set and the shell has not refused it.
-    bool SendsGuid() const { return guid_.has_value() && !guidRefused_; }
-    /// Puts the identity the sends carry into the record.
-    void ApplyIdentity();
-    /// The add again without the GUID the shell refused; true when the shell took the icon so.
-    bool AddWithoutGuid();
+    /// The cycler's step: raises Cycle; false when its handler destroyed this component.
+    bool AnnounceCycle();
 
     /// Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
     /// for the classic and version-3 ones.
@@ -359,9 +345,15 @@ private:
     };
 
     /// Shell callbacks and mouse handling.
-    bool SpeaksVersion4() const { return notifyBehavior_ == 2; }
-    /// One callback of the shell, in either layout, once the shared window has decoded it.
+    bool SpeaksVersion4() const;
+    /// One callback of the shell, in either layout, once the shared window has decoded it: routed
+    /// to the parts and events it concerns.
     void HandleCallback(UINT Notification, const TCallbackPoint& At);
+    /// The right and the middle button's presses and releases.
+    void HandleOtherButton(UINT Notification, const TCallbackPoint& At);
+    /// WM_CONTEXTMENU, NIN_SELECT and NIN_KEYSELECT, which mean a request in version 4 and the
+    /// right button's release in version 3.
+    void HandleRequest(UINT Notification, const TCallbackPoint& At);
     void RaiseBalloonEvent(UINT Notification);
     void HandleMouseMove(const TCallbackPoint& At);
     void HandleLeftButtonDown(const TCallbackPoint& At);
@@ -372,70 +364,32 @@ private:
     void ActivateDefaultMenuItem();
     void ShowPopupAtCursor();
     void ShowPopupAt(POINT Pos);
-    void ClickTimerTick(TObject* Sender);
-    void ExitTimerTick(TObject* Sender);
-    void UpdateExitPoll();
-    /// The shell's hover no longer holds (the icon left the tray, the layout changed): the poll may run.
-    void ForgetShellHover();
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
-    /// Cycling.
-    void CycleTimerTick(TObject* Sender);
-    /// The index that follows IconIndex in the list.
-    int NextIconIndex() const;
-    void ShowListImage();
-
-    /// Fields, in the order the component declares them.
+    /// Fields, in the order the component declares them; the parts hold the rest of its state.
     bool enabled_ = true;
     std::unique_ptr<TIcon> icon_; ///< owned; created once, never replaced
-    TShellPicture shellPicture_;  ///< what the shell is handed for icon_'s picture
-    UINT trayId_ = 0;
-    bool iconVisible_ = false;
+    bool iconVisible_ = false;    ///< the intent, whatever the shell answered
     std::string hint_;
     bool showHint_ = true;
     TPopupMenu* popupMenu_ = nullptr; ///< borrowed
     bool leftPopup_ = false;
     bool minimizeToTray_ = false;
-    bool clickPending_ = false;
-    bool clickQueued_ = false;
-    std::unique_ptr<TSimpleTimer> iconCycleTimer_;  ///< owned
-    std::unique_ptr<TSimpleTimer> clickDelayTimer_; ///< owned
-    std::unique_ptr<TSimpleTimer> exitPollTimer_;   ///< owned
-    POINT lastCursorPos_{0, 0};
-    bool cursorOutside_ = true;
-    /// The shell said the cursor came over the icon (NIN_POPUPOPEN): it will say when it leaves, so
-    /// the exit poll stands aside.
-    bool hoverFromShell_ = false;
-    bool wantEnterExitEvents_ = false;
-    uint8_t notifyBehavior_ = 0;
-    bool doubleClickSeen_ = false;
-    int iconIndex_ = 0;
     bool designPreview_ = false;
     bool applyingPreview_ = false;
-    TCustomImageList* iconList_ = nullptr; ///< borrowed
-    bool cycleIcons_ = false;
-    uint32_t cycleInterval_ = 0;
-    /// Icon holds the list's image of IconIndex, put there by the cycling code and not changed since.
-    bool listImageShown_ = false;
-    uint32_t listChangeShown_ = 0; ///< the list's ChangeCount when it was put there
-    bool fetchingListImage_ = false;
-    /// The link to the program's windows (the forms layer's, in a form program); empty without one.
-    std::unique_ptr<TTrayIconHost> host_;
-    bool retired_ = false;         ///< Retire has run
-    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
     /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
-    std::optional<GUID> guid_;
-    /// The shell refused guid_ once: the icon goes by window and number until it is destroyed.
-    bool guidRefused_ = false;
-    /// Where the last version-4 callback that carried a position happened, while the icon is shown.
-    std::optional<POINT> lastShellPos_;
-    /// False only while the shell surely does not hold this icon: it has accepted no add yet, or has
-    /// been sent a delete since. A modify would then only be refused, so none is sent. A "TaskbarCreated"
-    /// leaves it as it is: anyone can send that notice, and the real one's add is accepted anyway.
-    bool shellHoldsIcon_ = false;
-    TNotifyIconData notifyData_{};
+    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
+
+    /// The parts, each owned, made once with the icon; the trackers and the cycler lose their
+    /// timers when the icon retires.
+    std::unique_ptr<TShellRegistration> shell_; ///< the record, the picture sent, GUID, version, what the shell holds
+    std::unique_ptr<TClickTracker> clicks_;     ///< the left button's clicks and double clicks
+    std::unique_ptr<THoverTracker> hover_;      ///< enter and exit
+    std::unique_ptr<TIconCycler> cycler_;       ///< the picture from IconList, and its animation
+    /// The link to the program's windows (the forms layer's, in a form program); empty without one.
+    std::unique_ptr<TTrayIconHost> host_;
 };
 
 } // namespace zelta

@@ -6,6 +6,7 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
 
@@ -42,38 +43,40 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
                                  uint8_t Seconds, const TBalloonOptions& Options)
 {
     HideBalloon();
+    TNotifyIconData& data = shell_->Record();
     const DWORD kindFlags = kBalloonIconFlags[Kind & 3];
     // The standing flags come back also when the send throws: a flag left set would show the
     // balloon again with every later tip or picture update. The picture is only borrowed, so the
     // record forgets it: a later removal send must not name a handle that may be gone.
-    TScopeExit standing([this, kindFlags] {
-        notifyData_.uFlags = StandingFlags();
-        if (notifyData_.hBalloonIcon) {
-            notifyData_.hBalloonIcon = nullptr;
-            notifyData_.dwInfoFlags = (notifyData_.dwInfoFlags & ~(NIIF_ICON_MASK | NIIF_LARGE_ICON)) | kindFlags;
+    TScopeExit standing([this, &data, kindFlags] {
+        data.uFlags = shell_->StandingFlags();
+        if (data.hBalloonIcon) {
+            data.hBalloonIcon = nullptr;
+            data.dwInfoFlags = (data.dwInfoFlags & ~(NIIF_ICON_MASK | NIIF_LARGE_ICON)) | kindFlags;
         }
     });
-    notifyData_.uFlags |= NIF_INFO;
-    CopyWholeChars(notifyData_.szInfo, Text);
-    CopyWholeChars(notifyData_.szInfoTitle, Title);
-    notifyData_.uTimeout = Seconds * 1000u;
+    data.uFlags |= NIF_INFO;
+    CopyWholeChars(data.szInfo, Text);
+    CopyWholeChars(data.szInfoTitle, Title);
+    data.uTimeout = Seconds * 1000u;
     bool large = false;
-    notifyData_.hBalloonIcon = BalloonPicture(Options.Picture, large);
-    DWORD flags = notifyData_.hBalloonIcon ? NIIF_USER | (large ? NIIF_LARGE_ICON : 0) : kindFlags;
+    data.hBalloonIcon = BalloonPicture(Options.Picture, large);
+    DWORD flags = data.hBalloonIcon ? NIIF_USER | (large ? NIIF_LARGE_ICON : 0) : kindFlags;
     if (Options.NoSound)
         flags |= NIIF_NOSOUND;
     if (Options.RespectQuietTime)
         flags |= NIIF_RESPECT_QUIET_TIME;
-    notifyData_.dwInfoFlags = flags;
+    data.dwInfoFlags = flags;
     return UpdateTray();
 }
 
 bool TZeltaTrayIcon::HideBalloon()
 {
     // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
-    TScopeExit standing([this] { notifyData_.uFlags = StandingFlags(); });
-    notifyData_.uFlags |= NIF_INFO;
-    notifyData_.szInfo[0] = '\0';
+    TNotifyIconData& data = shell_->Record();
+    TScopeExit standing([this, &data] { data.uFlags = shell_->StandingFlags(); });
+    data.uFlags |= NIF_INFO;
+    data.szInfo[0] = '\0';
     return UpdateTray();
 }
 

@@ -1,95 +1,64 @@
-// Taking the tray picture from an image list, animating through it, and bitmap-to-icon conversion.
+// The tray picture from an image list and its animation (the cycler holds both), and bitmap-to-icon
+// conversion.
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/tray/internal/IconCycler.h>
+#include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
 
+TCustomImageList* TZeltaTrayIcon::IconList() const
+{
+    return cycler_->List();
+}
+
 void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
 {
-    iconList_ = Value;
-    SetIconIndex(0);
+    cycler_->SetList(Value);
+}
+
+int TZeltaTrayIcon::IconIndex() const
+{
+    return cycler_->Index();
 }
 
 void TZeltaTrayIcon::SetIconIndex(int Value)
 {
-    if (iconList_) {
-        // Clamped above only: a negative index is kept and gives no picture.
-        const int count = iconList_->Count();
-        iconIndex_ = Value >= count ? count - 1 : Value;
-        ShowListImage();
-    } else {
-        iconIndex_ = 0;
-        listImageShown_ = false;
-    }
-    UpdateTray();
+    cycler_->SetIndex(Value);
+}
+
+bool TZeltaTrayIcon::CycleIcons() const
+{
+    return cycler_->Cycling();
 }
 
 void TZeltaTrayIcon::SetCycleIcons(bool Value)
 {
-    cycleIcons_ = Value;
-    if (Value) {
-        SetIconIndex(0);
-        iconCycleTimer_->SetPeriod(cycleInterval_);
-        iconCycleTimer_->SetActive(true); // refused while the interval is 0
-    } else {
-        iconCycleTimer_->SetActive(false);
-    }
+    cycler_->SetCycling(Value);
+}
+
+uint32_t TZeltaTrayIcon::CycleInterval() const
+{
+    return cycler_->Interval();
 }
 
 void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
 {
-    cycleInterval_ = Value;
-    SetCycleIcons(cycleIcons_);
+    cycler_->SetInterval(Value);
 }
 
-// Puts the list's image of IconIndex into Icon, at the tray's picture size (a list of another size
-// is stretched), without its change notice: the caller sends the record once, picture and all,
-// rather than once for the picture and again for the record.
-void TZeltaTrayIcon::ShowListImage()
+bool TZeltaTrayIcon::AnnounceCycle()
 {
-    const TIconMetrics metrics = TrayIconMetrics();
-    fetchingListImage_ = true;
-    {
-        const TScopeExit fetched([this] { fetchingListImage_ = false; });
-        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height);
-    }
-    listImageShown_ = true;
-    listChangeShown_ = iconList_->ChangeCount();
-}
-
-void TZeltaTrayIcon::CycleTimerTick(TObject*)
-{
-    if (!iconList_)
-        return;
-    // The step starts from the list's image of IconIndex. It is usually showing already (the
-    // previous step or write put it there), and then fetching and sending it again would change
-    // nothing the shell shows; a picture set from elsewhere since, or a list whose images changed,
-    // is fetched again.
-    if (!listImageShown_ || listChangeShown_ != iconList_->ChangeCount()) {
-        const TIconMetrics metrics = TrayIconMetrics();
-        iconList_->GetIcon(iconIndex_, *icon_, metrics.Width, metrics.Height); // its change notice sends it
-    }
-    const UINT trayId = trayId_;
+    const TLifeToken life = LifeToken();
     Cycle();
-    // The handler may have destroyed this component, written IconIndex, or unset the list: then
-    // there is no count to read, and the step ends here.
-    if (!IsLive(trayId, this) || !iconList_)
-        return;
-    SetIconIndex(NextIconIndex());
+    return life.Alive();
 }
 
 void TZeltaTrayIcon::Cycle()
 {
     if (OnCycle) // the next index is worked out only for a handler
-        Raise(OnCycle, this, NextIconIndex());
-}
-
-int TZeltaTrayIcon::NextIconIndex() const
-{
-    // After the last image comes the first; without a list there is only 0.
-    const int count = iconList_ ? iconList_->Count() : 0;
-    return iconIndex_ < count - 1 ? iconIndex_ + 1 : 0;
+        Raise(OnCycle, this, cycler_->NextIndex());
 }
 
 bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
@@ -118,7 +87,7 @@ bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor M
 
 void TZeltaTrayIcon::ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width)
 {
-    shellPicture_.Expect(Picture.get(), Width);
+    shell_->ExpectPicture(Picture.get(), Width);
     Icon.SetHandle(Picture.release());
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// TTrayIconHandler: the one hidden window of the process that receives the shell's callbacks for
-/// every tray icon and its "TaskbarCreated" broadcast, with the module's start-up and shut-down steps.
+/// every tray icon and its "TaskbarCreated" broadcast. The module's start-up and shut-down steps,
+/// which programs call, are declared with the icon (ZeltaTrayIcon.h).
 #include <windows.h>
 
 #include <cstdint>
@@ -74,12 +75,5 @@ extern std::unique_ptr<TTrayIconHandler> TrayHandler;
 void AcquireTrayHandler();
 /// Gives back a share; the handler and its window go with the last icon.
 void ReleaseTrayHandler();
-
-/// The module's start-up step: registers "TaskbarCreated" when the common controls are 4.71 or newer.
-void ZeltaTrayIconStartup();
-/// The same decision for a given common-controls version (major in the high word), read as signed.
-void RegisterTaskbarCreated(int32_t ComCtlVersion);
-/// The module's shut-down step: frees the shared handler if it still exists.
-void ZeltaTrayIconShutdown();
 
 } // namespace zelta
