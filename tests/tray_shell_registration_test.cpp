@@ -190,7 +190,8 @@ TEST_F(ShellRegistration, ARefusedGuidStaysRefusedForTheRegistrationsLife)
     registration_.SetGuid(kOtherGuid);
     EXPECT_TRUE(IsEqualGUID(*registration_.Guid(), kOtherGuid));
     EXPECT_EQ(registration_.Record().uFlags & NIF_GUID, 0u) << "the shell goes by window and number now";
-    EXPECT_TRUE(IsEqualGUID(registration_.Record().guidItem, GUID{}));
+    const GUID none{};
+    EXPECT_TRUE(IsEqualGUID(registration_.Record().guidItem, none));
     registration_.SetGuid(std::nullopt);
     EXPECT_FALSE(registration_.Guid().has_value());
     EXPECT_EQ(registration_.Record().uFlags, kStanding);

@@ -3,7 +3,6 @@
 #include <zeltatray/controls/Form.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include <zeltatray/base/Events.h>
@@ -46,9 +45,11 @@ std::optional<POINT> SuggestedPosition(WPARAM WParam, LPARAM LParam, UINT Dpi, U
     RECT rect;
     if (LOWORD(WParam) != Dpi || HIWORD(WParam) != Dpi || !ReadSuggestedRect(LParam, rect))
         return std::nullopt;
-    const LONG tolerance = SuggestionTolerance(Dpi, From);
-    if (std::abs(int64_t{rect.right} - rect.left - Outer.cx) > tolerance ||
-        std::abs(int64_t{rect.bottom} - rect.top - Outer.cy) > tolerance)
+    const int64_t tolerance = SuggestionTolerance(Dpi, From);
+    const auto within = [tolerance](int64_t Size, LONG Expected) {
+        return Size - Expected <= tolerance && Expected - Size <= tolerance;
+    };
+    if (!within(int64_t{rect.right} - rect.left, Outer.cx) || !within(int64_t{rect.bottom} - rect.top, Outer.cy))
         return std::nullopt;
     if (!MonitorFromRect(&rect, MONITOR_DEFAULTTONULL))
         return std::nullopt;
