@@ -168,13 +168,20 @@ TEST(ShellRecorder, AloneAnswersAsAShellWouldWithoutTheShell)
     TTipIcon icon("alone");
     {
         TShellRecorder shell;
-        EXPECT_FALSE(icon.UpdateTray()) << "a change of an icon it does not hold";
+        EXPECT_FALSE(Shell().NotifyIcon(NIM_MODIFY, icon.NotifyData())) << "a change of an icon it does not hold";
         EXPECT_TRUE(icon.AddToTray());
-        EXPECT_FALSE(icon.AddToTray()) << "a second add";
+        EXPECT_TRUE(icon.AddToTray()) << "a second add: refused, and the modify after it finds the icon held";
         EXPECT_TRUE(icon.UpdateTray());
         EXPECT_TRUE(icon.RemoveFromTray());
         EXPECT_FALSE(icon.RemoveFromTray());
         EXPECT_TRUE(icon.AddToTray());
+        std::vector<bool> answers;
+        for (const TShellSend& send : shell.Sends())
+            answers.push_back(send.Result);
+        EXPECT_EQ(Messages(shell.Sends()),
+                  (std::vector<DWORD>{NIM_MODIFY, NIM_ADD, NIM_ADD, NIM_MODIFY, NIM_MODIFY, NIM_DELETE, NIM_DELETE,
+                                      NIM_ADD}));
+        EXPECT_EQ(answers, (std::vector<bool>{false, true, false, true, true, true, false, true}));
     }
     EXPECT_FALSE(RealShellRemoves(icon)) << "the real shell never had it";
 }
@@ -186,27 +193,34 @@ struct RefusalRow {
 
 class Refusals : public testing::TestWithParam<RefusalRow> { };
 
-// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with the
-// next "TaskbarCreated".
+// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with its
+// next change (a refused modify of an icon meant to be shown is followed by an add) or the next
+// "TaskbarCreated", whichever is first.
 TEST_P(Refusals, TheNextAddsAreRefusedThenAcceptedAgain)
 {
     if (GetParam().answer == TShellAnswer::Forward) {
         ASSERT_TRUE(TrayShellReady());
     }
-    TShellRecorder shell(GetParam().answer);
-    TTipIcon icon("refused");
-    shell.RefuseNext(NIM_ADD, 2);
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_TRUE(icon.IconVisible());
-    EXPECT_TRUE(shell.Icons().empty());
-    EXPECT_TRUE(icon.UpdateTray() == false) << "the icon is not held: its changes are refused too";
-    TTrayDriver(shell).TaskbarCreated();
-    EXPECT_TRUE(shell.FindIcon("refused"));
-    EXPECT_EQ(shell.Count(NIM_ADD), 3);
-    EXPECT_TRUE(shell.Sends().back().Result);
-    if (GetParam().answer == TShellAnswer::Forward) {
-        EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+    for (const bool byChange : {true, false}) {
+        SCOPED_TRACE(byChange ? "then a change" : "then TaskbarCreated");
+        TShellRecorder shell(GetParam().answer);
+        TTipIcon icon("refused");
+        shell.RefuseNext(NIM_ADD, 2);
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_TRUE(icon.IconVisible());
+        EXPECT_TRUE(shell.Icons().empty());
+        EXPECT_EQ(shell.Count(NIM_MODIFY), 2) << "each refused add asks whether the shell holds the icon";
+        if (byChange)
+            EXPECT_TRUE(icon.UpdateTray()) << "the refused modify is followed by an add, which is taken";
+        else
+            TTrayDriver(shell).TaskbarCreated();
+        EXPECT_TRUE(shell.FindIcon("refused"));
+        EXPECT_EQ(shell.Count(NIM_ADD), 3);
+        EXPECT_TRUE(shell.Sends().back().Result);
+        if (GetParam().answer == TShellAnswer::Forward) {
+            EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+        }
     }
 }
 
@@ -225,7 +239,11 @@ TEST(ShellRecorder, ForwardGivesTheRealShellsAnswer)
     EXPECT_FALSE(icon.UpdateTray()) << "scripted";
     EXPECT_TRUE(icon.UpdateTray()) << "the real shell's answer again";
     EXPECT_TRUE(RealShellRemoves(icon));
-    EXPECT_FALSE(icon.UpdateTray()) << "the real shell no longer holds it";
+    shell.ClearSends();
+    EXPECT_TRUE(icon.UpdateTray()) << "the real shell no longer holds it: the add after its refusal brings it back";
+    EXPECT_EQ(Messages(shell.Sends()), (std::vector<DWORD>{NIM_MODIFY, NIM_ADD}));
+    EXPECT_FALSE(shell.Sends()[0].Result);
+    EXPECT_TRUE(RealShellRemoves(icon));
 }
 
 // ---------------------------------------------------------------------------------------------

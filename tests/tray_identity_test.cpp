@@ -124,14 +124,17 @@ TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
     ClearSends();
 
     ASSERT_TRUE(icon->AddToTray());
-    ASSERT_EQ(Sends().size(), 2u) << "the refused add, then exactly one more";
+    ASSERT_EQ(Sends().size(), 3u) << "the refused add, the modify that finds no such icon, then one more add";
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(Sends()[0].Result);
     EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
     EXPECT_TRUE(SameGuid(Sends()[0].Data.guidItem, kFirstGuid));
-    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_ADD));
-    EXPECT_TRUE(Sends()[1].Result);
-    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding);
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_FALSE(Sends()[1].Result) << "the shell does not hold the icon";
+    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding | NIF_GUID) << "asked under the identity it has";
+    EXPECT_EQ(Sends()[2].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Sends()[2].Result);
+    EXPECT_EQ(Sends()[2].Data.uFlags, kStanding);
     EXPECT_EQ(refusals, 1);
 
     ClearSends();
@@ -152,30 +155,56 @@ TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
     EXPECT_EQ(refusals, 1) << "told once";
 }
 
-// An add refused with the GUID and without it too was not refused for the GUID (here: the shell
-// holds the icon already): the icon keeps its GUID and nothing is reported.
+// An add refused with the GUID is not a refusal of the GUID when the shell holds the icon already
+// (a forged "TaskbarCreated"): the modify after it says so, the icon is held under its GUID, and no
+// add without it is tried. Refused with the GUID and without it too (no shell takes any icon), the
+// GUID was not the reason either. Either way the icon keeps its GUID and nothing is reported.
 TEST_F(TrayIdentity, AnAddRefusedAlsoWithoutTheGuidKeepsIt)
 {
-    auto icon = PictureIcon();
-    int refusals = 0;
-    icon->OnIdentityRefused = [&refusals](TObject*) { ++refusals; };
-    icon->SetGuid(kFirstGuid);
-    ASSERT_TRUE(icon->AddToTray());
-    ClearSends();
+    struct Row {
+        const char* name;
+        bool shellTakesNothing;
+        bool answer;
+        std::vector<std::pair<DWORD, UINT>> sends; // message and flags
+    } const rows[] = {
+        {"the shell holds it already",
+         false,
+         true,
+         {{NIM_ADD, kStanding | NIF_GUID}, {NIM_MODIFY, kStanding | NIF_GUID}}},
+        {"no shell takes it",
+         true,
+         false,
+         {{NIM_ADD, kStanding | NIF_GUID}, {NIM_MODIFY, kStanding | NIF_GUID}, {NIM_ADD, kStanding}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RefuseSends(nullptr);
+        auto icon = PictureIcon();
+        int refusals = 0;
+        icon->OnIdentityRefused = [&refusals](TObject*) { ++refusals; };
+        icon->SetGuid(kFirstGuid);
+        ASSERT_TRUE(icon->AddToTray());
+        if (row.shellTakesNothing)
+            RefuseSends([](DWORD Message, const TNotifyIconData&) { return Message != NIM_DELETE; });
+        ClearSends();
 
-    EXPECT_FALSE(icon->AddToTray());
-    ASSERT_EQ(Sends().size(), 2u);
-    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
-    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding);
-    EXPECT_FALSE(Sends()[0].Result);
-    EXPECT_FALSE(Sends()[1].Result);
-    EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(icon->AddToTray(), row.answer);
+        ASSERT_EQ(Sends().size(), row.sends.size());
+        for (size_t i = 0; i < row.sends.size(); ++i) {
+            EXPECT_EQ(Sends()[i].Message, row.sends[i].first) << i;
+            EXPECT_EQ(Sends()[i].Data.uFlags, row.sends[i].second) << i;
+        }
+        EXPECT_FALSE(Sends()[0].Result);
+        EXPECT_EQ(Sends()[1].Result, row.answer);
+        EXPECT_EQ(refusals, 0);
 
-    ClearSends();
-    icon->SetHint("still with its GUID");
-    ASSERT_EQ(Sends().size(), 1u);
-    EXPECT_TRUE(Sends()[0].Result);
-    ExpectIdentity(*icon, &kFirstGuid);
+        RefuseSends(nullptr);
+        ClearSends();
+        icon->SetHint("still with its GUID");
+        ASSERT_FALSE(Sends().empty());
+        EXPECT_TRUE(Sends().back().Result);
+        ExpectIdentity(*icon, &kFirstGuid);
+    }
 }
 
 // A new GUID on a shown icon: removed under the identity it was added with, added under the new one
@@ -281,7 +310,8 @@ TEST_F(TrayIdentity, IconRectIsTheShellsAnswerWhereItGivesOne)
 
 // Wine's shell does not say (E_NOTIMPL): the place of the last version-4 callback on the icon
 // stands in, as a square of the tray picture's size around it; a balloon's callback does not move
-// it; neither the older callbacks nor a removed icon have one.
+// it, nor does one at a position on no monitor; neither the older callbacks nor a removed icon have
+// one.
 TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotSay)
 {
     auto icon = PictureIcon();
@@ -305,7 +335,10 @@ TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotS
         {"a move", WM_MOUSEMOVE, {610, 390}, {610, 390}},
         {"a balloon shown elsewhere", NIN_BALLOONSHOW, {20, 30}, {610, 390}},
         {"a key selection", WM_USER + 1, {600, 385}, {600, 385}},
-        {"a right release on a monitor to the left", WM_RBUTTONUP, {-1500, 300}, {-1500, 300}},
+        {"a right release at the screen's left edge", WM_RBUTTONUP, {0, 300}, {0, 300}},
+        // Any process can send the callback: a position on no monitor is no place of the icon's.
+        {"a forged release where no monitor is", WM_RBUTTONUP, {-1500, 300}, {0, 300}},
+        {"a forged move at the smallest position", WM_MOUSEMOVE, {-32768, -32768}, {0, 300}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);

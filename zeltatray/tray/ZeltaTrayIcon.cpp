@@ -352,9 +352,12 @@ bool TZeltaTrayIcon::AddToTray()
         iconVisible_ = true; // the intent, kept whatever the shell answers
     if (!ReadyToSend())
         return false;
-    const TShellRegistration::TAdded added = shell_->Add();
+    // After a refused modify the shell surely lacks the icon: asking once more would only be refused.
+    const TShellRegistration::TAdded added = addingLost_ ? shell_->AddLost() : shell_->Add();
     if (added == TShellRegistration::TAdded::Refused)
-        return false; // added again at the next "TaskbarCreated"
+        return false; // added again at the next change, or the next "TaskbarCreated"
+    // The shell forgets an icon's version with the icon; one it held all along (an add it took
+    // after the call timed out) may never have heard it.
     shell_->SendVersionAgain();
     if (added == TShellRegistration::TAdded::AddedWithoutGuid) {
         ReportDiagnostic("TZeltaTrayIcon", "the shell refused the icon's GUID; it goes by window and number");
@@ -374,11 +377,37 @@ bool TZeltaTrayIcon::RemoveFromTray()
     return ReadyToSend() && shell_->Delete();
 }
 
+// A designer's icon shows only its preview, whatever IconVisible says.
+bool TZeltaTrayIcon::MeantToBeShown() const
+{
+    return IsDesigning() ? designPreview_ : iconVisible_;
+}
+
 bool TZeltaTrayIcon::UpdateTray()
 {
     // The picture is made even when nothing is sent: a picture that cannot be made fails the
     // property write that changed it, not a later add.
-    return PrepareNotifyData() && shell_->Modify();
+    if (!PrepareNotifyData())
+        return false;
+    if (!MeantToBeShown()) {
+        shell_->NothingSent(); // the shell would refuse it; the next add carries the current values
+        return false;
+    }
+    if (shell_->Modify())
+        return true;
+    // While a preview is applied, the preview's own add or delete follows.
+    return !applyingPreview_ && AddLostIcon();
+}
+
+// The shell refused to change an icon that is meant to be shown: it has lost it (removed from
+// outside, a taskbar that took the sends for a while) or never took it (an add it answered no on a
+// busy log-on). One add with the whole record, the balloon's members included when the change was
+// one, through AddToTray (a descendant's too); the change's answer is that add's.
+bool TZeltaTrayIcon::AddLostIcon()
+{
+    const TScopeExit done([this, was = addingLost_] { addingLost_ = was; });
+    addingLost_ = true;
+    return AddToTray();
 }
 
 } // namespace zelta

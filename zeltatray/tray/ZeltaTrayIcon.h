@@ -212,18 +212,27 @@ public:
     void SetNotifyBehavior(uint8_t Value);
 
     // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
+    // The component keeps no record of whether the shell holds the icon: the shell's answers decide.
+    // A descendant may override AddToTray, RemoveFromTray and UpdateTray; the component calls them
+    // (virtually) wherever it adds, removes or updates, so an override takes every such decision.
+    // The destructor cannot reach an override (a C++ destructor calls the class's own functions), so
+    // a descendant that overrides RemoveFromTray must call it from its own destructor.
     /// Whether the design preview of an icon with an empty Icon shows the system's default picture
     /// (true here); a descendant that draws its own picture answers false.
     virtual bool WantsDefaultIcon();
-    /// Sends NIM_ADD (and the version) and sets IconVisible. Answers false when the shell refuses the
-    /// icon (an icon it holds already, or no notification area): the icon is then added again at the
-    /// next "TaskbarCreated".
+    /// Sends NIM_ADD (and the version) and sets IconVisible. A refused add is followed by a NIM_MODIFY
+    /// that tells whether the shell holds the icon already (a forged "TaskbarCreated", an add the
+    /// shell took after the call had timed out): then the icon is held under the identity it has,
+    /// the answer is true, and no GUID fall-back happens. False when the shell holds no such icon
+    /// (no notification area yet): the icon is then added again at its next change or the next
+    /// "TaskbarCreated".
     virtual bool AddToTray();
     /// Sends NIM_DELETE and clears IconVisible; false when the shell did not hold the icon.
     virtual bool RemoveFromTray();
-    /// Sends NIM_MODIFY with the current picture, tip and flags; false when the shell does not hold
-    /// the icon. Nothing is sent for an icon the shell was never given or has been told to delete:
-    /// the shell would refuse it, and the next add carries the current values.
+    /// While IconVisible, sends NIM_MODIFY with the current picture, tip and flags; when the shell
+    /// refuses it (it lost the icon, or never took it), one add with the whole record follows
+    /// (AddToTray) and the answer is that add's. An icon that is not meant to be shown sends
+    /// nothing (the shell would refuse it) and answers false; the next add carries the current values.
     virtual bool UpdateTray();
 
     /// Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
@@ -328,6 +337,10 @@ private:
     /// Before an add or a delete: whether it may go (a designer's icon sends only its preview), with
     /// the current picture put into the record.
     bool ReadyToSend();
+    /// Whether the icon is meant to be in the notification area: IconVisible, or a designer's preview.
+    bool MeantToBeShown() const;
+    /// After a refused modify of an icon meant to be shown: one add (AddToTray) with the whole record.
+    bool AddLostIcon();
     /// The tip into the record, converted from the program's code page.
     void StoreTip();
     /// The shell's taskbar was made again: a visible icon is added again, with its version.
@@ -381,6 +394,7 @@ private:
     /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
     bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
+    bool addingLost_ = false;      ///< AddToTray runs for AddLostIcon: the shell surely lacks the icon
 
     /// The parts, each owned, made once with the icon; the trackers and the cycler lose their
     /// timers when the icon retires.
