@@ -211,6 +211,13 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             value |= Next() & ~uint64_t{0xFFFFFFFF};
         return static_cast<LPARAM>(value);
     };
+    // A version-4 callback's position: two 16-bit halves as the shell makes it, or now and then
+    // wider, which names nothing, as a wider LPARAM does.
+    auto pickVersion4WParam = [&]() -> WPARAM {
+        if (Chance(10))
+            return static_cast<WPARAM>(Next() | (uint64_t{1} << 32));
+        return static_cast<WPARAM>(static_cast<uint32_t>(Next()));
+    };
     auto pickOtherMessage = [&]() -> UINT {
         for (;;) {
             UINT msg;
@@ -258,10 +265,11 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         }
     };
     // The icon a triple names, or -1. A callback names an icon in the layout that icon asked for: a
-    // version-4 icon by the high word of a 32-bit LPARAM, any other by WPARAM.
+    // version-4 icon by the high word of a 32-bit LPARAM (with a 32-bit WPARAM), any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
         const auto bits = static_cast<uint64_t>(t.lParam);
-        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF)
+        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF &&
+            static_cast<uint64_t>(t.wParam) <= 0xFFFFFFFF)
             for (int i = 0; i < 2; ++i)
                 if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
                     return i;
@@ -296,7 +304,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             break;
         case 10:
         case 11:
-            t = {trayWindow, TrayCallbackMessage, static_cast<WPARAM>(Next()), pickVersion4LParam()};
+            t = {trayWindow, TrayCallbackMessage, pickVersion4WParam(), pickVersion4LParam()};
             break;
         case 4:
         case 5:

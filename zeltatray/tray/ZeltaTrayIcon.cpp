@@ -13,6 +13,7 @@
 #include <zeltatray/tray/internal/ClickTracker.h>
 #include <zeltatray/tray/internal/HoverTracker.h>
 #include <zeltatray/tray/internal/IconCycler.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 #include <zeltatray/tray/internal/TrayIconHandler.h>
 
@@ -32,12 +33,25 @@ void ReportSwallowed(const char* where, const std::exception& e)
 // ---------------------------------------------------------------------------------------------
 // Life
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+namespace {
+
+// Before the inherited constructor, which joins the owner's components: an icon made on another
+// thread than the GUI thread touches nothing.
+TComponent* CheckedOwner(TComponent* AOwner)
+{
+    RequireGuiThread("TZeltaTrayIcon::TZeltaTrayIcon");
+    return AOwner;
+}
+
+} // namespace
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(CheckedOwner(AOwner))
 {
     Construct(true);
 }
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing) : TComponent(AOwner)
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing)
+    : TComponent(CheckedOwner(AOwner))
 {
     Construct(WantsDefaultIconWhileConstructing);
 }
@@ -87,6 +101,11 @@ void TZeltaTrayIcon::ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow)
 void TZeltaTrayIcon::MakeParts(UINT TrayId)
 {
     shell_ = std::make_unique<TShellRegistration>(TrayHandler->Window(), TrayId, TrayCallbackMessage);
+    // The callbacks held back while the icon was in the shell are due.
+    shell_->SetCallsEnded([] {
+        if (TrayHandler)
+            TrayHandler->ShellCallsEnded();
+    });
     TCycledIcon cycled;
     cycled.Picture = icon_.get();
     cycled.PictureSize = [this] { return TrayIconMetrics(); };
@@ -140,6 +159,7 @@ void TZeltaTrayIcon::Unhook()
 
 void TZeltaTrayIcon::Loaded()
 {
+    RequireGuiThread("TZeltaTrayIcon::Loaded");
     TComponent::Loaded();
     if (host_ && !host_->StartupDecision())
         return; // the handler destroyed this component
@@ -201,6 +221,7 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
 
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIcon");
     cycler_->PictureReplaced();
     // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
     // the copy does: every later picture change reaches the shell through it.
@@ -214,6 +235,7 @@ void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 
 void TZeltaTrayIcon::SetHint(const std::string& Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetHint");
     hint_ = Value;
     StoreTip();
     UpdateTray();
@@ -221,6 +243,7 @@ void TZeltaTrayIcon::SetHint(const std::string& Value)
 
 void TZeltaTrayIcon::SetShowHint(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetShowHint");
     showHint_ = Value;
     StoreTip();
     UpdateTray();
@@ -232,8 +255,33 @@ void TZeltaTrayIcon::StoreTip()
     shell_->PutTip(showHint_ ? std::string_view(hint_.c_str()) : std::string_view());
 }
 
+void TZeltaTrayIcon::SetEnabled(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetEnabled");
+    enabled_ = Value;
+}
+
+void TZeltaTrayIcon::SetPopupMenu(TPopupMenu* Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetPopupMenu");
+    popupMenu_ = Value;
+}
+
+void TZeltaTrayIcon::SetLeftPopup(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetLeftPopup");
+    leftPopup_ = Value;
+}
+
+void TZeltaTrayIcon::SetMinimizeToTray(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetMinimizeToTray");
+    minimizeToTray_ = Value;
+}
+
 void TZeltaTrayIcon::SetIconVisible(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconVisible");
     if (Value)
         AddToTray();
     else
@@ -242,6 +290,7 @@ void TZeltaTrayIcon::SetIconVisible(bool Value)
 
 void TZeltaTrayIcon::SetDesignPreview(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetDesignPreview");
     designPreview_ = Value;
     ApplyPreview(WantsDefaultIcon());
 }
@@ -265,6 +314,7 @@ bool TZeltaTrayIcon::WantEnterExitEvents() const
 
 void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetWantEnterExitEvents");
     hover_->SetWanted(Value);
 }
 
@@ -275,8 +325,11 @@ uint8_t TZeltaTrayIcon::NotifyBehavior() const
 
 void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 {
-    // The shell's word on a hover belongs to the layout it was said in.
+    RequireGuiThread("TZeltaTrayIcon::SetNotifyBehavior");
+    // The shell's word on a hover, and the place a callback carried, belong to the layout they
+    // came in.
     hover_->ForgetShell();
+    shell_->ForgetPlace();
     // The shell learns whether to show the tip from an add or a modify.
     if (shell_->SetBehavior(Value) && iconVisible_)
         UpdateTray();
@@ -285,6 +338,11 @@ void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 bool TZeltaTrayIcon::SpeaksVersion4() const
 {
     return shell_->SpeaksVersion4();
+}
+
+bool TZeltaTrayIcon::InShellCall() const
+{
+    return shell_->InShellCall();
 }
 
 void TZeltaTrayIcon::TaskbarCreated()
@@ -306,18 +364,21 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
 
 void TZeltaTrayIcon::SendToTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::SendToTray");
     HideMainWindow();
     SetIconVisible(true);
 }
 
 void TZeltaTrayIcon::HideMainWindow()
 {
+    RequireGuiThread("TZeltaTrayIcon::HideMainWindow");
     if (host_)
         host_->HideMainWindow();
 }
 
 void TZeltaTrayIcon::HideTaskbarButton()
 {
+    RequireGuiThread("TZeltaTrayIcon::HideTaskbarButton");
     if (host_)
         host_->HideTaskbarButton();
 }
@@ -348,6 +409,7 @@ bool TZeltaTrayIcon::ReadyToSend()
 
 bool TZeltaTrayIcon::AddToTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::AddToTray");
     if (!applyingPreview_)
         iconVisible_ = true; // the intent, kept whatever the shell answers
     if (!ReadyToSend())
@@ -369,6 +431,7 @@ bool TZeltaTrayIcon::AddToTray()
 
 bool TZeltaTrayIcon::RemoveFromTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::RemoveFromTray");
     if (!applyingPreview_)
         iconVisible_ = false;
     // A removed icon hears no more of the shell's hover; the poll takes over again.
@@ -385,6 +448,7 @@ bool TZeltaTrayIcon::MeantToBeShown() const
 
 bool TZeltaTrayIcon::UpdateTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::UpdateTray");
     // The picture is made even when nothing is sent: a picture that cannot be made fails the
     // property write that changed it, not a later add.
     if (!PrepareNotifyData())
