@@ -12,6 +12,7 @@
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/internal/TrayIconHandler.h>
+#include "support/Forger.h"
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 
@@ -165,6 +166,42 @@ TEST_F(TrayDpiChange, AtTheNewSizeDataPicksItsNearestImageAndTheListIsStretched)
     TTextTrayIcon text(nullptr);
     text.SetText("5");
     EXPECT_EQ(ReadIconPixels(text.Icon()->Handle()).Width, 32);
+}
+
+// Any process can send WM_DPICHANGED with any DPI in its low word: the tray believes only the
+// system's answer for the taskbar's monitor, so forged notices from another thread or process leave
+// every picture at the taskbar's DPI and send nothing, and a later settings change stays there too.
+TEST_F(TrayDpiChange, ForgedDpiNoticesChangeNothing)
+{
+    ASSERT_EQ(ScreenDpi(), 96u) << "this executable runs at 96 DPI";
+    TZeltaTrayIcon shown(nullptr);
+    shown.Icon()->LoadFromData(MakeIconFile({Solid(16, RGB(255, 0, 0)), Solid(24, RGB(0, 255, 0))}));
+    shown.SetIconVisible(true);
+    TTextTrayIcon text(nullptr);
+    text.SetText("42");
+    text.SetIconVisible(true);
+    struct Row {
+        const char* name;
+        WPARAM wParam;
+    } const rows[] = {
+        {"144 by 96", MAKEWPARAM(144, 96)},
+        {"192", MAKEWPARAM(192, 192)},
+        {"960", MAKEWPARAM(960, 960)},
+        {"144", MAKEWPARAM(144, 144)},
+    };
+    for (TForgery from : {TForgery::OtherThread, TForgery::OtherProcess}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " from " + ForgeryName(from));
+            ClearSends();
+            ASSERT_TRUE(
+                SendForged(from, TrayHandler->Window(),
+                           {{WM_DPICHANGED, row.wParam, 0}, {WM_SETTINGCHANGE, 0, 0}, {WM_DISPLAYCHANGE, 24, 0}}));
+            EXPECT_TRUE(Sends().empty()) << "no update for a DPI the system does not answer";
+            EXPECT_EQ(shown.TrayIconMetrics(), SmallIconMetrics(96));
+            EXPECT_EQ(ReadIconPixels(shown.Icon()->Handle()).Width, 16);
+            EXPECT_EQ(ReadIconPixels(text.Icon()->Handle()).Width, 16);
+        }
+    }
 }
 
 } // namespace

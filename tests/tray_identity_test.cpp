@@ -356,4 +356,62 @@ TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotS
     EXPECT_EQ(icon->IconRect().Source, irsUnknown) << "the old place is forgotten with the icon";
 }
 
+// GUID_NULL names no icon: it is no identity, as std::nullopt is. The sends go by window and
+// number, and on a shown icon with a GUID it is a change of identity like any other.
+TEST_F(TrayIdentity, GuidNullIsNoIdentity)
+{
+    struct Row {
+        const char* name;
+        bool shownWithGuid;
+        std::vector<std::pair<DWORD, bool>> sends; // of SetGuid(GUID_NULL): message, with NIF_GUID
+    } const rows[] = {
+        {"an icon with no GUID", false, {}},
+        // Removed under the identity it has, added again by window and number.
+        {"a shown icon with a GUID", true, {{NIM_DELETE, true}, {NIM_ADD, false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto icon = PictureIcon();
+        if (row.shownWithGuid) {
+            icon->SetGuid(kFirstGuid);
+            ASSERT_TRUE(icon->AddToTray());
+        }
+        ClearSends();
+        icon->SetGuid(GUID{});
+        EXPECT_FALSE(icon->Guid().has_value()) << "no identity";
+        std::vector<std::pair<DWORD, bool>> sends;
+        for (const TShellSend& send : Sends()) {
+            sends.emplace_back(send.Message, (send.Data.uFlags & NIF_GUID) != 0);
+            EXPECT_TRUE(send.Result) << Identity(send);
+        }
+        EXPECT_EQ(sends, row.sends);
+        ClearSends();
+        icon->SetHint("by window and number");
+        ExpectIdentity(*icon, nullptr);
+        ClearSends();
+        icon->SetGuid(std::nullopt);
+        EXPECT_TRUE(Sends().empty()) << "the same as no GUID: nothing changes";
+        icon->SetIconVisible(false);
+    }
+}
+
+// The place a version-4 callback carried belongs to the layout it came in: after a change of
+// NotifyBehavior it is unknown until a callback of the new layout carries one.
+TEST_F(TrayIdentity, IconRectForgetsThePlaceWhenTheBehaviourChanges)
+{
+    auto icon = PictureIcon();
+    ASSERT_TRUE(icon->AddToTray());
+    icon->SetNotifyBehavior(2);
+    SendVersion4Callback(*icon, WM_MOUSEMOVE, 610, 390);
+    ASSERT_EQ(icon->IconRect().Source, irsCallback);
+    for (uint8_t behavior : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(static_cast<int>(behavior));
+        icon->SetNotifyBehavior(behavior);
+        EXPECT_EQ(icon->IconRect().Source, irsUnknown);
+        SendVersion4Callback(*icon, WM_MOUSEMOVE, 610, 390);
+        EXPECT_EQ(icon->IconRect().Source, behavior == 2 ? irsCallback : irsUnknown)
+            << "only a callback in the layout the icon asked for";
+    }
+}
+
 } // namespace

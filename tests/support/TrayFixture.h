@@ -44,6 +44,8 @@ protected:
 
     // Every NotifyIcon call since SetUp or the last ClearSends, in order.
     const std::vector<TShellSend>& Sends() const { return shell_->Sends(); }
+    // The recorder itself: the icons as its accepted sends left them (FindIcon, Icons).
+    const TShellRecorder& Recorder() const { return *shell_; }
     void ClearSends() { shell_->ClearSends(); }
     // From now on the seam refuses the sends Refused picks (TShellRecorder::RefuseWhen).
     void RefuseSends(TShellRecorder::TRefusal Refused) { shell_->RefuseWhen(std::move(Refused)); }
