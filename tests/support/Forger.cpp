@@ -1,7 +1,6 @@
 #include "support/Forger.h"
 
 #include <atomic>
-#include <cwchar>
 #include <thread>
 
 #include "support/MessageLoop.h"
@@ -92,7 +91,10 @@ int RunForger(const std::wstring& Arguments, DWORD TimeoutMs)
 
 std::wstring ForgerNumber(UINT_PTR Value)
 {
-    wchar_t text[24];
-    std::swprintf(text, 24, L"%llx", static_cast<unsigned long long>(Value));
-    return text;
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), L"0123456789abcdef"[Value % 16]);
+        Value /= 16;
+    } while (Value != 0);
+    return digits;
 }
