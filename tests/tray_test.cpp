@@ -100,8 +100,8 @@ TEST_F(TrayIconTest, DeleteWhileAbsentIsRefused)
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
 }
 
-// A modify of an icon the shell does not hold would only be refused: none is sent, before the first
-// add or after a remove, and the next add carries every value written meanwhile.
+// A modify of an icon that is not meant to be shown would only be refused: none is sent, before the
+// first add or after a remove, and the next add carries every value written meanwhile.
 TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
 {
     TZeltaTrayIcon icon(nullptr);
