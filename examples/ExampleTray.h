@@ -1,8 +1,10 @@
 #pragma once
-// The core both examples share: an icon with a tip and a click handler, a right-click menu with
-// "Show balloon" and "Quit", and a text icon that counts the seconds the program has run.
+// The core both examples share: an icon with a tip, a picture for a light taskbar and a click
+// handler, a right-click menu with "Show balloon", a choice of the balloon's kind (two radio items)
+// and "Quit", and a text icon that counts the seconds the program has run.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
@@ -17,6 +19,8 @@ public:
         using namespace zelta;
         //! [tray icon]
         icon_.Icon()->LoadFromResourceName(nullptr, "MAINICON"); // from the program's resources
+        // Shown instead while the taskbar is light; the icon follows the user's changes by itself.
+        icon_.IconOnLightTaskbar()->LoadFromResourceName(nullptr, "MAINICON_LIGHT");
         icon_.SetHint("ZeltaTray example");
         icon_.OnClick = [this](TObject*) { icon_.ShowBalloon("Click", "The icon was clicked.", bikInfo, 5); };
         //! [tray icon]
@@ -24,8 +28,24 @@ public:
         //! [popup menu]
         auto* show = new TMenuItem(&menu_); // owned by the menu
         show->SetCaption("Show balloon");
-        show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", bikInfo, 5); };
+        show->OnClick = [this](TObject*) { icon_.ShowBalloon("Hello", "A balloon from the menu.", balloonKind_, 5); };
         menu_.Items()->Add(show);
+        AddSeparator();
+        //! [radio group]
+        // Two choices of which one holds: radio items of one group, the mark moved by the choice.
+        for (const auto& [caption, kind] :
+             {std::pair{"Information balloons", bikInfo}, std::pair{"Warning balloons", bikWarning}}) {
+            auto* choice = new TMenuItem(&menu_);
+            choice->SetCaption(caption);
+            choice->SetRadioItem(true);
+            choice->SetGroupIndex(1);
+            choice->SetAutoCheck(true);
+            choice->SetChecked(kind == balloonKind_);
+            choice->OnClick = [this, kind = kind](TObject*) { balloonKind_ = kind; };
+            menu_.Items()->Add(choice);
+        }
+        //! [radio group]
+        AddSeparator();
         auto* quit = new TMenuItem(&menu_);
         quit->SetCaption("Quit");
         quit->OnClick = [Quit](TObject*) { Quit(); };
@@ -49,7 +69,15 @@ public:
     }
 
 private:
-    zelta::TPopupMenu menu_{nullptr}; // declared before the icon, which borrows it
+    void AddSeparator()
+    {
+        auto* line = new zelta::TMenuItem(&menu_);
+        line->SetCaption("-");
+        menu_.Items()->Add(line);
+    }
+
+    zelta::TBalloonIconKind balloonKind_ = zelta::bikInfo; // the menu's balloon, as the radio items choose
+    zelta::TPopupMenu menu_{nullptr};                      // declared before the icon, which borrows it
     zelta::TZeltaTrayIcon icon_{nullptr};
     zelta::TTextTrayIcon counter_{nullptr};
     //! [timer]

@@ -336,6 +336,95 @@ TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
         [this] { EXPECT_EQ(cursorReads_, 0); });
 }
 
+// The keyboard focus goes back to the notification area (NIM_SETFOCUS, once, after the menu has
+// closed) when the menu was opened from the keyboard: a request with no right release before it.
+TEST_F(Version4, AMenuOpenedFromTheKeyboardGivesTheFocusBackWhenItCloses)
+{
+    struct Case {
+        const char* name;
+        uint8_t behavior;
+        bool added;
+        bool autoPopup;
+        std::vector<UINT> callbacks; // in order, each at (200, 150)
+        int menus;                   // OnPopup calls
+        int focusSends;              // NIM_SETFOCUS after the menu closed
+    };
+    const Case cases[] = {
+        {"the keyboard: the request alone", 2, true, true, {WM_CONTEXTMENU}, 1, 1},
+        {"the mouse: a right click, then the request",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU},
+         1,
+         0},
+        {"the mouse, a move between release and request",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_CONTEXTMENU},
+         1,
+         0},
+        {"the mouse, then the keyboard",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_CONTEXTMENU},
+         2,
+         1},
+        {"the keyboard after a release that asked for nothing",
+         2,
+         true,
+         true,
+         {WM_RBUTTONUP, WM_LBUTTONDOWN, WM_CONTEXTMENU},
+         1,
+         1},
+        {"the keyboard, no menu shown", 2, true, false, {WM_CONTEXTMENU}, 0, 0},
+        {"the keyboard, an icon the shell does not hold", 2, false, true, {WM_CONTEXTMENU}, 1, 0},
+        // The older layouts open the menu at the right press and have no focus to give back.
+        {"version 3", 1, true, true, {WM_RBUTTONDOWN, WM_CONTEXTMENU}, 1, 0},
+        {"classic", 0, true, true, {WM_RBUTTONDOWN, WM_RBUTTONUP}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPopupScene scene;
+        scene.Icon.SetNotifyBehavior(c.behavior);
+        scene.Menu.SetAutoPopup(c.autoPopup);
+        if (c.added) {
+            ASSERT_TRUE(scene.Icon.AddToTray());
+        }
+        int focusWhileMenuShown = 0;
+        RefuseSends([&](DWORD Message, const TNotifyIconData&) {
+            const HWND menu = FindWindowA("#32768", nullptr);
+            if (Message == NIM_SETFOCUS && menu && IsWindowVisible(menu))
+                ++focusWhileMenuShown;
+            return false; // refuses nothing: only looks
+        });
+        ClearSends();
+        scene.Open([&] {
+            for (UINT notification : c.callbacks) {
+                if (c.behavior == 2)
+                    SendVersion4Callback(scene.Icon, notification, 200, 150);
+                else
+                    SendCallback(scene.Icon, notification);
+            }
+        });
+        EXPECT_EQ(scene.Popups, c.menus);
+        const auto focus = std::count_if(Sends().begin(), Sends().end(),
+                                         [](const TShellSend& s) { return s.Message == NIM_SETFOCUS; });
+        EXPECT_EQ(focus, c.focusSends);
+        EXPECT_EQ(focusWhileMenuShown, 0);
+        if (c.focusSends) {
+            const TShellSend& last = Sends().back();
+            EXPECT_EQ(last.Message, static_cast<DWORD>(NIM_SETFOCUS)) << "after the menu, last";
+            EXPECT_EQ(last.Key.Window, scene.Icon.NotifyData().hWnd);
+            EXPECT_EQ(last.Key.Id, scene.Icon.TrayId());
+        }
+        RefuseSends(nullptr);
+        scene.Icon.RemoveFromTray();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Enter and exit by the shell's word
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <zeltatray/forms/Program.h>
 #include <zeltatray/controls/Forms.h>
@@ -77,6 +78,16 @@ int main()
         const auto balloon = shell.LastBalloon("ZeltaTray example");
         Check(balloon && balloon->Kind == bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
         //! [test kit menu]
+
+        // The radio group: the choice of kind holds for the menu's next balloon, and back again.
+        for (const auto& [choice, kind] :
+             {std::pair{"Warning balloons", bikWarning}, std::pair{"Warning balloons", bikWarning},
+              std::pair{"Information balloons", bikInfo}}) {
+            Check(user.RightClick("ZeltaTray example", choice), "the menu has the choice of kind");
+            Check(user.RightClick("ZeltaTray example", "Show balloon"), "\"Show balloon\" after a choice");
+            const auto chosen = shell.LastBalloon("ZeltaTray example");
+            Check(chosen && chosen->Kind == kind, "the balloon of the kind chosen");
+        }
 
         Check(!user.RightClick("ZeltaTray example", "Exit"), "no item the menu does not have");
         Check(!QuitPosted(), "the program still runs");

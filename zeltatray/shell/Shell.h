@@ -83,7 +83,8 @@ static_assert(offsetof(TNotifyIconData, guidItem) == NOTIFYICONDATAW_V2_SIZE, "t
 /// any process, so the library believes a DPI only from this answer, and a test changes the answer
 /// the way the system would before it delivers the notice.
 struct TShellApi {
-    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
+    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION, NIM_SETFOCUS;
+    /// true when accepted.
     std::function<bool(DWORD Message, const TNotifyIconData& Data)> NotifyIcon;
     /// Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
     /// rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.

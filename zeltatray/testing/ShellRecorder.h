@@ -83,7 +83,7 @@ public:
     const std::vector<TShellSend>& Sends() const { return sends_; }
     /// Forgets the sends kept so far (not the icons held).
     void ClearSends() { sends_.clear(); }
-    /// The sends of one kind (NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION).
+    /// The sends of one kind (NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION, NIM_SETFOCUS).
     int Count(DWORD Message) const;
 
     /// The icons the shell holds now, in the order they were added.

@@ -384,6 +384,18 @@ void TTextTrayIcon::TrayIconSizeChanged()
     RebuildIcon(); // one update of the shell, through Icon's change notice
 }
 
+void TTextTrayIcon::TaskbarThemeChanged(bool LightChanged)
+{
+    const bool followsTaskbar =
+        font_->Color() == clTaskbarText || color_ == clTaskbarText || (border_ && borderColor_ == clTaskbarText);
+    // A text icon that has drawn nothing yet keeps it so, as at a new size.
+    if (!followsTaskbar || Icon()->Empty()) {
+        TZeltaTrayIcon::TaskbarThemeChanged(LightChanged);
+        return;
+    }
+    RebuildIcon(); // one update of the shell, through Icon's change notice
+}
+
 void TTextTrayIcon::RebuildIcon()
 {
     SetCycleIcons(false); // a text icon does not animate

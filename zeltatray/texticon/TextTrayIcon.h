@@ -148,6 +148,9 @@ protected:
 
     /// Draws the picture again at the new size (nothing while none has been drawn yet).
     void TrayIconSizeChanged() override;
+    /// The taskbar's theme changed: a text drawn with clTaskbarText (its font, fill or frame) is
+    /// drawn again, once, in the new colour; any other picture is left to the tray icon's rule.
+    void TaskbarThemeChanged(bool LightChanged) override;
 
 private:
     void FontChanged(TObject* Sender);

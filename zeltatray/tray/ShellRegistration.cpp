@@ -140,6 +140,12 @@ bool TShellRegistration::SetBehavior(uint8_t Value)
     return flagsChanged;
 }
 
+bool TShellRegistration::GiveFocusBack()
+{
+    // The record names the icon (window and number, or GUID); the shell reads nothing else of it.
+    return SpeaksVersion4() && Send(NIM_SETFOCUS);
+}
+
 // The version is set afresh: a balloon's timeout shares its member in the record.
 // A new icon is at version 0 in the shell already.
 void TShellRegistration::SendVersionAgain()

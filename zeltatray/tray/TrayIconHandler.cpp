@@ -86,6 +86,12 @@ bool TTrayIconHandler::HandleMessage(TMessage& Message)
         // The notices below are heard, not taken: the default procedure answers them too.
         if (Message.Msg == WM_DPICHANGED || Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE)
             FollowTaskbar();
+        // The taskbar's theme is announced by WM_SETTINGCHANGE with the text "ImmersiveColorSet",
+        // high contrast by WM_SETTINGCHANGE, WM_THEMECHANGED or WM_SYSCOLORCHANGE. The text is not
+        // read: its LPARAM is an address only for a message sent within this process, and any process
+        // can send the notice. The registry says what changed, if anything.
+        if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_THEMECHANGED || Message.Msg == WM_SYSCOLORCHANGE)
+            FollowTheme();
         return false;
     }
 }
@@ -111,6 +117,23 @@ void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
             icon.TrayIconSizeChanged();
         } catch (const std::exception& e) {
             ReportDiagnostic("TTrayIconHandler: drawing the picture at a new size", e.what());
+        }
+    });
+}
+
+void TTrayIconHandler::FollowTheme()
+{
+    RefreshThemeSettings();
+    const TThemeSettings& now = ThemeSettings();
+    if (now.TaskbarLight == theme_.TaskbarLight && now.HighContrast == theme_.HighContrast)
+        return; // a notice of something else, or a forged one
+    theme_ = now;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made (a background file gone, say) does not stop the others.
+        try {
+            icon.FollowTaskbarTheme();
+        } catch (const std::exception& e) {
+            ReportDiagnostic("TTrayIconHandler: drawing the picture for the taskbar's theme", e.what());
         }
     });
 }

@@ -8,6 +8,7 @@
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/graphics/Theme.h>
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/tray/TrayIconHost.h>
 #include <zeltatray/tray/internal/ClickTracker.h>
@@ -82,11 +83,17 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
 void TZeltaTrayIcon::ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow)
 {
     icon_ = std::make_unique<TIcon>();
+    lightIcon_ = std::make_unique<TIcon>();
     // Pictures from data, files and resources are made at the notification area's size.
     const TIconMetrics metrics = TrayIconMetrics();
     icon_->SetHandleSize(metrics.Width, metrics.Height);
+    lightIcon_->SetHandleSize(metrics.Width, metrics.Height);
+    // The theme as it is kept now; the shared window tells the icon of a change.
+    taskbarLight_ = ThemeSettings().TaskbarLight;
+    highContrast_ = ThemeSettings().HighContrast;
     MakeParts(TrayId);
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+    lightIcon_->OnChange = [this](TObject*) { LightIconChanged(); };
 
     designPreview_ = false;
     ApplyPreview(WantsDefaultIconNow);
@@ -111,6 +118,7 @@ void TZeltaTrayIcon::MakeParts(UINT TrayId)
     cycled.PictureSize = [this] { return TrayIconMetrics(); };
     cycled.AnnounceStep = [this] { return AnnounceCycle(); };
     cycled.SendPicture = [this] { UpdateTray(); };
+    cycled.LightTaskbar = [this] { return taskbarLight_; };
     cycler_ = std::make_unique<TIconCycler>(std::move(cycled));
     clicks_ = std::make_unique<TClickTracker>([this] { Click(); });
     hover_ = std::make_unique<THoverTracker>([this] { MouseExit(); });
@@ -128,6 +136,7 @@ TZeltaTrayIcon::~TZeltaTrayIcon()
         ReportSwallowed("removing the icon", e);
     }
     icon_.reset(); // a destructor, so it cannot throw
+    lightIcon_.reset();
     if (releasesHandler_) {
         releasesHandler_ = false;
         ReleaseTrayHandler();
@@ -180,6 +189,8 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
         return;
     if (cycler_->List() && AComponent == cycler_->List())
         SetIconList(nullptr);
+    if (cycler_->LightList() && AComponent == cycler_->LightList())
+        SetIconListOnLightTaskbar(nullptr);
     if (popupMenu_ && AComponent == popupMenu_)
         popupMenu_ = nullptr;
 }
@@ -212,6 +223,9 @@ TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
 void TZeltaTrayIcon::TrayIconSizeChanged()
 {
     const TIconMetrics metrics = TrayIconMetrics();
+    // The picture for a light taskbar first; the one update follows, from Icon's notice or below.
+    if (RemakeLightIcon(metrics))
+        shell_->PictureChanged();
     // A picture from data or a file is made again, and its change notice updates the shell.
     if (icon_->SetHandleSize(metrics.Width, metrics.Height))
         return;
@@ -395,7 +409,7 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 {
     if (IsDesigning() && !applyingPreview_ && !designPreview_)
         return false;
-    shell_->PutPicture(*icon_);
+    shell_->PutPicture(ShownPicture());
     return true;
 }
 

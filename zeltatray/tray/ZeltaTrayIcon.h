@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
-/// balloons, animation through an image list, and minimize-to-tray handling of the main form.
+/// balloons, animation through an image list, pictures for a light taskbar, and minimize-to-tray
+/// handling of the main form.
 /// All icons of the process share one hidden window for the shell's callbacks. The module's start-up
 /// and shut-down steps are declared here too.
 #include <windows.h>
@@ -159,6 +160,23 @@ public:
     bool MinimizeToTray() const { return minimizeToTray_; }
     /// Sets MinimizeToTray; takes effect at the next minimize.
     void SetMinimizeToTray(bool Value);
+    /// The picture shown instead of Icon while the taskbar is light (TaskbarUsesLightTheme), owned
+    /// like Icon and made at the same size: a dark picture where Icon is a light one, say. Empty by
+    /// default: Icon is shown on every taskbar. While an image list gives the picture,
+    /// IconListOnLightTaskbar stands in for it instead.
+    TIcon* IconOnLightTaskbar() const { return lightIcon_.get(); }
+    /// Copies Value's picture into IconOnLightTaskbar (null empties it); the shell is updated when
+    /// the taskbar is light.
+    void SetIconOnLightTaskbar(const TIcon* Value);
+    /// The image list that stands in for IconList while the taskbar is light (image IconIndex of it,
+    /// when cycling too), or null (the default): IconList serves every taskbar. Used only with an
+    /// IconList. Borrowed; cleared when the list is destroyed.
+    TCustomImageList* IconListOnLightTaskbar() const;
+    /// Sets IconListOnLightTaskbar; the shell is updated when the picture now comes from it.
+    void SetIconListOnLightTaskbar(TCustomImageList* Value);
+    /// Whether the icon follows a light taskbar now: the taskbar's theme as the icon last learnt it
+    /// (when made, then from the shared window's notices of a change).
+    bool TaskbarIsLight() const { return taskbarLight_; }
 
     /// A left click, raised after the double-click time has passed without a second click (so
     /// never before an OnDblClick of the same clicks).
@@ -198,6 +216,10 @@ public:
     /// The shell refused the icon's Guid; the icon was added without it and goes by window and number
     /// for the rest of its life. Raised once, as the last step of the add that fell back.
     TNotifyEvent OnIdentityRefused;
+    /// The taskbar turned light or dark, or high contrast was turned on or off (the system's notice,
+    /// checked against the registry and the system: a notice without a change raises nothing).
+    /// Raised after the icon has sent the picture for the new taskbar.
+    TNotifyEvent OnTaskbarThemeChange;
 
     /// The icon's identity for the shell besides window and number: unset (the default), or a GUID
     /// that every send then carries (NIF_GUID), so the shell can remember the user's choices for the
@@ -341,6 +363,11 @@ protected:
     /// again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
     /// draws it again instead.
     virtual void TrayIconSizeChanged();
+    /// The taskbar's theme changed for this icon: LightChanged when it turned light or dark (else
+    /// only high contrast changed). The picture for the new taskbar is sent once, and nothing for an
+    /// icon whose picture is the same on both. A descendant that draws with the taskbar's colours
+    /// draws again instead.
+    virtual void TaskbarThemeChanged(bool LightChanged);
 
 private:
     friend class TTrayIconHandler;
@@ -364,6 +391,16 @@ private:
     void Unhook();
     /// The cycler's step: raises Cycle; false when its handler destroyed this component.
     bool AnnounceCycle();
+    /// What the shell is shown: IconOnLightTaskbar on a light taskbar when it holds a picture and no
+    /// list image is showing, else Icon.
+    const TIcon& ShownPicture() const;
+    /// IconOnLightTaskbar's change notice: the shell is updated when that picture is the one shown.
+    void LightIconChanged();
+    /// IconOnLightTaskbar made again at Metrics without a send of its own; true when it was.
+    bool RemakeLightIcon(const TIconMetrics& Metrics);
+    /// The shared window's word that the theme settings changed: the icon compares them with the
+    /// ones it follows and acts only on a change of its own.
+    void FollowTaskbarTheme();
 
     /// Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
     /// for the classic and version-3 ones.
@@ -393,7 +430,7 @@ private:
     void HandleShellHover(bool Open);
     void ActivateDefaultMenuItem();
     void ShowPopupAtCursor();
-    void ShowPopupAt(POINT Pos);
+    void ShowPopupAt(POINT Pos, bool FromKeyboard = false);
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
     /// Fields, in the order the component declares them; the parts hold the rest of its state.
@@ -410,8 +447,15 @@ private:
     /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
-    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
-    bool addingLost_ = false;      ///< AddToTray runs for AddLostIcon: the shell surely lacks the icon
+    bool releasesHandler_ = false;     ///< Retire took this icon from the shared window; its use goes last
+    bool addingLost_ = false;          ///< AddToTray runs for AddLostIcon: the shell surely lacks the icon
+    std::unique_ptr<TIcon> lightIcon_; ///< owned; created once, never replaced
+    bool taskbarLight_ = false;        ///< the taskbar's theme the icon follows now
+    bool highContrast_ = false;        ///< and whether high contrast was on then
+    /// The last callback was the right button's release (version 4): a menu request now is the mouse's.
+    bool rightReleaseHeard_ = false;
+    /// The menu request being handled came from the keyboard: the focus goes back after the menu.
+    bool menuFromKeyboard_ = false;
 
     /// The parts, each owned, made once with the icon; the trackers and the cycler lose their
     /// timers when the icon retires.

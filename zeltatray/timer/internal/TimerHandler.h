@@ -9,7 +9,7 @@
 
 #include <zeltatray/timer/SimpleTimer.h>
 #include <zeltatray/windows/Messages.h>
-#include <zeltatray/windows/SharedWindow.h>
+#include <zeltatray/windows/internal/SharedWindow.h>
 
 namespace zelta {
 

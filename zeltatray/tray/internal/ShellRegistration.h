@@ -72,6 +72,10 @@ public:
     bool Delete();
     /// NIM_MODIFY with the record; false when the shell does not hold the icon.
     bool Modify();
+    /// NIM_SETFOCUS: the keyboard focus back to the icon in the notification area, as a version-4
+    /// shell expects after the icon's own menu, opened from the keyboard, has closed. Nothing is
+    /// sent for an icon of another version; false then, or when refused (the shell does not hold it).
+    bool GiveFocusBack();
     /// Nothing was sent where a send was due: the copy of the picture the last send replaced can go.
     void NothingSent() { picture_.Sent(); }
 

@@ -11,9 +11,10 @@
 #include <memory>
 #include <unordered_map>
 
+#include <zeltatray/graphics/Theme.h>
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
-#include <zeltatray/windows/SharedWindow.h>
+#include <zeltatray/windows/internal/SharedWindow.h>
 
 namespace zelta {
 
@@ -38,8 +39,8 @@ public:
     /// "TTrayIconHandler".
     std::string ClassName() const override { return "TTrayIconHandler"; }
     /// Dispatches the shell's callbacks to the icon they name (one that names none is dropped), adds every
-    /// visible icon again at "TaskbarCreated", follows DPI and small-icon size changes, runs the work
-    /// posted to the GUI thread, refuses WM_CLOSE.
+    /// visible icon again at "TaskbarCreated", follows DPI and small-icon size changes and the
+    /// taskbar's theme, runs the work posted to the GUI thread, refuses WM_CLOSE.
     ///
     /// A callback that arrives while its icon is inside a call to the shell (which handles what
     /// other threads send meanwhile, as a busy shell's Shell_NotifyIcon does) is not dispatched
@@ -96,6 +97,9 @@ private:
     /// New metrics: every live icon makes its picture again at the new size, once; the same ones
     /// change nothing.
     void ApplyIconMetrics(const TIconMetrics& Metrics);
+    /// A notice that the theme may have changed: the settings are read again, and the icons told
+    /// when the taskbar's light or dark or high contrast really changed.
+    void FollowTheme();
     /// Calls Action on every live icon, in the order they were made; each is looked up again before
     /// its turn, in case an earlier one made it go.
     template <class Action>
@@ -103,6 +107,7 @@ private:
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_; ///< borrowed; each icon unregisters itself
     TIconMetrics metrics_ = SmallIconMetrics(TaskbarDpi());
+    TThemeSettings theme_ = ThemeSettings(); ///< as the icons were last told
     /// Callbacks held back, a ring in the order they came: made with the window, so holding one
     /// allocates nothing.
     std::array<TWaitingCallback, kMostWaiting> waiting_{};
