@@ -43,10 +43,17 @@ inline void RightClickFirstSlot()
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
 // with the keyboard. False when the menu did not open on that click or did not close after the
 // choice: the icon's foreground handling exists so that the first click opens it.
-inline bool ChooseFromFirstIconMenu(int Position)
+//
+// Clicks is how many right clicks the menu may take: 1 unless the test says why a user would click
+// again (a shell busy redrawing another icon drops a click; the first open of a program's menu
+// always gets one click, since that is what the foreground handling is for).
+inline bool ChooseFromFirstIconMenu(int Position, int Clicks = 1)
 {
-    RightClickFirstSlot();
-    const bool opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+    bool opened = false;
+    for (int click = 0; click < Clicks && !opened; ++click) {
+        RightClickFirstSlot();
+        opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+    }
     if (opened) {
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);

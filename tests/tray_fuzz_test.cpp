@@ -49,6 +49,12 @@ using namespace zelta;
 
 namespace {
 
+// Whether a message parameter is one a shell makes from 32 bits (always so in a 32-bit build).
+constexpr bool Fits32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
+
 constexpr int kTriples = 100000;
 
 const UINT kValueMessages[] = {
@@ -279,7 +285,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     // any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
         const auto bits = static_cast<uint64_t>(t.lParam);
-        if (shellCallback(t) && static_cast<uint64_t>(t.wParam) <= 0xFFFFFFFF)
+        if (shellCallback(t) && Fits32Bits(static_cast<uint64_t>(t.wParam)))
             for (int i = 0; i < 2; ++i)
                 if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
                     return i;
