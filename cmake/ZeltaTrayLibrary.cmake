@@ -60,12 +60,13 @@ set(ZT_SOURCES_timer SimpleTimer.cpp SystemTimers.cpp)
 set(ZT_HEADERS_timer SimpleTimer.h)
 set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
-set(ZT_SOURCES_tray ClickTracker.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
+set(ZT_SOURCES_tray ClickTracker.cpp GuiThread.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
                     TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
                     ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp ZeltaTrayIconPicture.cpp
                     ZeltaTrayIconTheme.cpp)
-set(ZT_HEADERS_tray IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
-set(ZT_INTERNAL_tray internal/ClickTracker.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
+set(ZT_HEADERS_tray GuiThread.h IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
+set(ZT_INTERNAL_tray internal/ClickTracker.h internal/GuiWork.h internal/HoverTracker.h internal/IconCycler.h
+                     internal/ShellPicture.h
                      internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)
 
 set(ZT_SOURCES_texticon TextLines.cpp TextTrayIcon.cpp)
@@ -78,7 +79,7 @@ set(ZT_HEADERS_formreader ComponentClasses.h FormRoot.h FormText.h GraphicsValue
                           ReaderContext.h)
 set(ZT_INTERNAL_formreader)
 
-set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp TrayIconFormHost.cpp WinControl.cpp)
+set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp FormScaling.cpp TrayIconFormHost.cpp WinControl.cpp)
 set(ZT_HEADERS_controls Application.h Button.h Form.h Forms.h WinControl.h)
 set(ZT_INTERNAL_controls internal/TrayIconFormHost.h)
 

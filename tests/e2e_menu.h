@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "e2e_desktop.h"
+#include "support/ParkedCursor.h"
 #include "support/RealInput.h"
 
 namespace e2e {
@@ -25,15 +26,6 @@ inline HWND VisibleMenu()
     HWND shown = nullptr;
     EnumWindows(RememberShownMenu, reinterpret_cast<LPARAM>(&shown));
     return shown;
-}
-
-// The cursor away from the taskbar, so no tip of an icon covers the slots a test reads next.
-inline void CursorOffTaskbar()
-{
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    SetCursorPos(screen.right / 2, screen.bottom / 2);
-    SendMouse(MOUSEEVENTF_MOVE);
 }
 
 // One right click on the rightmost slot (the first icon): the cursor there, a move so the taskbar
@@ -60,7 +52,8 @@ inline bool ChooseFromFirstIconMenu(int Position)
             SendKey(VK_DOWN);
         SendKey(VK_RETURN);
     }
-    CursorOffTaskbar();
+    // The cursor leaves the taskbar, so no tip of an icon covers the slots a test reads next.
+    ParkCursor();
     return opened && WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
 }
 

@@ -3,6 +3,8 @@
 // answering alone and in front of Wine's real shell.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -67,7 +69,7 @@ TEST(ShellRecorder, KeepsEverySendInOrderWithTheProgramsTexts)
     icon.RemoveFromTray();
 
     const auto& sends = shell.Sends();
-    EXPECT_EQ(Messages(sends),
+    ASSERT_EQ(Messages(sends),
               (std::vector<DWORD>{NIM_SETVERSION, NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_MODIFY, NIM_DELETE}));
     EXPECT_FALSE(sends[0].Result) << "a version for an icon the shell does not hold yet";
     EXPECT_TRUE(sends[1].Result);
@@ -95,16 +97,19 @@ TEST(ShellRecorder, IconsAreHeldAsTheShellHoldsThem)
     EXPECT_EQ(shell.Icons()[0].Tip, "first");
     EXPECT_EQ(shell.Icons()[1].Tip, "second");
 
+    ASSERT_TRUE(shell.FindIcon(first));
     const HICON before = shell.FindIcon(first)->Picture;
     EXPECT_NE(before, nullptr);
     first.SetHint("renamed");
     first.Icon()->SetHandle(CopyStockIcon(IDI_WARNING));
     ASSERT_TRUE(shell.FindIcon("renamed"));
+    ASSERT_TRUE(shell.FindIcon(first));
     EXPECT_EQ(shell.FindIcon("renamed")->Key, shell.FindIcon(first)->Key);
     EXPECT_NE(shell.FindIcon(first)->Picture, before) << "the new picture replaced the old";
     EXPECT_FALSE(shell.FindIcon("first"));
     EXPECT_EQ(shell.FindIcon(first)->Version, 0u);
     first.SetNotifyBehavior(2);
+    ASSERT_TRUE(shell.FindIcon(first));
     EXPECT_EQ(shell.FindIcon(first)->Version, 4u);
     EXPECT_EQ(shell.FindIcon(first)->CallbackMessage, TrayCallbackMessage);
 
@@ -129,6 +134,7 @@ TEST(ShellRecorder, VisibleFollowsTheHiddenState)
         data.dwState = row.state;
         data.dwStateMask = row.mask;
         ASSERT_TRUE(Shell().NotifyIcon(NIM_MODIFY, data));
+        ASSERT_TRUE(shell.FindIcon(icon));
         EXPECT_EQ(shell.FindIcon(icon)->Visible, row.visible) << row.state << " " << row.mask;
     }
 }
@@ -152,8 +158,10 @@ TEST(ShellRecorder, LastBalloonPerIconOutlivesItsHidingAndTheIcon)
     EXPECT_EQ(balloon->Text, "job 7 failed");
     EXPECT_EQ(balloon->Kind, bikError);
     EXPECT_EQ(balloon->Seconds, 9u);
+    ASSERT_TRUE(shell.LastBalloon(two));
     EXPECT_EQ(shell.LastBalloon(two)->Kind, bikWarning);
     one.RemoveFromTray();
+    ASSERT_TRUE(shell.LastBalloon(one));
     EXPECT_EQ(shell.LastBalloon(one)->Text, "job 7 failed");
     EXPECT_FALSE(shell.LastBalloon("one")) << "no icon with that tip is held any more";
 }
@@ -167,13 +175,20 @@ TEST(ShellRecorder, AloneAnswersAsAShellWouldWithoutTheShell)
     TTipIcon icon("alone");
     {
         TShellRecorder shell;
-        EXPECT_FALSE(icon.UpdateTray()) << "a change of an icon it does not hold";
+        EXPECT_FALSE(Shell().NotifyIcon(NIM_MODIFY, icon.NotifyData())) << "a change of an icon it does not hold";
         EXPECT_TRUE(icon.AddToTray());
-        EXPECT_FALSE(icon.AddToTray()) << "a second add";
+        EXPECT_TRUE(icon.AddToTray()) << "a second add: refused, and the modify after it finds the icon held";
         EXPECT_TRUE(icon.UpdateTray());
         EXPECT_TRUE(icon.RemoveFromTray());
         EXPECT_FALSE(icon.RemoveFromTray());
         EXPECT_TRUE(icon.AddToTray());
+        std::vector<bool> answers;
+        for (const TShellSend& send : shell.Sends())
+            answers.push_back(send.Result);
+        EXPECT_EQ(Messages(shell.Sends()),
+                  (std::vector<DWORD>{NIM_MODIFY, NIM_ADD, NIM_ADD, NIM_MODIFY, NIM_MODIFY, NIM_DELETE, NIM_DELETE,
+                                      NIM_ADD}));
+        EXPECT_EQ(answers, (std::vector<bool>{false, true, false, true, true, true, false, true}));
     }
     EXPECT_FALSE(RealShellRemoves(icon)) << "the real shell never had it";
 }
@@ -183,29 +198,42 @@ struct RefusalRow {
     TShellAnswer answer;
 };
 
+void PrintTo(const RefusalRow& Row, std::ostream* Out)
+{
+    *Out << Row.name;
+}
+
 class Refusals : public testing::TestWithParam<RefusalRow> { };
 
-// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with the
-// next "TaskbarCreated".
+// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with its
+// next change (a refused modify of an icon meant to be shown is followed by an add) or the next
+// "TaskbarCreated", whichever is first.
 TEST_P(Refusals, TheNextAddsAreRefusedThenAcceptedAgain)
 {
     if (GetParam().answer == TShellAnswer::Forward) {
         ASSERT_TRUE(TrayShellReady());
     }
-    TShellRecorder shell(GetParam().answer);
-    TTipIcon icon("refused");
-    shell.RefuseNext(NIM_ADD, 2);
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_TRUE(icon.IconVisible());
-    EXPECT_TRUE(shell.Icons().empty());
-    EXPECT_TRUE(icon.UpdateTray() == false) << "the icon is not held: its changes are refused too";
-    TTrayDriver(shell).TaskbarCreated();
-    EXPECT_TRUE(shell.FindIcon("refused"));
-    EXPECT_EQ(shell.Count(NIM_ADD), 3);
-    EXPECT_TRUE(shell.Sends().back().Result);
-    if (GetParam().answer == TShellAnswer::Forward) {
-        EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+    for (const bool byChange : {true, false}) {
+        SCOPED_TRACE(byChange ? "then a change" : "then TaskbarCreated");
+        TShellRecorder shell(GetParam().answer);
+        TTipIcon icon("refused");
+        shell.RefuseNext(NIM_ADD, 2);
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_TRUE(icon.IconVisible());
+        EXPECT_TRUE(shell.Icons().empty());
+        EXPECT_EQ(shell.Count(NIM_MODIFY), 2) << "each refused add asks whether the shell holds the icon";
+        if (byChange)
+            EXPECT_TRUE(icon.UpdateTray()) << "the refused modify is followed by an add, which is taken";
+        else
+            TTrayDriver(shell).TaskbarCreated();
+        EXPECT_TRUE(shell.FindIcon("refused"));
+        EXPECT_EQ(shell.Count(NIM_ADD), 3);
+        ASSERT_FALSE(shell.Sends().empty());
+        EXPECT_TRUE(shell.Sends().back().Result);
+        if (GetParam().answer == TShellAnswer::Forward) {
+            EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+        }
     }
 }
 
@@ -224,7 +252,11 @@ TEST(ShellRecorder, ForwardGivesTheRealShellsAnswer)
     EXPECT_FALSE(icon.UpdateTray()) << "scripted";
     EXPECT_TRUE(icon.UpdateTray()) << "the real shell's answer again";
     EXPECT_TRUE(RealShellRemoves(icon));
-    EXPECT_FALSE(icon.UpdateTray()) << "the real shell no longer holds it";
+    shell.ClearSends();
+    EXPECT_TRUE(icon.UpdateTray()) << "the real shell no longer holds it: the add after its refusal brings it back";
+    EXPECT_EQ(Messages(shell.Sends()), (std::vector<DWORD>{NIM_MODIFY, NIM_ADD}));
+    EXPECT_FALSE(shell.Sends()[0].Result);
+    EXPECT_TRUE(RealShellRemoves(icon));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,6 +303,60 @@ TEST(ShellRecorder, ATestThatThrowsLeavesNoRecorderBehind)
     ExpectSeamRestored(icon);
 }
 
+// Two recorders live at once, destroyed in either order: the one made last is the seam; when the
+// earlier one goes first, the later one forwards to (and at last puts back) what the earlier one
+// stood on, so no send ever reaches a recorder that is gone.
+struct RecorderOrderRow {
+    const char* name;
+    bool earlierGoesFirst;
+};
+
+const RecorderOrderRow recorderOrders[] = {
+    {"in the order they were made", true},
+    {"in reverse order", false},
+};
+
+TEST(ShellRecorder, TwoRecordersMayBeDestroyedInEitherOrder)
+{
+    ASSERT_TRUE(TrayShellReady());
+    for (const RecorderOrderRow& row : recorderOrders) {
+        SCOPED_TRACE(row.name);
+        TShellRecorder outer(TShellAnswer::Forward);
+        outer.FeedDoubleClickTime(1234);
+        TTipIcon icon("two recorders");
+        auto earlier = std::make_unique<TShellRecorder>(TShellAnswer::Alone);
+        earlier->FeedDoubleClickTime(55);
+        auto later = std::make_unique<TShellRecorder>(TShellAnswer::Forward);
+        later->FeedDoubleClickTime(99);
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the one made last is in the seam's place";
+        ASSERT_TRUE(icon.AddToTray()) << "forwarded to the earlier one, which answers alone";
+        EXPECT_EQ(later->Count(NIM_ADD), 1);
+        EXPECT_EQ(earlier->Count(NIM_ADD), 1);
+        EXPECT_EQ(outer.Count(NIM_ADD), 0);
+
+        if (row.earlierGoesFirst) {
+            earlier.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the later one is still the seam";
+            icon.SetHint("after the earlier one went");
+            EXPECT_GE(later->Count(NIM_MODIFY), 1);
+            EXPECT_GE(outer.Count(NIM_MODIFY), 1) << "the later one forwards to what the earlier one stood on";
+            later.reset();
+        } else {
+            later.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 55u) << "the earlier one is the seam again";
+            icon.SetHint("after the later one went");
+            EXPECT_GE(earlier->Count(NIM_MODIFY), 1);
+            EXPECT_EQ(outer.Count(NIM_MODIFY), 0) << "the earlier one answers alone";
+            earlier.reset();
+        }
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 1234u) << "the outer seam's input reads";
+        const int modifies = outer.Count(NIM_MODIFY);
+        icon.SetHint("with both gone");
+        EXPECT_EQ(outer.Count(NIM_MODIFY), modifies + 1) << "the sends reach the outer seam";
+        RealShellRemoves(icon); // whatever the real shell took of it
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The drivers, in each layout, answering alone and in front of the real shell
 
@@ -279,6 +365,12 @@ struct DriverRow {
     uint8_t behavior;
     TShellAnswer answer;
 };
+
+// A failure names the row, not its bytes.
+void PrintTo(const DriverRow& Row, std::ostream* Out)
+{
+    *Out << Row.name;
+}
 
 class Drivers : public testing::TestWithParam<DriverRow> {
 protected:
@@ -295,6 +387,17 @@ protected:
 
     bool Version4() const { return GetParam().behavior == 2; }
 
+    // What the icon logs for a left click at the driver's pointer once the double-click wait is over:
+    // version-4 shells add NIN_SELECT after the release.
+    Events ClickEntries() const
+    {
+        Events entries{"Down L 8 310,220", "Up L 8 310,220"};
+        if (Version4())
+            entries.push_back("Select mouse");
+        entries.push_back("Click");
+        return entries;
+    }
+
     TShellRecorder shell{GetParam().answer};
     TTrayDriver driver{shell};
     TEventLog log;
@@ -305,31 +408,33 @@ TEST_P(Drivers, ClickWithoutWaitingForTheDoubleClickTime)
 {
     shell.FeedDoubleClickTime(60000); // a click waits this long for a second press, unless ended
     ASSERT_TRUE(driver.Click("driven"));
-    Events expected{"Down L 8 310,220", "Up L 8 310,220"};
-    if (Version4())
-        expected.push_back("Select mouse");
-    expected.push_back("Click");
-    EXPECT_EQ(log.Entries(), expected);
+    EXPECT_EQ(log.Entries(), ClickEntries());
     EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
 
     log.Clear();
     icon.OnDblClick = nullptr; // with no double-click handler the release clicks at once
     ASSERT_TRUE(driver.Click(icon));
-    EXPECT_EQ(log.Names()[1], "Click");
+    Events atOnce{"Down L 8 310,220", "Click", "Up L 8 310,220"};
+    if (Version4())
+        atOnce.push_back("Select mouse");
+    EXPECT_EQ(log.Entries(), atOnce);
 }
 
 TEST_P(Drivers, DoubleClickRaisesNoClick)
 {
     ASSERT_TRUE(driver.DoubleClick("driven"));
-    const Events expected = Version4() ? Events{"Down", "Up", "Select", "DblClick", "Up", "Select"}
-                                       : Events{"Down", "Up", "DblClick", "Up"};
-    EXPECT_EQ(log.Names(), expected);
+    const Events expected = Version4()
+        ? Events{"Down L 8 310,220", "Up L 8 310,220", "Select mouse", "DblClick", "Up L 8 310,220", "Select mouse"}
+        : Events{"Down L 8 310,220", "Up L 8 310,220", "DblClick", "Up L 8 310,220"};
+    EXPECT_EQ(log.Entries(), expected);
     EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active()) << "settled: the next click is a click";
     log.Clear();
-    driver.Click(icon);
-    EXPECT_EQ(log.Names().back(), "Click");
+    ASSERT_TRUE(driver.Click(icon));
+    EXPECT_EQ(log.Entries(), ClickEntries());
 }
 
+// Every right click, whatever it picks, is the press and the release: classic shells send the
+// release as WM_RBUTTONUP, version 3 and 4 shells as WM_CONTEXTMENU after it.
 TEST_P(Drivers, RightClickPicksAMenuItemByCaption)
 {
     TPopupMenu menu(nullptr);
@@ -342,17 +447,30 @@ TEST_P(Drivers, RightClickPicksAMenuItemByCaption)
         menu.Items()->Add(item);
     }
     icon.SetPopupMenu(&menu);
+    const Events rightClick{"Down R 16 310,220", "Up R 16 310,220"};
 
-    EXPECT_TRUE(driver.RightClick("driven", "Quit"));
-    EXPECT_TRUE(driver.RightClick(icon, "Open"));
-    EXPECT_FALSE(driver.RightClick(icon, "Disabled"));
-    EXPECT_FALSE(driver.RightClick(icon, "Missing"));
-    EXPECT_TRUE(driver.RightClick(icon)) << "opened, and closed with no choice";
+    struct Gesture {
+        const char* caption;
+        bool byTip;
+        bool answer;
+    } const gestures[] = {
+        {"Quit", true, true},      {"Open", false, true}, {"Disabled", false, false},
+        {"Missing", false, false}, {"", false, true}, // opened, and closed with no choice
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(std::string("choosing \"") + gesture.caption + "\"");
+        log.Clear();
+        EXPECT_EQ(gesture.byTip ? driver.RightClick("driven", gesture.caption)
+                                : driver.RightClick(icon, gesture.caption),
+                  gesture.answer);
+        EXPECT_EQ(log.Entries(), rightClick);
+    }
     EXPECT_EQ(chosen, (std::vector<std::string>{"Quit", "Open"}));
-    EXPECT_EQ(log.Entries()[0], "Down R 16 310,220");
 
     icon.SetPopupMenu(nullptr);
+    log.Clear();
     EXPECT_FALSE(driver.RightClick(icon, "Open")) << "no menu opened";
+    EXPECT_EQ(log.Entries(), rightClick);
 }
 
 TEST_P(Drivers, BalloonClickAndTimeout)
@@ -370,6 +488,8 @@ TEST_P(Drivers, TaskbarCreatedBringsTheIconBackWithItsVersion)
     ASSERT_TRUE(shell.FindIcon(icon));
     EXPECT_EQ(shell.FindIcon(icon)->Version, Version4() ? 4u : GetParam().behavior == 1 ? 3u : 0u);
     EXPECT_EQ(shell.Count(NIM_ADD), 1);
+    ASSERT_FALSE(shell.Sends().empty());
+    EXPECT_EQ(shell.Sends()[0].Message, static_cast<DWORD>(NIM_ADD)) << "the add comes first";
     EXPECT_TRUE(shell.Sends()[0].Result);
 }
 
@@ -389,6 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Drivers,
                                          DriverRow{"Version3Alone", 1, TShellAnswer::Alone},
                                          DriverRow{"Version4Alone", 2, TShellAnswer::Alone},
                                          DriverRow{"ClassicRealShell", 0, TShellAnswer::Forward},
+                                         DriverRow{"Version3RealShell", 1, TShellAnswer::Forward},
                                          DriverRow{"Version4RealShell", 2, TShellAnswer::Forward}),
                          [](const testing::TestParamInfo<DriverRow>& info) { return std::string(info.param.name); });
 

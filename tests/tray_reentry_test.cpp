@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <iterator>
@@ -142,9 +143,19 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
         {"sent", [](HWND wnd) { SendMessageW(wnd, WM_NCDESTROY, 0, 0); }},
         {"sent from another thread",
          [](HWND wnd) {
-             std::thread other([wnd] { SendMessageTimeoutW(wnd, WM_NCDESTROY, 0, 0, SMTO_NORMAL, 5000, nullptr); });
-             PumpUntil([] { return false; }, 100);
+             // This thread handles the notice while it pumps; the other one says when its send
+             // came back, and whether the notice was handled (not timed out).
+             std::atomic<bool> returned{false};
+             std::atomic<bool> handled{false};
+             std::thread other([wnd, &returned, &handled] {
+                 DWORD_PTR result = 0;
+                 handled = SendMessageTimeoutW(wnd, WM_NCDESTROY, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+                 returned = true;
+             });
+             const bool back = PumpUntil([&returned] { return returned.load(); }, 20000);
              other.join();
+             EXPECT_TRUE(back) << "the send from the other thread did not come back";
+             EXPECT_TRUE(handled) << "the notice was never delivered";
          }},
         {"posted", [](HWND wnd) { PostMessageW(wnd, WM_NCDESTROY, 0, 0); }},
         {"posted from another thread",
@@ -208,9 +219,10 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
     EXPECT_EQ(TWindowHandle::Live(), liveBefore);
 }
 
-// NotifyBehavior 3 and up act as 0 and ask the shell for no version: uVersion may hold the version
-// of behaviour 2 or a balloon's timeout.
-TEST_F(TrayReentry, AnUnknownBehaviourSendsNoVersion)
+// NotifyBehavior 3 and up act as 0 in full: the shell is told version 0, whatever uVersion held
+// (the version of behaviour 2, a balloon's timeout), and the classic callbacks it then sends are
+// the ones the icon decodes.
+TEST_F(TrayReentry, AnUnknownBehaviourTellsTheShellVersion0)
 {
     const std::vector<std::pair<const char*, std::function<void(TZeltaTrayIcon&)>>> before = {
         {"after behaviour 2", [](TZeltaTrayIcon& icon) { icon.SetNotifyBehavior(2); }},
@@ -226,8 +238,13 @@ TEST_F(TrayReentry, AnUnknownBehaviourSendsNoVersion)
         ClearSends();
         for (uint8_t behaviour : {uint8_t{3}, uint8_t{200}})
             icon.SetNotifyBehavior(behaviour);
+        int versions = 0;
         for (const TShellSend& send : Sends())
-            EXPECT_NE(send.Message, static_cast<DWORD>(NIM_SETVERSION)) << "version " << send.Data.uVersion;
+            if (send.Message == NIM_SETVERSION) {
+                ++versions;
+                EXPECT_EQ(send.Data.uVersion, 0u);
+            }
+        EXPECT_EQ(versions, 2) << "one for each write";
         SendCallback(icon, WM_LBUTTONDOWN);
         EXPECT_EQ(log.Entries(), std::vector<std::string>{"Down L 8 300,400"}) << "classic callbacks";
     }

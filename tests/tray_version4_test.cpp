@@ -248,6 +248,11 @@ TEST_F(Version4, EachIconTakesOnlyItsOwnLayout)
          MAKEWPARAM(1, 2),
          static_cast<LPARAM>(0x100000000ull | static_cast<ULONG_PTR>(layout4(WM_LBUTTONDOWN, version4.TrayId()))),
          {}},
+        // The shell makes WPARAM from two 16-bit halves too: a wider one is forged as well.
+        {"UpperHalfOfWParamSet",
+         static_cast<WPARAM>(0x100000000ull | MAKEWPARAM(1, 2)),
+         layout4(WM_LBUTTONDOWN, version4.TrayId()),
+         {}},
 #endif
         // A classic callback for the classic icon whose WPARAM happens to look like a position.
         {"ClassicForTheClassicIcon", classic.TrayId(), WM_LBUTTONDOWN, {"c Down L 8 300,400"}},
@@ -643,6 +648,84 @@ TEST_F(Version4, RealClicksOnTheIconThroughTheShell)
     EXPECT_TRUE(PtInRect(&r, at)) << "menu at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
                                   << ", click at " << where;
     EXPECT_EQ(menu.PopupComponent(), &icon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// An unknown behaviour after version 4 acts as 0 in full
+
+// The shell is told version 0 for any value other than 0, 1 and 2, so it sends the classic layout
+// again, which the icon then decodes; a version-4 callback names nothing any more.
+TEST_F(Version4, AnUnknownBehaviourAfterVersion4TellsTheShellVersion0)
+{
+    struct Row {
+        const char* name;
+        uint8_t behavior;
+    } const rows[] = {{"then 3", 3}, {"then 255", 255}, {"then 0", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TZeltaTrayIcon icon(nullptr);
+        TEventLog log;
+        log.Attach(icon);
+        icon.SetNotifyBehavior(2);
+        ASSERT_TRUE(icon.AddToTray());
+        ClearSends();
+        icon.SetNotifyBehavior(row.behavior);
+        ASSERT_FALSE(Sends().empty());
+        EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
+        EXPECT_EQ(Sends()[0].Data.uVersion, 0u) << "the shell is told version 0";
+        EXPECT_TRUE(Sends()[0].Result) << "and takes it";
+        EXPECT_EQ(Sends().back().Data.uFlags & NIF_SHOWTIP, 0u) << "no version-4 tip flag";
+        SendVersion4Callback(icon, WM_LBUTTONDOWN, 1, 2);
+        EXPECT_TRUE(log.Entries().empty()) << "the version-4 layout names nothing now";
+        SendCallback(icon, WM_LBUTTONDOWN);
+        EXPECT_EQ(log.Entries(), Events{"Down L 8 300,400"}) << "the classic one is decoded";
+    }
+}
+
+// A real left click on the icon through Wine's notification area, after NotifyBehavior 2 and then
+// 3 (or 0): the shell sends classic callbacks again, and the icon raises its mouse events and the
+// click from them. The cursor goes back to the middle of the screen afterwards.
+TEST_F(Version4, ARealClickAfterVersion4ThenAnUnknownBehaviourRaisesTheMouseEvents)
+{
+    ASSERT_TRUE(TrayShellReady());
+    const TShellApi real = RealShell();
+    Shell().GetCursorPos = real.GetCursorPos;
+    Shell().GetAsyncKeyState = real.GetAsyncKeyState;
+    Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    const TScopeExit putBack([&screen] { SetCursorPos(screen.right / 2, screen.bottom / 2); });
+
+    for (uint8_t behavior : {uint8_t{3}, uint8_t{0}}) {
+        SCOPED_TRACE("2 then " + std::to_string(behavior));
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
+        icon.SetHint("2 then " + std::to_string(behavior));
+        icon.SetNotifyBehavior(2);
+        ASSERT_TRUE(icon.AddToTray());
+        icon.SetNotifyBehavior(behavior);
+
+        POINT at{};
+        bool found = false;
+        for (int slot = 0; slot < 8 && !found; ++slot) {
+            at = SlotCentre(slot);
+            log.Clear();
+            MoveTo(at);
+            found = PumpUntil(
+                [&] { return log.Contains("Move 0 " + std::to_string(at.x) + "," + std::to_string(at.y)); }, 1000);
+        }
+        ASSERT_TRUE(found) << "no slot of the notification area answered with a move";
+        const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
+
+        log.Clear();
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 5000));
+        EXPECT_EQ(WithoutMoves(log.Entries()), (Events{"Down L 8 " + where, "Up L 8 " + where, "Click"}));
+        MoveTo(POINT{screen.right / 2, screen.bottom / 2});
+    }
 }
 
 } // namespace

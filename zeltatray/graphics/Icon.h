@@ -18,6 +18,7 @@ namespace zelta {
 /// A picture held as icon-file data (ICONDIR, entries, images) and/or an icon handle.
 class TIcon : public TPersistent {
 public:
+    /// An empty picture: no data and no handle.
     TIcon() = default;
     TIcon(const TIcon&) = delete;
     TIcon& operator=(const TIcon&) = delete;

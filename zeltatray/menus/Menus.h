@@ -30,6 +30,8 @@ class TMenuItem : public TComponent {
 public:
     /// An enabled, visible item with no caption and no sub-items.
     explicit TMenuItem(TComponent* AOwner);
+    /// Destroys the sub-items, last to first, then leaves its parent item and its owner's list:
+    /// whichever of the parent and the owner goes first destroys the item, and the other forgets it.
     ~TMenuItem() override;
 
     std::string ClassName() const override { return "TMenuItem"; }
@@ -130,6 +132,8 @@ class TPopupMenu : public TComponent {
 public:
     /// A menu with an empty root item and AutoPopup true.
     explicit TPopupMenu(TComponent* AOwner);
+    /// Destroys the item tree (Items, and every sub-item in it, whoever owns it) and the hidden
+    /// window. From a handler inside its own Popup it first ends the menu; Popup then returns at once.
     ~TPopupMenu() override;
 
     std::string ClassName() const override { return "TPopupMenu"; }

@@ -2,6 +2,7 @@
 
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/base/internal/OptionalFunction.h>
+#include <zeltatray/shell/Shell.h>
 
 #include <algorithm>
 #include <climits>
@@ -20,7 +21,7 @@ namespace {
 
 // Each looked up rather than linked: missing before Windows 10 1607 (user32) or 8.1 (shcore). Typed
 // here rather than by decltype: the headers declare them only for a newer WINVER than the library's.
-using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+// (GetDpiForWindow is the seam's, Shell.h.)
 using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
 
 UINT MonitorDpi(HMONITOR Monitor)
@@ -37,16 +38,15 @@ UINT MonitorDpi(HMONITOR Monitor)
 
 } // namespace
 
+// Through the seam (Shell.h): the one read of a window's DPI that a test can change, as the system
+// changes it when the window moves to another monitor.
 UINT WindowDpi(HWND Wnd)
 {
-    static const TOptionalFunction<TGetDpiForWindow> getDpiForWindow(L"user32.dll", "GetDpiForWindow");
     if (!Wnd || !IsWindow(Wnd))
         return ScreenDpi();
-    if (getDpiForWindow) {
-        const UINT dpi = getDpiForWindow(Wnd);
-        if (PlausibleDpi(dpi))
-            return dpi;
-    }
+    const auto& ask = Shell().GetDpiForWindow;
+    if (const UINT dpi = ask ? ask(Wnd) : 0; PlausibleDpi(dpi))
+        return dpi;
     return MonitorDpi(MonitorFromWindow(Wnd, MONITOR_DEFAULTTONULL));
 }
 

@@ -22,6 +22,15 @@ HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 
+// Looked up rather than imported, for the same reason: Windows 10 1607 brought it. Typed here: the
+// headers declare it only for a newer WINVER than the library's.
+UINT RealGetDpiForWindow(HWND wnd)
+{
+    using TGetDpi = UINT(WINAPI*)(HWND);
+    static const TOptionalFunction<TGetDpi> getDpi(L"user32.dll", "GetDpiForWindow");
+    return getDpi && wnd ? getDpi(wnd) : 0;
+}
+
 } // namespace
 
 TShellApi RealShell()
@@ -35,6 +44,7 @@ TShellApi RealShell()
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
+    api.GetDpiForWindow = RealGetDpiForWindow;
     return api;
 }
 

@@ -3,6 +3,7 @@
 
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/tray/internal/IconCycler.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
@@ -14,6 +15,7 @@ TCustomImageList* TZeltaTrayIcon::IconList() const
 
 void TZeltaTrayIcon::SetIconList(TCustomImageList* Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconList");
     cycler_->SetList(Value);
 }
 
@@ -24,6 +26,7 @@ int TZeltaTrayIcon::IconIndex() const
 
 void TZeltaTrayIcon::SetIconIndex(int Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconIndex");
     cycler_->SetIndex(Value);
 }
 
@@ -34,6 +37,7 @@ bool TZeltaTrayIcon::CycleIcons() const
 
 void TZeltaTrayIcon::SetCycleIcons(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetCycleIcons");
     cycler_->SetCycling(Value);
 }
 
@@ -44,6 +48,7 @@ uint32_t TZeltaTrayIcon::CycleInterval() const
 
 void TZeltaTrayIcon::SetCycleInterval(uint32_t Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetCycleInterval");
     cycler_->SetInterval(Value);
 }
 

@@ -4,6 +4,7 @@
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/IconCycler.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
@@ -11,6 +12,7 @@ namespace zelta {
 
 void TZeltaTrayIcon::SetIcon(const TIcon* Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIcon");
     cycler_->PictureReplaced();
     // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
     // the copy does: every later picture change reaches the shell through it.

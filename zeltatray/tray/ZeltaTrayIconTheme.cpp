@@ -4,6 +4,7 @@
 
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/graphics/Theme.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/IconCycler.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
@@ -11,6 +12,7 @@ namespace zelta {
 
 void TZeltaTrayIcon::SetIconOnLightTaskbar(const TIcon* Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconOnLightTaskbar");
     lightIcon_->Assign(Value); // its change notice updates the shell, once, where it is shown
 }
 
@@ -21,6 +23,7 @@ TCustomImageList* TZeltaTrayIcon::IconListOnLightTaskbar() const
 
 void TZeltaTrayIcon::SetIconListOnLightTaskbar(TCustomImageList* Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconListOnLightTaskbar");
     cycler_->SetLightList(Value);
 }
 
