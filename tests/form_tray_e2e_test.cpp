@@ -41,7 +41,7 @@ bool Choose(int Position)
 
 TEST_F(FormTrayOnVirtualDesktop, ToTheTrayRestoreAndQuit)
 {
-    CursorOffTaskbar();
+    ParkCursor();
     ASSERT_NO_FATAL_FAILURE(StartOnDesktop(ZT_FORM_TRAY_PROGRAM));
     HWND form = nullptr;
     ASSERT_TRUE(
