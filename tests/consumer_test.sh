@@ -62,7 +62,7 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 # The builds run beside the suite's desktop tests: they yield the processor to them.
-quietly() { nice -n 10 "$@"; }
+quietly() { nice -n 19 "$@"; }
 
 # Configure and build make no link; Wine's own prefixes (made when the tests run) are full of them.
 no_links() {
