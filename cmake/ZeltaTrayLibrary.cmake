@@ -21,7 +21,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/ZeltaTrayOptions.cmake)
 set(ZT_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 cmake_path(NORMAL_PATH ZT_SOURCE_ROOT)
 # comctl32 is not among them: the library loads it on first use (base/internal/ComCtl.h).
-set(ZT_SYSTEM_LIBS user32 gdi32 shell32)
+set(ZT_SYSTEM_LIBS user32 gdi32 shell32 advapi32)
 
 # Each area's files, relative to zeltatray/<area>/: sources, then public headers (installed), then
 # internal headers. Listed, not globbed: a new file is a change to this list.
@@ -31,37 +31,42 @@ set(ZT_AREAS_tray tray texticon)
 set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-set(ZT_SOURCES_base ComCtl.cpp Component.cpp Diagnostics.cpp Exceptions.cpp OptionalFunction.cpp Text.cpp)
+set(ZT_SOURCES_base ComCtl.cpp ComCtlFunctions.cpp Component.cpp ComponentTree.cpp Diagnostics.cpp Exceptions.cpp
+                    OptionalFunction.cpp SystemVersion.cpp Text.cpp WideText.cpp)
 set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h LifeToken.h Text.h)
-set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h)
+set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h internal/SystemVersion.h)
 
 set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
-                       WindowHooks.cpp)
+                       WindowHooks.cpp WindowSubclass.cpp)
 set(ZT_HEADERS_windows Messages.h OwnedWindow.h)
 set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/SharedWindow.h internal/WindowClasses.h
                         internal/WindowHooks.h)
 
-set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconScaling.cpp ImageList.cpp)
-set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h)
-set(ZT_INTERNAL_graphics internal/TopDownDib.h)
+set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconData.cpp IconLoading.cpp
+                        IconScaling.cpp IconSize.cpp ImageList.cpp PremultipliedBitmap.cpp Theme.cpp)
+set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h
+                        Theme.h)
+set(ZT_INTERNAL_graphics internal/HighContrast.h internal/TopDownDib.h)
 
-set(ZT_SOURCES_shell Dpi.cpp Shell.cpp)
+set(ZT_SOURCES_shell Dpi.cpp DpiScaling.cpp Shell.cpp)
 set(ZT_HEADERS_shell Dpi.h Shell.h)
 set(ZT_INTERNAL_shell)
 
-set(ZT_SOURCES_menus Menus.cpp)
-set(ZT_HEADERS_menus Menus.h)
-set(ZT_INTERNAL_menus)
+set(ZT_SOURCES_menus MenuPictures.cpp MenuTheme.cpp Menus.cpp)
+set(ZT_HEADERS_menus MenuTheme.h Menus.h)
+set(ZT_INTERNAL_menus internal/MenuPictures.h internal/MenuThemeSystem.h)
 
 set(ZT_SOURCES_timer SimpleTimer.cpp SystemTimers.cpp)
 set(ZT_HEADERS_timer SimpleTimer.h)
 set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
-set(ZT_SOURCES_tray ClickTracker.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
+set(ZT_SOURCES_tray ClickTracker.cpp GuiThread.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
                     TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
-                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp)
-set(ZT_HEADERS_tray IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
-set(ZT_INTERNAL_tray internal/ClickTracker.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
+                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp ZeltaTrayIconPicture.cpp
+                    ZeltaTrayIconTheme.cpp)
+set(ZT_HEADERS_tray GuiThread.h IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
+set(ZT_INTERNAL_tray internal/ClickTracker.h internal/GuiWork.h internal/HoverTracker.h internal/IconCycler.h
+                     internal/ShellPicture.h
                      internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)
 
 set(ZT_SOURCES_texticon TextLines.cpp TextTrayIcon.cpp)
@@ -74,7 +79,7 @@ set(ZT_HEADERS_formreader ComponentClasses.h FormRoot.h FormText.h GraphicsValue
                           ReaderContext.h)
 set(ZT_INTERNAL_formreader)
 
-set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp TrayIconFormHost.cpp WinControl.cpp)
+set(ZT_SOURCES_controls Application.cpp Button.cpp Form.cpp FormScaling.cpp TrayIconFormHost.cpp WinControl.cpp)
 set(ZT_HEADERS_controls Application.h Button.h Form.h Forms.h WinControl.h)
 set(ZT_INTERNAL_controls internal/TrayIconFormHost.h)
 

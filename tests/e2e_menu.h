@@ -1,10 +1,7 @@
 #pragma once
 // A user's way to a tray icon's menu in the end-to-end tests: a real right click on an icon's slot
 // of the virtual desktop's taskbar, then an item chosen with real keys.
-#include <gtest/gtest.h>
 #include <windows.h>
-
-#include <string>
 
 #include "e2e_desktop.h"
 #include "support/ParkedCursor.h"
@@ -31,43 +28,32 @@ inline HWND VisibleMenu()
     return shown;
 }
 
-// The centre of the rightmost slot (the first icon), in screen pixels.
-inline POINT FirstSlotCentre()
-{
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    return POINT{screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2};
-}
-
 // One right click on the rightmost slot (the first icon): the cursor there, a move so the taskbar
 // hears it, then the button pressed and released.
 inline void RightClickFirstSlot()
 {
-    const POINT at = FirstSlotCentre();
-    SetCursorPos(at.x, at.y);
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
     SendMouse(MOUSEEVENTF_MOVE);
     SendMouse(MOUSEEVENTF_RIGHTDOWN);
     SendMouse(MOUSEEVENTF_RIGHTUP);
 }
 
-// What took a click at At: the class of the window there, for a failure's message.
-inline std::string WindowClassAt(POINT At)
-{
-    char name[64] = "(none)";
-    if (HWND window = WindowFromPoint(At))
-        GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
-// with the keyboard. Fails when the menu did not open on that click or did not close after the
-// choice: the icon's foreground handling exists so that the first click opens it. The bounds are
-// generous: on a loaded machine the program may take seconds to answer the click.
-inline testing::AssertionResult ChooseFromFirstIconMenu(int Position)
+// with the keyboard. False when the menu did not open on that click or did not close after the
+// choice: the icon's foreground handling exists so that the first click opens it.
+//
+// Clicks is how many right clicks the menu may take: 1 unless the test says why a user would click
+// again (a shell busy redrawing another icon drops a click; the first open of a program's menu
+// always gets one click, since that is what the foreground handling is for).
+inline bool ChooseFromFirstIconMenu(int Position, int Clicks = 1)
 {
-    RightClickFirstSlot();
-    const std::string clicked = WindowClassAt(FirstSlotCentre());
-    const bool opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 20000);
+    bool opened = false;
+    for (int click = 0; click < Clicks && !opened; ++click) {
+        RightClickFirstSlot();
+        opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+    }
     if (opened) {
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
@@ -75,13 +61,7 @@ inline testing::AssertionResult ChooseFromFirstIconMenu(int Position)
     }
     // The cursor leaves the taskbar, so no tip of an icon covers the slots a test reads next.
     ParkCursor();
-    if (!opened)
-        return testing::AssertionFailure()
-            << "no menu opened on the first right click; the click went to a window of class " << clicked
-            << (VisibleBalloon() ? ", a balloon showing" : "");
-    if (!WaitUntil([] { return VisibleMenu() == nullptr; }, 20000))
-        return testing::AssertionFailure() << "the menu did not close after the choice";
-    return testing::AssertionSuccess();
+    return opened && WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
 }
 
 } // namespace e2e

@@ -1,8 +1,9 @@
 // The example programs end to end, each in Wine's virtual desktop "shell" with its taskbar, driven
-// from outside as the shell and a user would: the two icons show, the first the program's own icon,
-// the counting icon changes, a real right click on the icon's slot opens the menu and its items work
-// by real keys, the icons come back after the taskbar is re-created, and "Quit" ends the program
-// with exit code 0 and takes the icons away.
+// from outside as the shell and a user would: the two icons show, the first the program's own icon;
+// the main icon follows the taskbar's turn to light and back; the counting icon changes; a real right
+// click on the icon's slot opens the menu and its items work by real keys (a radio group among
+// them); the icons come back after the taskbar is re-created; and "Quit" ends the program with exit
+// code 0 and takes the icons away.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include "e2e_fixture.h"
 #include "e2e_menu.h"
 #include "e2e_outside.h"
+#include "support/ThemeRegistry.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
 #error "ZT_EXAMPLE_TRAY_APP, ZT_EXAMPLE_OWN_LOOP: the paths of the examples, set by the build"
@@ -35,14 +37,15 @@ void PrintTo(const Example& e, std::ostream* os)
     *os << e.Name;
 }
 
-// The program's own icon, from its executable, at the small-icon size it shows in the tray.
-HICON ProgramIcon(const char* UnixPath)
+// The program's own icon (or another of its icons), from its executable, at the small-icon size it
+// shows in the tray.
+HICON ProgramIcon(const char* UnixPath, const wchar_t* Name = L"MAINICON")
 {
     const HMODULE file = LoadLibraryExW(WinePath(UnixPath).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (!file)
         return nullptr;
     auto* icon = static_cast<HICON>(
-        LoadImageW(file, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+        LoadImageW(file, Name, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     FreeLibrary(file);
     return icon;
 }
@@ -84,6 +87,26 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     EXPECT_TRUE(WaitUntil([] { return BalloonText().find(L"The example is running") == 0; }, 6000))
         << "the balloon at start";
 
+    // The taskbar turns light, as the user's setting says and the system's notice announces to every
+    // top-level window: the main icon shows its picture for a light taskbar, and back.
+    {
+        HICON light = ProgramIcon(GetParam().Path, L"MAINICON_LIGHT");
+        ASSERT_NE(light, nullptr) << "the program's picture for a light taskbar";
+        TThemeScope theme;
+        const auto announce = [] {
+            for (HWND w : HiddenWindows())
+                SendMessageTimeoutW(w, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                                    SMTO_ABORTIFHUNG, 2000, nullptr);
+        };
+        ASSERT_TRUE(theme.SetTaskbarLight(1));
+        announce();
+        EXPECT_TRUE(WaitUntil([light] { return SlotShowsIcon(0, light); }, 5000)) << "the light taskbar's picture";
+        ASSERT_TRUE(theme.SetTaskbarLight(std::nullopt));
+        announce();
+        EXPECT_TRUE(WaitUntil([this] { return SlotShowsIcon(0, picture_); }, 5000)) << "the program's own icon again";
+        DestroyIcon(light);
+    }
+
     // The counter draws a new number every second.
     const std::vector<COLORREF> before = SlotPixels(1);
     EXPECT_TRUE(WaitUntil([&before] { return SlotPixels(1) != before; }, 3000)) << "the counting icon";
@@ -108,7 +131,14 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     EXPECT_TRUE(WaitUntil([] { return IconDrawnInSlot(0) && IconDrawnInSlot(1) && !IconDrawnInSlot(2); }, 5000))
         << "both icons back, once each";
 
-    ASSERT_TRUE(ChooseFromFirstIconMenu(2)) << "Quit";
+    // The radio group between them (the kind it chooses is the example's own test's to check, with
+    // the recorder): a choice by keys closes the menu, and Quit is the fourth item.
+    // The counting icon is drawn again every second, and Wine's shell drops a click that comes while
+    // it redraws: after the first open (one click, above), a user's second click is allowed.
+    ASSERT_TRUE(ChooseFromFirstIconMenu(3, 2)) << "Warning balloons";
+    ASSERT_EQ(WaitForSingleObject(Program(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a choice, not Quit";
+
+    ASSERT_TRUE(ChooseFromFirstIconMenu(4, 2)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);

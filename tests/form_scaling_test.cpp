@@ -1,13 +1,20 @@
-// Forms follow the screen's DPI: WM_DPICHANGED sent to the program's Form1 as the system sends it,
-// there and back; forged or impossible DPIs; ScaleBy on a form built in code; form texts laid out at
-// another DPI, read with and without Scaled. This executable runs at 96 DPI.
+// Forms follow the screen's DPI: WM_DPICHANGED sent to the program's Form1 as the system sends it
+// (the system's answer for the window changed first, through the test kit's seam), there and back;
+// forged or impossible DPIs; ScaleBy on a form built in code; form texts laid out at another DPI,
+// read with and without Scaled. This executable runs at 96 DPI.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 #include <string>
+#include <vector>
 
 #include <zeltatray/forms/FormReader.h>
 #include <zeltatray/shell/Dpi.h>
+#include "support/Forger.h"
 #include "support/ProgramForm.h"
 #include "support/WindowProbe.h"
 
@@ -67,8 +74,16 @@ protected:
             EXPECT_EQ(Now.FontHeights[i], Before.FontHeights[i]) << "font " << i;
     }
 
-    // The message as the system sends it: the new DPI twice in WPARAM, the suggested rectangle in LPARAM.
-    static void SendDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
+    // The message as the system sends it: the system's answer for the window is the new DPI first,
+    // then the message comes with that DPI twice in WPARAM and the suggested rectangle in LPARAM.
+    void SendDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
+    {
+        FeedWindowDpi(Form1->Handle(), YDpi);
+        SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(XDpi, YDpi), Suggested);
+    }
+
+    // The message as another program forges it: the system's answer stays what it is.
+    static void ForgeDpiChanged(UINT XDpi, UINT YDpi, LPARAM Suggested)
     {
         SendMessageW(Form1->Handle(), WM_DPICHANGED, MAKEWPARAM(XDpi, YDpi), Suggested);
     }
@@ -154,7 +169,7 @@ TEST_F(Form1DpiChange, AForgedOrImplausibleDpiChangesNothing)
     for (const auto& c : ignored) {
         SCOPED_TRACE(c.Name);
         RECT suggested{0, 0, 900, 700};
-        SendDpiChanged(c.X, c.Y, reinterpret_cast<LPARAM>(&suggested));
+        ForgeDpiChanged(c.X, c.Y, reinterpret_cast<LPARAM>(&suggested));
         ExpectSame(Layout(), original);
         EXPECT_EQ(Form1->PixelsPerInch(), 96);
     }
@@ -165,12 +180,128 @@ TEST_F(Form1DpiChange, AForgedOrImplausibleDpiChangesNothing)
         const TLayout now = Layout();
         EXPECT_EQ(now.Form.left, original.Form.left);
         EXPECT_EQ(now.Form.top, original.Form.top);
-        EXPECT_NEAR(now.Client.right, At(original.Client.right, 144), 1.0) << "its own size, not the message's";
+        // Its own size, not the message's: the client area scaled, in the system's frame at 144 DPI
+        // (exact; the window's own frame stays at 96 DPI here, where only the system's answer moved).
+        const SIZE frame144 = SystemFrameAt(Form1->Handle(), 144);
+        EXPECT_EQ(now.Form.right - now.Form.left, At(original.Client.right, 144) + frame144.cx);
+        EXPECT_EQ(now.Form.bottom - now.Form.top, At(original.Client.bottom, 144) + frame144.cy);
         EXPECT_EQ(now.Buttons[0].right - now.Buttons[0].left, At(75, 144));
         SendDpiChanged(96, 96, 0);
         EXPECT_EQ(Layout().FontHeights[1], -11);
     }
 }
+
+// An address inside the program's own image whose 16 bytes read as a rectangle a window could have
+// (each size between 1 and 32767, each corner within 32768 of the origin) that lies off the screen:
+// what a forged LPARAM points at to move the form away. 0 when the image has none.
+LPARAM OffScreenRectInImage(RECT& Found)
+{
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleW(nullptr));
+    const auto* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const BYTE* end = base + headers->OptionalHeader.SizeOfImage;
+    for (const BYTE* region = base; region < end;) {
+        MEMORY_BASIC_INFORMATION info{};
+        if (!VirtualQuery(region, &info, sizeof info))
+            break;
+        const BYTE* regionEnd = static_cast<const BYTE*>(info.BaseAddress) + info.RegionSize;
+        const bool readable = info.State == MEM_COMMIT && !(info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) &&
+            (info.Protect & (PAGE_READONLY | PAGE_READWRITE | PAGE_EXECUTE_READ | PAGE_WRITECOPY));
+        for (const BYTE* at = region; readable && at + sizeof(RECT) <= regionEnd; at += 4) {
+            RECT r;
+            memcpy(&r, at, sizeof r);
+            const LONG width = r.right - r.left;
+            const LONG height = r.bottom - r.top;
+            if (width > 0 && height > 0 && width < 0x8000 && height < 0x8000 && std::abs(r.left) < 0x8000 &&
+                std::abs(r.top) < 0x8000 && (r.top < -1000 || r.left < -1000 || r.left > 5000)) {
+                Found = r;
+                return reinterpret_cast<LPARAM>(at);
+            }
+        }
+        region = regionEnd;
+    }
+    return 0;
+}
+
+// One notice of a row: the system's answer for the form first (0: it stays as it is, so the notice
+// is a forgery), then WM_DPICHANGED with Dpi in both words of WPARAM and LPARAM 0 or pointing into
+// the program's image.
+struct TNotice {
+    UINT SystemDpi;
+    UINT Dpi;
+    bool IntoImage;
+};
+
+struct TNoticeRow {
+    const char* Name;
+    std::vector<TNotice> Notices;
+};
+
+const TNoticeRow noticeRows[] = {
+    {"Forged960Then96", {{0, 960, false}, {0, 96, false}}},
+    {"Forged48Then96", {{0, 48, false}, {0, 96, false}}},
+    {"Forged144IntoTheImage", {{0, 144, true}}},
+    {"System960Then96", {{960, 960, false}, {96, 96, false}}},
+    {"System48Then96", {{48, 48, false}, {96, 96, false}}},
+    {"System144IntoTheImageThen96", {{144, 144, true}, {96, 96, false}}},
+    {"SystemAt144ForgedBack96", {{144, 144, false}, {0, 96, false}, {96, 96, false}}},
+};
+
+void PrintTo(const TNoticeRow& Row, std::ostream* Out)
+{
+    *Out << Row.Name;
+}
+
+class Form1DpiNotices : public Form1DpiChange, public testing::WithParamInterface<std::tuple<TNoticeRow, TForgery>> {
+protected:
+    const TNoticeRow& Row() const { return std::get<0>(GetParam()); }
+    TForgery From() const { return std::get<1>(GetParam()); }
+};
+
+// Any process can send WM_DPICHANGED with any numbers: the form believes only the system's answer,
+// and every chain that ends where the system's answer began gives exactly the 96-DPI frame, both
+// buttons and the fonts, whoever sent the notices.
+TEST_P(Form1DpiNotices, OnlyTheSystemsAnswerCountsAndEveryChainEndsExactlyAtThe96DpiFrame)
+{
+    ASSERT_EQ(ScreenDpi(), 96u) << "this executable runs at 96 DPI";
+    const HWND form = Form1->Handle();
+    const TLayout original = Layout();
+    RECT inImage{};
+    const LPARAM imageAddress = OffScreenRectInImage(inImage);
+    ASSERT_NE(imageAddress, 0) << "the program's image holds no rectangle-looking bytes off the screen";
+
+    UINT systemDpi = 96;
+    for (const TNotice& notice : Row().Notices) {
+        SCOPED_TRACE(std::to_string(notice.SystemDpi) + " then a notice of " + std::to_string(notice.Dpi) +
+                     (notice.IntoImage ? " pointing at " + Describe(inImage) : ""));
+        if (notice.SystemDpi) {
+            systemDpi = notice.SystemDpi;
+            FeedWindowDpi(form, systemDpi);
+        }
+        const LPARAM suggested = notice.IntoImage ? imageAddress : 0;
+        ASSERT_TRUE(SendForged(From(), form, {{WM_DPICHANGED, MAKEWPARAM(notice.Dpi, notice.Dpi), suggested}}));
+        EXPECT_EQ(Form1->PixelsPerInch(), static_cast<int>(systemDpi)) << "the DPI the system answers, only";
+        const TLayout now = Layout();
+        EXPECT_EQ(now.Form.left, original.Form.left) << "the position stays: no rectangle of the system's came";
+        EXPECT_EQ(now.Form.top, original.Form.top);
+        if (systemDpi == 96)
+            ExpectSame(now, original);
+        else
+            EXPECT_EQ(now.Buttons[1].left, At(152, systemDpi));
+    }
+    const TLayout end = Layout();
+    ExpectSame(end, original);
+    EXPECT_TRUE(SameRect(end.Client, original.Client)) << Describe(end.Client) << " was " << Describe(original.Client);
+    EXPECT_EQ(Form1->PixelsPerInch(), 96);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notices, Form1DpiNotices,
+                         testing::Combine(testing::ValuesIn(noticeRows),
+                                          testing::Values(TForgery::OtherThread, TForgery::OtherProcess)),
+                         [](const testing::TestParamInfo<Form1DpiNotices::ParamType>& Info) {
+                             return std::string(std::get<0>(Info.param).Name) +
+                                 (std::get<1>(Info.param) == TForgery::OtherThread ? "FromAThread" : "FromAProcess");
+                         });
 
 // A form built in code scales with ScaleBy, its controls and fonts with it, and comes back exactly.
 TEST(ScaleBy, ScalesAFormBuiltInCodeWithItsControlsAndFontsAndComesBack)
@@ -215,6 +346,60 @@ TEST(ScaleBy, ScalesAFormBuiltInCodeWithItsControlsAndFontsAndComesBack)
         form.ScaleBy(m, d);
         EXPECT_TRUE(SameRect(RectInParent(button->Handle()), before)) << m << "/" << d;
         EXPECT_TRUE(SameRect(WindowRect(wnd), formBefore)) << m << "/" << d;
+    }
+}
+
+// Factors no layout means, as a program might pass them: what comes out stays within what a window
+// can have (32767 pixels and font heights, never a wrapped INT_MIN), and the factor back gives the
+// form, its button and its font exactly as they were.
+struct TExtremeScale {
+    const char* Name;
+    int Multiplier;
+    int Divider;
+};
+
+const TExtremeScale extremeScales[] = {
+    {"INT_MAX / 1", INT_MAX, 1},
+    {"INT_MAX / 3", INT_MAX, 3},
+    {"1 / INT_MAX", 1, INT_MAX},
+    {"65536 / 1", 65536, 1},
+};
+
+TEST(ScaleBy, ExtremeFactorsStayWithinWhatAWindowCanHaveAndComeBackExactly)
+{
+    for (const TExtremeScale& c : extremeScales) {
+        SCOPED_TRACE(c.Name);
+        TForm form(nullptr);
+        form.SetBounds(30, 40, 300, 200);
+        auto* button = new TButton(&form); // owned by the form
+        button->SetParent(&form);
+        button->SetBounds(7, 9, 75, 25);
+        const HWND wnd = form.Handle();
+        const RECT formBefore = WindowRect(wnd);
+        RECT clientBefore;
+        GetClientRect(wnd, &clientBefore);
+        const RECT buttonBefore = RectInParent(button->Handle());
+
+        form.ScaleBy(c.Multiplier, c.Divider);
+        const int height = form.Font().Height();
+        EXPECT_LE(height, 0) << "a character height stays one";
+        EXPECT_GE(height, -kLargestWindowCoordinate);
+        EXPECT_GE(ShownFontHeight(button->Handle()), -kLargestWindowCoordinate);
+        EXPECT_LE(button->Left(), kLargestWindowCoordinate);
+        EXPECT_GE(button->Width(), 0);
+        EXPECT_LE(button->Width(), kLargestWindowCoordinate);
+        EXPECT_LE(button->Height(), kLargestWindowCoordinate);
+        EXPECT_LE(form.Width(), kLargestWindowCoordinate);
+        EXPECT_EQ(WindowRect(wnd).left, 30) << "a form's position is not scaled";
+
+        form.ScaleBy(c.Divider, c.Multiplier);
+        EXPECT_EQ(form.Font().Height(), -11);
+        EXPECT_EQ(ShownFontHeight(button->Handle()), -11);
+        EXPECT_TRUE(SameRect(RectInParent(button->Handle()), buttonBefore)) << Describe(RectInParent(button->Handle()));
+        EXPECT_TRUE(SameRect(WindowRect(wnd), formBefore)) << Describe(WindowRect(wnd));
+        RECT client;
+        GetClientRect(wnd, &client);
+        EXPECT_TRUE(SameRect(client, clientBefore)) << Describe(client);
     }
 }
 

@@ -296,11 +296,12 @@ TEST_F(FormReader, ReadsValuesOfEveryKind)
       0001 02FF
       a0B1}
     Value = OtherName
+    Value = clTaskbarText
   end
 end)");
     ASSERT_NE(form_->Probe1, nullptr);
     const std::vector<TPropValue>& v = form_->Probe1->values;
-    ASSERT_EQ(v.size(), 11u);
+    ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].AsWide(), L"It's");
     EXPECT_EQ(v[1].AsWide(), L"Привет, мир!\r\nend");
     EXPECT_EQ(v[1].AsAnsi(), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!\r\nend") << "code page 1251 bytes";
@@ -318,6 +319,7 @@ end)");
     EXPECT_EQ(v[10].AsIdent(), "OtherName");
     EXPECT_THROW(v[10].AsInteger(), EReadError) << "a value of another kind";
     EXPECT_THROW(ReadFontStyles(v[10]), EReadError) << "not a set";
+    EXPECT_EQ(ReadColor(v[11]), clTaskbarText) << "the library's own colour name";
 }
 
 // Strings reach the components in the program's code page; a character that code page lacks,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <zeltatray/controls/Forms.h>
+#include "support/Forger.h"
 #include "support/MessageLoop.h"
 #include "support/CodePages.h"
 #include "support/FreedMemoryTrap.h"
@@ -543,6 +544,50 @@ TEST_F(Forms, MessagesAControlDoesNotTakeGetItsDefaultProcedure)
         EXPECT_EQ(mdiOuter.right - mdiOuter.left, client.right) << "WM_SIZE did not reach DefFrameProcW";
         EXPECT_EQ(mdiOuter.bottom - mdiOuter.top, client.bottom);
     }
+}
+
+// A child control is closed only with its form, by the program: WM_CLOSE sent or posted to a button
+// from another thread or process leaves its window, its place and its clicks as they were. The
+// form's own WM_CLOSE stays the program's (ClosingTheMainFormTerminatesAndClosingAnotherHidesIt).
+struct TCloseRow {
+    const char* Name;
+    TForgery From;
+    bool Posted;
+};
+
+const TCloseRow closeRows[] = {
+    {"sent from another thread", TForgery::OtherThread, false},
+    {"posted from another thread", TForgery::OtherThread, true},
+    {"sent from another process", TForgery::OtherProcess, false},
+    {"posted from another process", TForgery::OtherProcess, true},
+};
+
+TEST_F(Forms, AChildControlIgnoresWmCloseFromOutside)
+{
+    TProbeForm* form = MakeForm<TProbeForm>("Main");
+    auto* button = new TButton(form);
+    button->SetParent(form);
+    button->SetBounds(10, 20, 90, 30);
+    form->Show();
+    const HWND buttonWnd = button->Handle();
+    int clicks = 0;
+    button->OnClick = [&clicks](TObject*) { ++clicks; };
+
+    for (const TCloseRow& row : closeRows) {
+        SCOPED_TRACE(row.Name);
+        const std::vector<TForgedMessage> close{{WM_CLOSE, 0, 0}};
+        ASSERT_TRUE(row.Posted ? PostForged(row.From, buttonWnd, close) : SendForged(row.From, buttonWnd, close));
+        EXPECT_TRUE(IsWindow(buttonWnd)) << "the button's window is still there";
+        EXPECT_EQ(button->Handle(), buttonWnd);
+        EXPECT_TRUE(IsWindowVisible(buttonWnd));
+        EXPECT_EQ(GetParent(buttonWnd), form->Handle());
+        EXPECT_EQ(BoundsInParent(buttonWnd), (TBounds{10, 20, 90, 30}));
+        const int before = clicks;
+        SendMessageW(buttonWnd, BM_CLICK, 0, 0);
+        EXPECT_EQ(clicks, before + 1) << "and it still clicks";
+    }
+    EXPECT_TRUE(IsWindowVisible(form->Handle()));
+    EXPECT_FALSE(Application->Terminated());
 }
 
 TEST_F(Forms, CaptionsInTheProgramsCodePageShowAsTheirCharactersInTheWindows)

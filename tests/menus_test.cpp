@@ -14,79 +14,11 @@
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/CodePages.h"
 #include "support/FreedMemoryTrap.h"
+#include "support/MenuDriver.h"
 
 using namespace zelta;
 
 namespace {
-
-constexpr UINT_PTR kTimeoutTimer = 0x5EED;
-constexpr UINT kMenuTimeoutMs = 5000;
-
-void PostKeys(HWND MenuWindow, const std::vector<WPARAM>& Keys)
-{
-    for (WPARAM key : Keys)
-        PostMessageW(MenuWindow, WM_KEYDOWN, key, 0);
-}
-
-// Acts on an open menu from inside its own loop, through the menu's owner window: WM_INITMENUPOPUP
-// hands over the shown HMENU, and the first WM_ENTERIDLE (the loop waits for input) runs Act with the
-// menu window (class "#32768") and that HMENU. Act posts keys to the menu window or calls EndMenu.
-// What Wine's menu loop does here: it takes posted key messages from the thread's queue whatever
-// window they name and whichever window is in the foreground, so no real input is needed; it sends
-// WM_ENTERIDLE once per wait; it dispatches every other message, the WM_TIMER of other windows
-// included, so a timer on a window of the driver's own (alive even when a test destroys the menu)
-// bounds the wait: when it fires the menu is ended and TimedOut is set. Wine does not report
-// GUI_POPUPMENUMODE in GetGUIThreadInfo, so "the menu has closed" is seen as WM_EXITMENULOOP.
-class TMenuDriver {
-public:
-    using TAct = std::function<void(HWND MenuWindow, HMENU Menu)>;
-
-    TMenuDriver(TPopupMenu& Menu, TAct Act) : act_(std::move(Act))
-    {
-        subclass_ = std::make_unique<TWindowSubclass>(Menu.WindowHandle(), [this](TMessage& M) { return Handle(M); });
-        timeoutWnd_.CreateHidden();
-        SetTimer(timeoutWnd_.Handle(), kTimeoutTimer, kMenuTimeoutMs, nullptr);
-    }
-
-    bool TimedOut = false;
-    int MenusShown = 0;        // WM_INITMENUPOPUP count, submenus included
-    long LiveMenusInLoop = 0;  // TMenuHandle count seen while the menu was open
-    HWND MenuWindow = nullptr; // the "#32768" window of the top menu
-    bool LoopExited = false;   // the owner had WM_EXITMENULOOP: the menu has closed
-
-private:
-    bool Handle(TMessage& M)
-    {
-        if (M.Msg == WM_EXITMENULOOP)
-            LoopExited = true;
-        if (M.Msg == WM_INITMENUPOPUP && MenusShown++ == 0)
-            topMenu_ = reinterpret_cast<HMENU>(M.WParam);
-        if (M.Msg == WM_ENTERIDLE && M.WParam == MSGF_MENU && !acted_) {
-            acted_ = true;
-            LiveMenusInLoop = TMenuHandle::Live();
-            MenuWindow = reinterpret_cast<HWND>(M.LParam);
-            act_(MenuWindow, topMenu_); // may destroy the owner window
-            return true;
-        }
-        return false;
-    }
-    bool OnTimeout(TMessage& M)
-    {
-        if (M.Msg != WM_TIMER || M.WParam != kTimeoutTimer)
-            return false;
-        if (!TimedOut) {
-            TimedOut = true;
-            EndMenu();
-        }
-        return true;
-    }
-
-    TAct act_;
-    std::unique_ptr<TWindowSubclass> subclass_;
-    TOwnedWindow timeoutWnd_{[this](TMessage& M) { return OnTimeout(M); }};
-    HMENU topMenu_ = nullptr;
-    bool acted_ = false;
-};
 
 struct TClickRecord {
     int clicks = 0;

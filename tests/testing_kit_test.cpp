@@ -3,6 +3,7 @@
 // answering alone and in front of Wine's real shell.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -174,13 +175,20 @@ TEST(ShellRecorder, AloneAnswersAsAShellWouldWithoutTheShell)
     TTipIcon icon("alone");
     {
         TShellRecorder shell;
-        EXPECT_FALSE(icon.UpdateTray()) << "a change of an icon it does not hold";
+        EXPECT_FALSE(Shell().NotifyIcon(NIM_MODIFY, icon.NotifyData())) << "a change of an icon it does not hold";
         EXPECT_TRUE(icon.AddToTray());
-        EXPECT_FALSE(icon.AddToTray()) << "a second add";
+        EXPECT_TRUE(icon.AddToTray()) << "a second add: refused, and the modify after it finds the icon held";
         EXPECT_TRUE(icon.UpdateTray());
         EXPECT_TRUE(icon.RemoveFromTray());
         EXPECT_FALSE(icon.RemoveFromTray());
         EXPECT_TRUE(icon.AddToTray());
+        std::vector<bool> answers;
+        for (const TShellSend& send : shell.Sends())
+            answers.push_back(send.Result);
+        EXPECT_EQ(Messages(shell.Sends()),
+                  (std::vector<DWORD>{NIM_MODIFY, NIM_ADD, NIM_ADD, NIM_MODIFY, NIM_MODIFY, NIM_DELETE, NIM_DELETE,
+                                      NIM_ADD}));
+        EXPECT_EQ(answers, (std::vector<bool>{false, true, false, true, true, true, false, true}));
     }
     EXPECT_FALSE(RealShellRemoves(icon)) << "the real shell never had it";
 }
@@ -197,28 +205,35 @@ void PrintTo(const RefusalRow& Row, std::ostream* Out)
 
 class Refusals : public testing::TestWithParam<RefusalRow> { };
 
-// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with the
-// next "TaskbarCreated".
+// Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with its
+// next change (a refused modify of an icon meant to be shown is followed by an add) or the next
+// "TaskbarCreated", whichever is first.
 TEST_P(Refusals, TheNextAddsAreRefusedThenAcceptedAgain)
 {
     if (GetParam().answer == TShellAnswer::Forward) {
         ASSERT_TRUE(TrayShellReady());
     }
-    TShellRecorder shell(GetParam().answer);
-    TTipIcon icon("refused");
-    shell.RefuseNext(NIM_ADD, 2);
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_FALSE(icon.AddToTray());
-    EXPECT_TRUE(icon.IconVisible());
-    EXPECT_TRUE(shell.Icons().empty());
-    EXPECT_TRUE(icon.UpdateTray() == false) << "the icon is not held: its changes are refused too";
-    TTrayDriver(shell).TaskbarCreated();
-    EXPECT_TRUE(shell.FindIcon("refused"));
-    EXPECT_EQ(shell.Count(NIM_ADD), 3);
-    ASSERT_FALSE(shell.Sends().empty());
-    EXPECT_TRUE(shell.Sends().back().Result);
-    if (GetParam().answer == TShellAnswer::Forward) {
-        EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+    for (const bool byChange : {true, false}) {
+        SCOPED_TRACE(byChange ? "then a change" : "then TaskbarCreated");
+        TShellRecorder shell(GetParam().answer);
+        TTipIcon icon("refused");
+        shell.RefuseNext(NIM_ADD, 2);
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_FALSE(icon.AddToTray());
+        EXPECT_TRUE(icon.IconVisible());
+        EXPECT_TRUE(shell.Icons().empty());
+        EXPECT_EQ(shell.Count(NIM_MODIFY), 2) << "each refused add asks whether the shell holds the icon";
+        if (byChange)
+            EXPECT_TRUE(icon.UpdateTray()) << "the refused modify is followed by an add, which is taken";
+        else
+            TTrayDriver(shell).TaskbarCreated();
+        EXPECT_TRUE(shell.FindIcon("refused"));
+        EXPECT_EQ(shell.Count(NIM_ADD), 3);
+        ASSERT_FALSE(shell.Sends().empty());
+        EXPECT_TRUE(shell.Sends().back().Result);
+        if (GetParam().answer == TShellAnswer::Forward) {
+            EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
+        }
     }
 }
 
@@ -237,7 +252,11 @@ TEST(ShellRecorder, ForwardGivesTheRealShellsAnswer)
     EXPECT_FALSE(icon.UpdateTray()) << "scripted";
     EXPECT_TRUE(icon.UpdateTray()) << "the real shell's answer again";
     EXPECT_TRUE(RealShellRemoves(icon));
-    EXPECT_FALSE(icon.UpdateTray()) << "the real shell no longer holds it";
+    shell.ClearSends();
+    EXPECT_TRUE(icon.UpdateTray()) << "the real shell no longer holds it: the add after its refusal brings it back";
+    EXPECT_EQ(Messages(shell.Sends()), (std::vector<DWORD>{NIM_MODIFY, NIM_ADD}));
+    EXPECT_FALSE(shell.Sends()[0].Result);
+    EXPECT_TRUE(RealShellRemoves(icon));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -282,6 +301,60 @@ TEST(ShellRecorder, ATestThatThrowsLeavesNoRecorderBehind)
     };
     EXPECT_THROW(test(), std::runtime_error);
     ExpectSeamRestored(icon);
+}
+
+// Two recorders live at once, destroyed in either order: the one made last is the seam; when the
+// earlier one goes first, the later one forwards to (and at last puts back) what the earlier one
+// stood on, so no send ever reaches a recorder that is gone.
+struct RecorderOrderRow {
+    const char* name;
+    bool earlierGoesFirst;
+};
+
+const RecorderOrderRow recorderOrders[] = {
+    {"in the order they were made", true},
+    {"in reverse order", false},
+};
+
+TEST(ShellRecorder, TwoRecordersMayBeDestroyedInEitherOrder)
+{
+    ASSERT_TRUE(TrayShellReady());
+    for (const RecorderOrderRow& row : recorderOrders) {
+        SCOPED_TRACE(row.name);
+        TShellRecorder outer(TShellAnswer::Forward);
+        outer.FeedDoubleClickTime(1234);
+        TTipIcon icon("two recorders");
+        auto earlier = std::make_unique<TShellRecorder>(TShellAnswer::Alone);
+        earlier->FeedDoubleClickTime(55);
+        auto later = std::make_unique<TShellRecorder>(TShellAnswer::Forward);
+        later->FeedDoubleClickTime(99);
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the one made last is in the seam's place";
+        ASSERT_TRUE(icon.AddToTray()) << "forwarded to the earlier one, which answers alone";
+        EXPECT_EQ(later->Count(NIM_ADD), 1);
+        EXPECT_EQ(earlier->Count(NIM_ADD), 1);
+        EXPECT_EQ(outer.Count(NIM_ADD), 0);
+
+        if (row.earlierGoesFirst) {
+            earlier.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 99u) << "the later one is still the seam";
+            icon.SetHint("after the earlier one went");
+            EXPECT_GE(later->Count(NIM_MODIFY), 1);
+            EXPECT_GE(outer.Count(NIM_MODIFY), 1) << "the later one forwards to what the earlier one stood on";
+            later.reset();
+        } else {
+            later.reset();
+            EXPECT_EQ(Shell().GetDoubleClickTime(), 55u) << "the earlier one is the seam again";
+            icon.SetHint("after the later one went");
+            EXPECT_GE(earlier->Count(NIM_MODIFY), 1);
+            EXPECT_EQ(outer.Count(NIM_MODIFY), 0) << "the earlier one answers alone";
+            earlier.reset();
+        }
+        EXPECT_EQ(Shell().GetDoubleClickTime(), 1234u) << "the outer seam's input reads";
+        const int modifies = outer.Count(NIM_MODIFY);
+        icon.SetHint("with both gone");
+        EXPECT_EQ(outer.Count(NIM_MODIFY), modifies + 1) << "the sends reach the outer seam";
+        RealShellRemoves(icon); // whatever the real shell took of it
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

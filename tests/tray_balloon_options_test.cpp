@@ -74,6 +74,9 @@ TEST_F(BalloonOptions, OptionsAsSent)
     TIcon empty;
     TIcon unreadable;
     unreadable.LoadFromData(std::vector<uint8_t>{0, 0, 1, 0, 9, 9});
+    // A program that destroyed the handle behind the TIcon: the number names no icon any more.
+    const auto destroyed = SolidPicture(16);
+    ASSERT_TRUE(DestroyIcon(destroyed->Handle()));
     struct Row {
         const char* name;
         TBalloonIconKind kind;
@@ -91,6 +94,7 @@ TEST_F(BalloonOptions, OptionsAsSent)
         {"everything", bikInfo, {exact.get(), true, true}, kUser | kLarge | kNoSound | kQuiet, exact->Handle()},
         {"empty picture: the kind's", bikError, {&empty}, NIIF_ERROR, nullptr},
         {"unreadable picture: the kind's", bikInfo, {&unreadable, true, false}, NIIF_INFO | kNoSound, nullptr},
+        {"a picture whose handle is gone: the kind's", bikWarning, {destroyed.get()}, NIIF_WARNING, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

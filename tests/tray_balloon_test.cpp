@@ -82,22 +82,31 @@ TEST_F(TrayBalloon, ShowBalloonClearsTheOldBalloonThenShowsTheNewOne)
     EXPECT_EQ(Sends()[0].Data.uFlags, kStanding) << "the next send carries no balloon";
 }
 
+// The answer is the balloon's own send: the removal before it is not looked at. A balloon the shell
+// refuses (it lost the icon) is followed by one add with the whole record, whose answer it is then.
 TEST_F(TrayBalloon, ShowBalloonAnswersTheSecondSend)
 {
-    // A shell that answers the first send of each pair with !second and the second with second.
-    int calls = 0;
-    bool second = false;
-    Shell().NotifyIcon = [&calls, &second](DWORD, const TNotifyIconData&) {
-        return ++calls % 2 == 1 ? !second : second;
+    struct Row {
+        const char* name;
+        std::vector<bool> answers; // from the removal on
+        bool result;
+    } const rows[] = {
+        {"the balloon taken", {true, true}, true},
+        {"the removal refused, and the add after it; the balloon taken", {false, false, true}, true},
+        {"the balloon refused, the add after it taken", {true, false, true}, true},
+        {"the balloon refused, and the add after it", {true, false, false}, false},
     };
-    TZeltaTrayIcon icon(nullptr);
-    ASSERT_TRUE(icon.AddToTray()); // the first call: accepted
-    for (bool answer : {false, true}) {
-        SCOPED_TRACE(answer);
-        second = answer;
-        calls = 0;
-        EXPECT_EQ(icon.ShowBalloon("t", "x", bikNone, 1), answer);
-        EXPECT_EQ(calls, 2);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        size_t calls = 0;
+        Shell().NotifyIcon = [&calls, &row](DWORD, const TNotifyIconData&) {
+            const size_t call = calls++;
+            return call == 0 || (call - 1 < row.answers.size() && row.answers[call - 1]);
+        };
+        TZeltaTrayIcon icon(nullptr);
+        ASSERT_TRUE(icon.AddToTray()); // the first call: accepted
+        EXPECT_EQ(icon.ShowBalloon("t", "x", bikNone, 1), row.result);
+        EXPECT_EQ(calls, 1 + row.answers.size());
     }
 }
 

@@ -1,6 +1,7 @@
-// A change of DPI while the program runs, delivered to the shared tray window as the system sends it:
-// every live icon makes its picture again at the new size and updates the shell once; messages that
-// change nothing, or carry an impossible DPI, update nothing.
+// A change of DPI while the program runs, delivered to the shared tray window as the system sends it
+// (the system's answer for the taskbar changed first, through the test kit's seam): every live icon
+// makes its picture again at the new size and updates the shell once; messages that change nothing,
+// or carry an impossible DPI, update nothing.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/internal/TrayIconHandler.h>
+#include "support/Forger.h"
 #include "support/IconPixels.h"
 #include "support/TrayFixture.h"
 
@@ -30,9 +32,19 @@ protected:
         // The rest of the run is at the screen's own DPI, whatever a failed test left (the shared
         // window goes with the last icon, and a new one starts at the screen's DPI).
         if (TrayHandler)
-            SendMessageW(TrayHandler->Window(), WM_DPICHANGED, MAKEWPARAM(ScreenDpi(), ScreenDpi()), 0);
+            SystemDpiChange(ScreenDpi());
         TrayTest::TearDown();
     }
+
+    // As the system does it: its answer for the taskbar's monitor is Dpi first (0: it stays), then
+    // the notice comes with WParam.
+    void SystemDpiChange(UINT Dpi, UINT Message, WPARAM WParam)
+    {
+        if (Dpi)
+            FeedWindowDpi(FindWindowW(L"Shell_TrayWnd", nullptr), Dpi);
+        SendMessageW(TrayHandler->Window(), Message, WParam, 0);
+    }
+    void SystemDpiChange(UINT Dpi) { SystemDpiChange(Dpi, WM_DPICHANGED, MAKEWPARAM(Dpi, Dpi)); }
 
     // The updates sent since the last ClearSends, by icon.
     std::map<UINT, std::vector<TNotifyIconData>> UpdatesByIcon() const
@@ -83,25 +95,26 @@ TEST_F(TrayDpiChange, EveryLiveIconIsMadeAgainAtTheNewSizeAndSentOnce)
 
     struct Step {
         const char* name;
+        UINT systemDpi; // the system's answer for the taskbar's monitor before the message; 0: it stays
         UINT message;
         WPARAM wParam;
         int updatesPerIcon;
         int side;
     };
     const Step steps[] = {
-        {"to 144 DPI", WM_DPICHANGED, MAKEWPARAM(dpi144, dpi144), 1, 24},
-        {"a settings change at the same size", WM_SETTINGCHANGE, 0, 0, 24},
-        {"a display change at the same size", WM_DISPLAYCHANGE, 24, 0, 24},
-        {"the same DPI again", WM_DPICHANGED, MAKEWPARAM(dpi144, dpi144), 0, 24},
-        {"no DPI at all", WM_DPICHANGED, 0, 0, 24},
-        {"an impossible DPI", WM_DPICHANGED, MAKEWPARAM(60000, 60000), 0, 24},
-        {"back to 96 DPI", WM_DPICHANGED, MAKEWPARAM(96, 96), 1, 16},
+        {"to 144 DPI", dpi144, WM_DPICHANGED, MAKEWPARAM(dpi144, dpi144), 1, 24},
+        {"a settings change at the same size", 0, WM_SETTINGCHANGE, 0, 0, 24},
+        {"a display change at the same size", 0, WM_DISPLAYCHANGE, 24, 0, 24},
+        {"the same DPI again", dpi144, WM_DPICHANGED, MAKEWPARAM(dpi144, dpi144), 0, 24},
+        {"no DPI at all", 0, WM_DPICHANGED, 0, 0, 24},
+        {"an impossible DPI", 0, WM_DPICHANGED, MAKEWPARAM(60000, 60000), 0, 24},
+        {"back to 96 DPI", 96, WM_DPICHANGED, MAKEWPARAM(96, 96), 1, 16},
     };
     const UINT shown[] = {fromData.TrayId(), cycling.TrayId(), text.TrayId()};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ClearSends();
-        SendMessageW(TrayHandler->Window(), step.message, step.wParam, 0);
+        SystemDpiChange(step.systemDpi, step.message, step.wParam);
         const auto updates = UpdatesByIcon();
         // The hidden icon's picture is made again too, but not sent: the shell does not hold it.
         EXPECT_EQ(Sends().size(), static_cast<size_t>(step.updatesPerIcon) * std::size(shown));
@@ -141,7 +154,7 @@ TEST_F(TrayDpiChange, AtTheNewSizeDataPicksItsNearestImageAndTheListIsStretched)
     TZeltaTrayIcon cycling(nullptr);
     cycling.SetIconList(&list);
 
-    SendMessageW(TrayHandler->Window(), WM_DPICHANGED, MAKEWPARAM(192, 192), 0);
+    SystemDpiChange(192);
     const TIconPixels data192 = ReadIconPixels(fromData.Icon()->Handle());
     EXPECT_EQ(data192.Width, 32);
     EXPECT_EQ(data192.ColorAt(16, 16), RGB(0, 0, 255)) << "the 32x32 image";
@@ -153,6 +166,42 @@ TEST_F(TrayDpiChange, AtTheNewSizeDataPicksItsNearestImageAndTheListIsStretched)
     TTextTrayIcon text(nullptr);
     text.SetText("5");
     EXPECT_EQ(ReadIconPixels(text.Icon()->Handle()).Width, 32);
+}
+
+// Any process can send WM_DPICHANGED with any DPI in its low word: the tray believes only the
+// system's answer for the taskbar's monitor, so forged notices from another thread or process leave
+// every picture at the taskbar's DPI and send nothing, and a later settings change stays there too.
+TEST_F(TrayDpiChange, ForgedDpiNoticesChangeNothing)
+{
+    ASSERT_EQ(ScreenDpi(), 96u) << "this executable runs at 96 DPI";
+    TZeltaTrayIcon shown(nullptr);
+    shown.Icon()->LoadFromData(MakeIconFile({Solid(16, RGB(255, 0, 0)), Solid(24, RGB(0, 255, 0))}));
+    shown.SetIconVisible(true);
+    TTextTrayIcon text(nullptr);
+    text.SetText("42");
+    text.SetIconVisible(true);
+    struct Row {
+        const char* name;
+        WPARAM wParam;
+    } const rows[] = {
+        {"144 by 96", MAKEWPARAM(144, 96)},
+        {"192", MAKEWPARAM(192, 192)},
+        {"960", MAKEWPARAM(960, 960)},
+        {"144", MAKEWPARAM(144, 144)},
+    };
+    for (TForgery from : {TForgery::OtherThread, TForgery::OtherProcess}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + " from " + ForgeryName(from));
+            ClearSends();
+            ASSERT_TRUE(
+                SendForged(from, TrayHandler->Window(),
+                           {{WM_DPICHANGED, row.wParam, 0}, {WM_SETTINGCHANGE, 0, 0}, {WM_DISPLAYCHANGE, 24, 0}}));
+            EXPECT_TRUE(Sends().empty()) << "no update for a DPI the system does not answer";
+            EXPECT_EQ(shown.TrayIconMetrics(), SmallIconMetrics(96));
+            EXPECT_EQ(ReadIconPixels(shown.Icon()->Handle()).Width, 16);
+            EXPECT_EQ(ReadIconPixels(text.Icon()->Handle()).Width, 16);
+        }
+    }
 }
 
 } // namespace

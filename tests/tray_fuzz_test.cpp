@@ -49,6 +49,12 @@ using namespace zelta;
 
 namespace {
 
+// Whether a message parameter is one a shell makes from 32 bits (always so in a 32-bit build).
+constexpr bool Fits32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
+
 constexpr int kTriples = 100000;
 
 const UINT kValueMessages[] = {
@@ -216,6 +222,13 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             value |= Next() & ~uint64_t{0xFFFFFFFF};
         return static_cast<LPARAM>(value);
     };
+    // A version-4 callback's position: two 16-bit halves as the shell makes it, or now and then
+    // wider, which names nothing, as a wider LPARAM does.
+    auto pickVersion4WParam = [&]() -> WPARAM {
+        if (Chance(10))
+            return static_cast<WPARAM>(Next() | (uint64_t{1} << 32));
+        return static_cast<WPARAM>(static_cast<uint32_t>(Next()));
+    };
     auto pickOtherMessage = [&]() -> UINT {
         for (;;) {
             UINT msg;
@@ -268,10 +281,11 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         return t.window == trayWindow && t.msg == TrayCallbackMessage && static_cast<uint64_t>(t.lParam) <= 0xFFFFFFFF;
     };
     // The icon a triple names, or -1. A callback names an icon in the layout that icon asked for: a
-    // version-4 icon by the high word of LPARAM, any other by WPARAM.
+    // version-4 icon by the high word of LPARAM (with a 32-bit WPARAM, the position a shell makes),
+    // any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
         const auto bits = static_cast<uint64_t>(t.lParam);
-        if (shellCallback(t))
+        if (shellCallback(t) && Fits32Bits(static_cast<uint64_t>(t.wParam)))
             for (int i = 0; i < 2; ++i)
                 if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
                     return i;
@@ -320,7 +334,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             break;
         case 10:
         case 11:
-            t = {trayWindow, TrayCallbackMessage, static_cast<WPARAM>(Next()), pickVersion4LParam()};
+            t = {trayWindow, TrayCallbackMessage, pickVersion4WParam(), pickVersion4LParam()};
             break;
         case 4:
         case 5:

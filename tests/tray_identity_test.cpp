@@ -124,14 +124,17 @@ TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
     ClearSends();
 
     ASSERT_TRUE(icon->AddToTray());
-    ASSERT_EQ(Sends().size(), 2u) << "the refused add, then exactly one more";
+    ASSERT_EQ(Sends().size(), 3u) << "the refused add, the modify that finds no such icon, then one more add";
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(Sends()[0].Result);
     EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
     EXPECT_TRUE(SameGuid(Sends()[0].Data.guidItem, kFirstGuid));
-    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_ADD));
-    EXPECT_TRUE(Sends()[1].Result);
-    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding);
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_FALSE(Sends()[1].Result) << "the shell does not hold the icon";
+    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding | NIF_GUID) << "asked under the identity it has";
+    EXPECT_EQ(Sends()[2].Message, static_cast<DWORD>(NIM_ADD));
+    EXPECT_TRUE(Sends()[2].Result);
+    EXPECT_EQ(Sends()[2].Data.uFlags, kStanding);
     EXPECT_EQ(refusals, 1);
 
     ClearSends();
@@ -152,30 +155,56 @@ TEST_F(TrayIdentity, ARefusedGuidFallsBackToWindowAndNumberForTheIconsLife)
     EXPECT_EQ(refusals, 1) << "told once";
 }
 
-// An add refused with the GUID and without it too was not refused for the GUID (here: the shell
-// holds the icon already): the icon keeps its GUID and nothing is reported.
+// An add refused with the GUID is not a refusal of the GUID when the shell holds the icon already
+// (a forged "TaskbarCreated"): the modify after it says so, the icon is held under its GUID, and no
+// add without it is tried. Refused with the GUID and without it too (no shell takes any icon), the
+// GUID was not the reason either. Either way the icon keeps its GUID and nothing is reported.
 TEST_F(TrayIdentity, AnAddRefusedAlsoWithoutTheGuidKeepsIt)
 {
-    auto icon = PictureIcon();
-    int refusals = 0;
-    icon->OnIdentityRefused = [&refusals](TObject*) { ++refusals; };
-    icon->SetGuid(kFirstGuid);
-    ASSERT_TRUE(icon->AddToTray());
-    ClearSends();
+    struct Row {
+        const char* name;
+        bool shellTakesNothing;
+        bool answer;
+        std::vector<std::pair<DWORD, UINT>> sends; // message and flags
+    } const rows[] = {
+        {"the shell holds it already",
+         false,
+         true,
+         {{NIM_ADD, kStanding | NIF_GUID}, {NIM_MODIFY, kStanding | NIF_GUID}}},
+        {"no shell takes it",
+         true,
+         false,
+         {{NIM_ADD, kStanding | NIF_GUID}, {NIM_MODIFY, kStanding | NIF_GUID}, {NIM_ADD, kStanding}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RefuseSends(nullptr);
+        auto icon = PictureIcon();
+        int refusals = 0;
+        icon->OnIdentityRefused = [&refusals](TObject*) { ++refusals; };
+        icon->SetGuid(kFirstGuid);
+        ASSERT_TRUE(icon->AddToTray());
+        if (row.shellTakesNothing)
+            RefuseSends([](DWORD Message, const TNotifyIconData&) { return Message != NIM_DELETE; });
+        ClearSends();
 
-    EXPECT_FALSE(icon->AddToTray());
-    ASSERT_EQ(Sends().size(), 2u);
-    EXPECT_EQ(Sends()[0].Data.uFlags, kStanding | NIF_GUID);
-    EXPECT_EQ(Sends()[1].Data.uFlags, kStanding);
-    EXPECT_FALSE(Sends()[0].Result);
-    EXPECT_FALSE(Sends()[1].Result);
-    EXPECT_EQ(refusals, 0);
+        EXPECT_EQ(icon->AddToTray(), row.answer);
+        ASSERT_EQ(Sends().size(), row.sends.size());
+        for (size_t i = 0; i < row.sends.size(); ++i) {
+            EXPECT_EQ(Sends()[i].Message, row.sends[i].first) << i;
+            EXPECT_EQ(Sends()[i].Data.uFlags, row.sends[i].second) << i;
+        }
+        EXPECT_FALSE(Sends()[0].Result);
+        EXPECT_EQ(Sends()[1].Result, row.answer);
+        EXPECT_EQ(refusals, 0);
 
-    ClearSends();
-    icon->SetHint("still with its GUID");
-    ASSERT_EQ(Sends().size(), 1u);
-    EXPECT_TRUE(Sends()[0].Result);
-    ExpectIdentity(*icon, &kFirstGuid);
+        RefuseSends(nullptr);
+        ClearSends();
+        icon->SetHint("still with its GUID");
+        ASSERT_FALSE(Sends().empty());
+        EXPECT_TRUE(Sends().back().Result);
+        ExpectIdentity(*icon, &kFirstGuid);
+    }
 }
 
 // A new GUID on a shown icon: removed under the identity it was added with, added under the new one
@@ -281,7 +310,8 @@ TEST_F(TrayIdentity, IconRectIsTheShellsAnswerWhereItGivesOne)
 
 // Wine's shell does not say (E_NOTIMPL): the place of the last version-4 callback on the icon
 // stands in, as a square of the tray picture's size around it; a balloon's callback does not move
-// it; neither the older callbacks nor a removed icon have one.
+// it, nor does one at a position on no monitor; neither the older callbacks nor a removed icon have
+// one.
 TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotSay)
 {
     auto icon = PictureIcon();
@@ -305,7 +335,10 @@ TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotS
         {"a move", WM_MOUSEMOVE, {610, 390}, {610, 390}},
         {"a balloon shown elsewhere", NIN_BALLOONSHOW, {20, 30}, {610, 390}},
         {"a key selection", WM_USER + 1, {600, 385}, {600, 385}},
-        {"a right release on a monitor to the left", WM_RBUTTONUP, {-1500, 300}, {-1500, 300}},
+        {"a right release at the screen's left edge", WM_RBUTTONUP, {0, 300}, {0, 300}},
+        // Any process can send the callback: a position on no monitor is no place of the icon's.
+        {"a forged release where no monitor is", WM_RBUTTONUP, {-1500, 300}, {0, 300}},
+        {"a forged move at the smallest position", WM_MOUSEMOVE, {-32768, -32768}, {0, 300}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -321,6 +354,64 @@ TEST_F(TrayIdentity, IconRectFollowsTheLastVersion4CallbackWhereTheShellDoesNotS
     EXPECT_EQ(icon->IconRect().Source, irsUnknown);
     ASSERT_TRUE(icon->AddToTray());
     EXPECT_EQ(icon->IconRect().Source, irsUnknown) << "the old place is forgotten with the icon";
+}
+
+// GUID_NULL names no icon: it is no identity, as std::nullopt is. The sends go by window and
+// number, and on a shown icon with a GUID it is a change of identity like any other.
+TEST_F(TrayIdentity, GuidNullIsNoIdentity)
+{
+    struct Row {
+        const char* name;
+        bool shownWithGuid;
+        std::vector<std::pair<DWORD, bool>> sends; // of SetGuid(GUID_NULL): message, with NIF_GUID
+    } const rows[] = {
+        {"an icon with no GUID", false, {}},
+        // Removed under the identity it has, added again by window and number.
+        {"a shown icon with a GUID", true, {{NIM_DELETE, true}, {NIM_ADD, false}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto icon = PictureIcon();
+        if (row.shownWithGuid) {
+            icon->SetGuid(kFirstGuid);
+            ASSERT_TRUE(icon->AddToTray());
+        }
+        ClearSends();
+        icon->SetGuid(GUID{});
+        EXPECT_FALSE(icon->Guid().has_value()) << "no identity";
+        std::vector<std::pair<DWORD, bool>> sends;
+        for (const TShellSend& send : Sends()) {
+            sends.emplace_back(send.Message, (send.Data.uFlags & NIF_GUID) != 0);
+            EXPECT_TRUE(send.Result) << Identity(send);
+        }
+        EXPECT_EQ(sends, row.sends);
+        ClearSends();
+        icon->SetHint("by window and number");
+        ExpectIdentity(*icon, nullptr);
+        ClearSends();
+        icon->SetGuid(std::nullopt);
+        EXPECT_TRUE(Sends().empty()) << "the same as no GUID: nothing changes";
+        icon->SetIconVisible(false);
+    }
+}
+
+// The place a version-4 callback carried belongs to the layout it came in: after a change of
+// NotifyBehavior it is unknown until a callback of the new layout carries one.
+TEST_F(TrayIdentity, IconRectForgetsThePlaceWhenTheBehaviourChanges)
+{
+    auto icon = PictureIcon();
+    ASSERT_TRUE(icon->AddToTray());
+    icon->SetNotifyBehavior(2);
+    SendVersion4Callback(*icon, WM_MOUSEMOVE, 610, 390);
+    ASSERT_EQ(icon->IconRect().Source, irsCallback);
+    for (uint8_t behavior : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE(static_cast<int>(behavior));
+        icon->SetNotifyBehavior(behavior);
+        EXPECT_EQ(icon->IconRect().Source, irsUnknown);
+        SendVersion4Callback(*icon, WM_MOUSEMOVE, 610, 390);
+        EXPECT_EQ(icon->IconRect().Source, behavior == 2 ? irsCallback : irsUnknown)
+            << "only a callback in the layout the icon asked for";
+    }
 }
 
 } // namespace

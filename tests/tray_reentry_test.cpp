@@ -219,9 +219,10 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
     EXPECT_EQ(TWindowHandle::Live(), liveBefore);
 }
 
-// NotifyBehavior 3 and up act as 0 and ask the shell for no version: uVersion may hold the version
-// of behaviour 2 or a balloon's timeout.
-TEST_F(TrayReentry, AnUnknownBehaviourSendsNoVersion)
+// NotifyBehavior 3 and up act as 0 in full: the shell is told version 0, whatever uVersion held
+// (the version of behaviour 2, a balloon's timeout), and the classic callbacks it then sends are
+// the ones the icon decodes.
+TEST_F(TrayReentry, AnUnknownBehaviourTellsTheShellVersion0)
 {
     const std::vector<std::pair<const char*, std::function<void(TZeltaTrayIcon&)>>> before = {
         {"after behaviour 2", [](TZeltaTrayIcon& icon) { icon.SetNotifyBehavior(2); }},
@@ -237,8 +238,13 @@ TEST_F(TrayReentry, AnUnknownBehaviourSendsNoVersion)
         ClearSends();
         for (uint8_t behaviour : {uint8_t{3}, uint8_t{200}})
             icon.SetNotifyBehavior(behaviour);
+        int versions = 0;
         for (const TShellSend& send : Sends())
-            EXPECT_NE(send.Message, static_cast<DWORD>(NIM_SETVERSION)) << "version " << send.Data.uVersion;
+            if (send.Message == NIM_SETVERSION) {
+                ++versions;
+                EXPECT_EQ(send.Data.uVersion, 0u);
+            }
+        EXPECT_EQ(versions, 2) << "one for each write";
         SendCallback(icon, WM_LBUTTONDOWN);
         EXPECT_EQ(log.Entries(), std::vector<std::string>{"Down L 8 300,400"}) << "classic callbacks";
     }

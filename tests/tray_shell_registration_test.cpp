@@ -1,6 +1,7 @@
 // The shell registration alone, against the test kit's recording shell answering as a shell holding
-// the icons would: what each send hands over, what the answers say the shell holds, the GUID and its
-// fall-back, the version, the picture sent and the icon's place.
+// the icons would: what each send hands over, what the shell's answers lead to (it keeps no record of
+// its own of what the shell holds), the GUID and its fall-back, the version, the picture sent and
+// the icon's place.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -68,30 +69,33 @@ TEST_F(ShellRegistration, TheRecordNamesTheIconAndNothingIsSent)
     EXPECT_EQ(record.uID, kId);
     EXPECT_EQ(record.uCallbackMessage, kCallback);
     EXPECT_EQ(record.uFlags, kStanding);
-    EXPECT_FALSE(registration_.Holds());
+    EXPECT_FALSE(shell_.FindIcon(TIconKey{kWindow, kId}).has_value());
     EXPECT_TRUE(shell_.Sends().empty());
 }
 
-// Steps: A add, D delete, M modify; a, d, m: the shell refuses the next send of that kind.
+// Steps: A add, L add after a refused modify, D delete, M modify; a, d, m: the shell refuses the next
+// send of that kind. Every step sends: the shell's answer, not a record of the registration's, says
+// whether it holds the icon, and a refused add asks it with a modify.
 struct HoldRow {
     const char* name;
     const char* steps;
     Log sends;
-    bool holds;
+    bool held; // by the shell, at the end
 };
 
 const HoldRow kHolds[] = {
-    {"NothingIsModifiedBeforeTheShellTookTheIcon", "M", {}, false},
+    {"AModifyGoesWhateverWentBefore", "M", {"MODIFY refused"}, false},
     {"AnAcceptedAddHoldsIt", "A M", {"ADD ok", "MODIFY ok"}, true},
-    {"ARefusedAddHoldsNothing", "a A M", {"ADD refused"}, false},
-    {"ADeleteLetsItGo", "A D M", {"ADD ok", "DELETE ok"}, false},
-    {"ARefusedDeleteLetsItGoToo", "A d D M", {"ADD ok", "DELETE refused"}, false},
-    {"ASecondAddRefusedLeavesItHeld", "A A M", {"ADD ok", "ADD refused", "MODIFY ok"}, true},
-    {"ARefusedModifyLeavesItHeld", "A m M M", {"ADD ok", "MODIFY refused", "MODIFY ok"}, true},
+    {"ARefusedAddAsksWhetherTheShellHoldsIt", "a A M", {"ADD refused", "MODIFY refused", "MODIFY refused"}, false},
+    {"AnAddAfterARefusedModifyAsksNothingMore", "a L", {"ADD refused"}, false},
+    {"ADeleteLetsItGo", "A D M", {"ADD ok", "DELETE ok", "MODIFY refused"}, false},
+    {"ARefusedDeleteLeavesItWithTheShell", "A d D M", {"ADD ok", "DELETE refused", "MODIFY ok"}, true},
+    {"ASecondAddRefusedFindsItHeld", "A A M", {"ADD ok", "ADD refused", "MODIFY ok", "MODIFY ok"}, true},
+    {"ARefusedModifyChangesNothing", "A m M M", {"ADD ok", "MODIFY refused", "MODIFY ok"}, true},
     {"AddedAgainAfterADelete", "A D A M", {"ADD ok", "DELETE ok", "ADD ok", "MODIFY ok"}, true},
 };
 
-TEST_F(ShellRegistration, WhatTheAnswersSayTheShellHolds)
+TEST_F(ShellRegistration, WhatTheAnswersLeadTo)
 {
     for (const HoldRow& row : kHolds) {
         SCOPED_TRACE(row.name);
@@ -101,6 +105,9 @@ TEST_F(ShellRegistration, WhatTheAnswersSayTheShellHolds)
             switch (*step) {
             case 'A':
                 registration.Add();
+                break;
+            case 'L':
+                registration.AddLost();
                 break;
             case 'D':
                 registration.Delete();
@@ -122,7 +129,7 @@ TEST_F(ShellRegistration, WhatTheAnswersSayTheShellHolds)
             }
         }
         EXPECT_EQ(SendsOf(shell), row.sends);
-        EXPECT_EQ(registration.Holds(), row.holds);
+        EXPECT_EQ(shell.FindIcon(TIconKey{kWindow, kId}).has_value(), row.held);
     }
 }
 
@@ -131,31 +138,50 @@ enum class Refusing { Nothing, AddsWithGuid, EveryAdd };
 struct GuidRow {
     const char* name;
     bool guid;
+    bool heldBefore; // the shell took an add of the icon before this one
     Refusing refusing;
     TAdded added;
-    Log sends;
+    Log sends; // of the add in question
     bool refusedAfter;
     bool guidInRecordAfter;
 };
 
 const GuidRow kGuids[] = {
-    {"NoGuid", false, Refusing::Nothing, TAdded::Added, {"ADD ok"}, false, false},
-    {"TheGuidGoesWithTheAdd", true, Refusing::Nothing, TAdded::Added, {"ADD guid ok"}, false, true},
+    {"NoGuid", false, false, Refusing::Nothing, TAdded::Added, {"ADD ok"}, false, false},
+    {"TheGuidGoesWithTheAdd", true, false, Refusing::Nothing, TAdded::Added, {"ADD guid ok"}, false, true},
     {"ARefusedGuidIsDroppedAndTheIconAddedWithout",
      true,
+     false,
      Refusing::AddsWithGuid,
      TAdded::AddedWithoutGuid,
-     {"ADD guid refused", "ADD ok"},
+     {"ADD guid refused", "MODIFY guid refused", "ADD ok"},
      true,
      false},
     {"RefusedWithoutTheGuidTooTheIconKeepsIt",
      true,
+     false,
      Refusing::EveryAdd,
      TAdded::Refused,
-     {"ADD guid refused", "ADD refused"},
+     {"ADD guid refused", "MODIFY guid refused", "ADD refused"},
      false,
      true},
-    {"ARefusalWithoutAGuidIsNotTriedAgain", false, Refusing::EveryAdd, TAdded::Refused, {"ADD refused"}, false, false},
+    {"ARefusalWithoutAGuidIsNotTriedAgain",
+     false,
+     false,
+     Refusing::EveryAdd,
+     TAdded::Refused,
+     {"ADD refused", "MODIFY refused"},
+     false,
+     false},
+    // A forged "TaskbarCreated" while the shell holds the icon: no second icon without the GUID.
+    {"AGuidIconTheShellHoldsIsHeldUnderItsGuidWithoutFallBack",
+     true,
+     true,
+     Refusing::Nothing,
+     TAdded::Held,
+     {"ADD guid refused", "MODIFY guid ok"},
+     false,
+     true},
 };
 
 TEST_F(ShellRegistration, AnAddFallsBackToWindowAndNumberWhenOnlyTheGuidWasRefused)
@@ -172,13 +198,17 @@ TEST_F(ShellRegistration, AnAddFallsBackToWindowAndNumberWhenOnlyTheGuidWasRefus
         TShellRegistration registration(kWindow, kId, kCallback);
         if (row.guid)
             registration.SetGuid(kGuid);
+        if (row.heldBefore) {
+            ASSERT_EQ(registration.Add(), TAdded::Added);
+            shell.ClearSends();
+        }
         EXPECT_EQ(registration.Add(), row.added);
         EXPECT_EQ(SendsOf(shell), row.sends);
         EXPECT_EQ(registration.GuidRefused(), row.refusedAfter);
         const TNotifyIconData& record = registration.Record();
         EXPECT_EQ((record.uFlags & NIF_GUID) != 0, row.guidInRecordAfter);
         EXPECT_EQ(IsEqualGUID(record.guidItem, kGuid) != FALSE, row.guidInRecordAfter);
-        EXPECT_EQ(registration.Holds(), row.added != TAdded::Refused);
+        EXPECT_EQ(shell.FindIcon(TIconKey{kWindow, kId}).has_value(), row.added != TAdded::Refused);
     }
 }
 
@@ -200,7 +230,8 @@ TEST_F(ShellRegistration, ARefusedGuidStaysRefusedForTheRegistrationsLife)
 struct VersionRow {
     uint8_t from;
     uint8_t to;
-    std::optional<UINT> sent; // the version NIM_SETVERSION asks for; none: no send
+    std::optional<UINT> sent; // the version NIM_SETVERSION asks for; none: no send (an unknown
+                              // behaviour acts as 0 in full, and the shell is told so)
     bool flagsChange;
     bool showTip;
     std::optional<UINT> sentAgain; // what SendVersionAgain asks for
@@ -210,10 +241,11 @@ const VersionRow kVersions[] = {
     {0, 0, 0u, false, false, std::nullopt},
     {0, 1, 3u, false, false, 3u},
     {0, 2, 4u, true, true, 4u},
-    {0, 3, std::nullopt, false, false, std::nullopt},
+    {0, 3, 0u, false, false, std::nullopt},
     {2, 0, 0u, true, false, std::nullopt},
     {2, 2, 4u, false, true, 4u},
-    {2, 7, std::nullopt, true, false, std::nullopt},
+    {2, 7, 0u, true, false, std::nullopt},
+    {2, 255, 0u, true, false, std::nullopt},
     {1, 2, 4u, true, true, 4u},
 };
 
@@ -266,7 +298,10 @@ const PlaceRow kPlaces[] = {
     {"TheShellsAnswer", true, std::nullopt, false, 16, irsShell, kShellRect},
     {"TheShellsAnswerBeforeACallbacksPosition", true, POINT{100, 200}, false, 16, irsShell, kShellRect},
     {"ASquareAroundTheLastCallback", false, POINT{100, 200}, false, 16, irsCallback, {92, 192, 108, 208}},
-    {"ASquareOfTheTraysSizeOffThePrimaryScreen", false, POINT{-5, 3}, false, 24, irsCallback, {-17, -9, 7, 15}},
+    {"ASquareOfTheTraysSizeAtTheScreensCorner", false, POINT{3, 3}, false, 24, irsCallback, {-9, -9, 15, 15}},
+    // Any process can send a version-4 callback with any position: one on no monitor is no place.
+    {"APositionOnNoMonitorIsNoPlace", false, POINT{-5, 3}, false, 24, irsUnknown, {0, 0, 0, 0}},
+    {"AForgedPositionLeavesTheLastPlace", false, POINT{-32768, -32768}, false, 16, irsUnknown, {0, 0, 0, 0}},
     {"AForgottenPlaceIsUnknown", false, POINT{100, 200}, true, 16, irsUnknown, {0, 0, 0, 0}},
     {"NeitherSaysUnknown", false, std::nullopt, false, 16, irsUnknown, {0, 0, 0, 0}},
 };

@@ -73,16 +73,21 @@ TEST_F(TrayIconTest, ConstructionPreparesTheRecordAndSendsNothing)
     EXPECT_FALSE(TTrayIconInternals::ExitPollTimer(icon).Active());
 }
 
+// The shell refuses a second add of an icon it holds; the modify that follows says it holds it, so
+// the add's answer is that the icon is in the tray, and the intent stays.
 TEST_F(TrayIconTest, SecondAddIsRefusedAndTheIntentStays)
 {
     TZeltaTrayIcon icon(nullptr);
     icon.SetIconVisible(true);
     icon.SetIconVisible(true);
-    ASSERT_EQ(Sends().size(), 2u);
+    ASSERT_EQ(Sends().size(), 3u);
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_TRUE(Sends()[0].Result);
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(Sends()[1].Result) << "the shell has the icon already";
-    EXPECT_FALSE(icon.AddToTray());
+    EXPECT_EQ(Sends()[2].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_TRUE(Sends()[2].Result) << "and says so";
+    EXPECT_TRUE(icon.AddToTray()) << "the shell holds it";
     EXPECT_TRUE(icon.IconVisible());
 }
 
@@ -95,8 +100,8 @@ TEST_F(TrayIconTest, DeleteWhileAbsentIsRefused)
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_DELETE));
 }
 
-// A modify of an icon the shell does not hold would only be refused: none is sent, before the first
-// add or after a remove, and the next add carries every value written meanwhile.
+// A modify of an icon that is not meant to be shown would only be refused: none is sent, before the
+// first add or after a remove, and the next add carries every value written meanwhile.
 TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
 {
     TZeltaTrayIcon icon(nullptr);
@@ -147,9 +152,11 @@ TEST_F(TrayIconTest, AForgedTaskbarCreatedLeavesAShownIconUpdating)
     icon.SetIconVisible(true);
     ClearSends();
     SendMessageW(TrayHandler->Window(), TaskbarCreatedMessage, 0, 0);
-    ASSERT_EQ(Sends().size(), 1u);
+    ASSERT_EQ(Sends().size(), 2u);
     EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_ADD));
     EXPECT_FALSE(Sends()[0].Result) << "the shell holds the icon already";
+    EXPECT_EQ(Sends()[1].Message, static_cast<DWORD>(NIM_MODIFY));
+    EXPECT_TRUE(Sends()[1].Result) << "which the modify after the refused add tells";
 
     ClearSends();
     icon.SetHint("still shown");
@@ -245,7 +252,9 @@ TEST_F(TrayIconTest, NotifyBehaviorSetsTheVersionOfEachKnownBehaviour)
     icon.ShowBalloon("t", "x", bikInfo, 7);
     ClearSends();
     icon.SetNotifyBehavior(3);
-    EXPECT_TRUE(Sends().empty()) << "an unknown behaviour acts as 0 and asks for no version";
+    ASSERT_EQ(Sends().size(), 1u) << "an unknown behaviour acts as 0 in full";
+    EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
+    EXPECT_EQ(Sends()[0].Data.uVersion, 0u) << "the shell is told version 0";
 }
 
 TEST(TrayModule, TaskbarCreatedIsRegisteredFrom471)
@@ -505,18 +514,20 @@ TEST_F(TrayIconTest, FormTextAppliesStoredValuesInOrderThenLoaded)
     EXPECT_EQ(tray->PopupMenu(), root.FindComponent("Menu1"));
     ASSERT_EQ(tray->PopupMenu()->Items()->Count(), 1);
     EXPECT_TRUE(tray->PopupMenu()->Items()->Items(0)->Default());
-    // Hint and picture: nothing sent while the shell holds no icon; the stored IconVisible adds at
-    // once with both; Loaded: a modify, the second add (refused), the version.
+    // Hint and picture: nothing sent while the icon is not meant to be shown; the stored IconVisible
+    // adds at once with both; Loaded: a modify, the second add (refused, and the modify after it
+    // says the shell holds the icon), the version.
     std::vector<DWORD> messages;
     for (const TShellSend& send : Sends())
         messages.push_back(send.Message);
-    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_SETVERSION}));
-    ASSERT_EQ(Sends().size(), 4u);
+    EXPECT_EQ(messages, (std::vector<DWORD>{NIM_ADD, NIM_MODIFY, NIM_ADD, NIM_MODIFY, NIM_SETVERSION}));
+    ASSERT_EQ(Sends().size(), 5u);
     EXPECT_TRUE(Sends()[0].Result);
     EXPECT_EQ(Tip(Sends()[0].Data), L"stored tip");
     EXPECT_NE(Sends()[0].Data.hIcon, nullptr);
     EXPECT_TRUE(Sends()[1].Result);
     EXPECT_FALSE(Sends()[2].Result);
+    EXPECT_TRUE(Sends()[3].Result);
 }
 
 // Every event the component publishes binds from a form text to a handler of the root with the

@@ -248,6 +248,11 @@ TEST_F(Version4, EachIconTakesOnlyItsOwnLayout)
          MAKEWPARAM(1, 2),
          static_cast<LPARAM>(0x100000000ull | static_cast<ULONG_PTR>(layout4(WM_LBUTTONDOWN, version4.TrayId()))),
          {}},
+        // The shell makes WPARAM from two 16-bit halves too: a wider one is forged as well.
+        {"UpperHalfOfWParamSet",
+         static_cast<WPARAM>(0x100000000ull | MAKEWPARAM(1, 2)),
+         layout4(WM_LBUTTONDOWN, version4.TrayId()),
+         {}},
 #endif
         // A classic callback for the classic icon whose WPARAM happens to look like a position.
         {"ClassicForTheClassicIcon", classic.TrayId(), WM_LBUTTONDOWN, {"c Down L 8 300,400"}},
@@ -329,6 +334,95 @@ TEST_F(Version4, ThePopupMenuOpensAtTheCarriedPosition)
             SendVersion4Callback(scene.Icon, row.Notification, row.At.x, row.At.y);
         },
         [this] { EXPECT_EQ(cursorReads_, 0); });
+}
+
+// The keyboard focus goes back to the notification area (NIM_SETFOCUS, once, after the menu has
+// closed) when the menu was opened from the keyboard: a request with no right release before it.
+TEST_F(Version4, AMenuOpenedFromTheKeyboardGivesTheFocusBackWhenItCloses)
+{
+    struct Case {
+        const char* name;
+        uint8_t behavior;
+        bool added;
+        bool autoPopup;
+        std::vector<UINT> callbacks; // in order, each at (200, 150)
+        int menus;                   // OnPopup calls
+        int focusSends;              // NIM_SETFOCUS after the menu closed
+    };
+    const Case cases[] = {
+        {"the keyboard: the request alone", 2, true, true, {WM_CONTEXTMENU}, 1, 1},
+        {"the mouse: a right click, then the request",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU},
+         1,
+         0},
+        {"the mouse, a move between release and request",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_CONTEXTMENU},
+         1,
+         0},
+        {"the mouse, then the keyboard",
+         2,
+         true,
+         true,
+         {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU, WM_CONTEXTMENU},
+         2,
+         1},
+        {"the keyboard after a release that asked for nothing",
+         2,
+         true,
+         true,
+         {WM_RBUTTONUP, WM_LBUTTONDOWN, WM_CONTEXTMENU},
+         1,
+         1},
+        {"the keyboard, no menu shown", 2, true, false, {WM_CONTEXTMENU}, 0, 0},
+        {"the keyboard, an icon the shell does not hold", 2, false, true, {WM_CONTEXTMENU}, 1, 0},
+        // The older layouts open the menu at the right press and have no focus to give back.
+        {"version 3", 1, true, true, {WM_RBUTTONDOWN, WM_CONTEXTMENU}, 1, 0},
+        {"classic", 0, true, true, {WM_RBUTTONDOWN, WM_RBUTTONUP}, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPopupScene scene;
+        scene.Icon.SetNotifyBehavior(c.behavior);
+        scene.Menu.SetAutoPopup(c.autoPopup);
+        if (c.added) {
+            ASSERT_TRUE(scene.Icon.AddToTray());
+        }
+        int focusWhileMenuShown = 0;
+        RefuseSends([&](DWORD Message, const TNotifyIconData&) {
+            const HWND menu = FindWindowA("#32768", nullptr);
+            if (Message == NIM_SETFOCUS && menu && IsWindowVisible(menu))
+                ++focusWhileMenuShown;
+            return false; // refuses nothing: only looks
+        });
+        ClearSends();
+        scene.Open([&] {
+            for (UINT notification : c.callbacks) {
+                if (c.behavior == 2)
+                    SendVersion4Callback(scene.Icon, notification, 200, 150);
+                else
+                    SendCallback(scene.Icon, notification);
+            }
+        });
+        EXPECT_EQ(scene.Popups, c.menus);
+        const auto focus = std::count_if(Sends().begin(), Sends().end(),
+                                         [](const TShellSend& s) { return s.Message == NIM_SETFOCUS; });
+        EXPECT_EQ(focus, c.focusSends);
+        EXPECT_EQ(focusWhileMenuShown, 0);
+        if (c.focusSends) {
+            const TShellSend& last = Sends().back();
+            EXPECT_EQ(last.Message, static_cast<DWORD>(NIM_SETFOCUS)) << "after the menu, last";
+            EXPECT_EQ(last.Key.Window, scene.Icon.NotifyData().hWnd);
+            EXPECT_EQ(last.Key.Id, scene.Icon.TrayId());
+        }
+        RefuseSends(nullptr);
+        scene.Icon.RemoveFromTray();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -554,6 +648,84 @@ TEST_F(Version4, RealClicksOnTheIconThroughTheShell)
     EXPECT_TRUE(PtInRect(&r, at)) << "menu at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom
                                   << ", click at " << where;
     EXPECT_EQ(menu.PopupComponent(), &icon);
+}
+
+// ---------------------------------------------------------------------------------------------
+// An unknown behaviour after version 4 acts as 0 in full
+
+// The shell is told version 0 for any value other than 0, 1 and 2, so it sends the classic layout
+// again, which the icon then decodes; a version-4 callback names nothing any more.
+TEST_F(Version4, AnUnknownBehaviourAfterVersion4TellsTheShellVersion0)
+{
+    struct Row {
+        const char* name;
+        uint8_t behavior;
+    } const rows[] = {{"then 3", 3}, {"then 255", 255}, {"then 0", 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TZeltaTrayIcon icon(nullptr);
+        TEventLog log;
+        log.Attach(icon);
+        icon.SetNotifyBehavior(2);
+        ASSERT_TRUE(icon.AddToTray());
+        ClearSends();
+        icon.SetNotifyBehavior(row.behavior);
+        ASSERT_FALSE(Sends().empty());
+        EXPECT_EQ(Sends()[0].Message, static_cast<DWORD>(NIM_SETVERSION));
+        EXPECT_EQ(Sends()[0].Data.uVersion, 0u) << "the shell is told version 0";
+        EXPECT_TRUE(Sends()[0].Result) << "and takes it";
+        EXPECT_EQ(Sends().back().Data.uFlags & NIF_SHOWTIP, 0u) << "no version-4 tip flag";
+        SendVersion4Callback(icon, WM_LBUTTONDOWN, 1, 2);
+        EXPECT_TRUE(log.Entries().empty()) << "the version-4 layout names nothing now";
+        SendCallback(icon, WM_LBUTTONDOWN);
+        EXPECT_EQ(log.Entries(), Events{"Down L 8 300,400"}) << "the classic one is decoded";
+    }
+}
+
+// A real left click on the icon through Wine's notification area, after NotifyBehavior 2 and then
+// 3 (or 0): the shell sends classic callbacks again, and the icon raises its mouse events and the
+// click from them. The cursor goes back to the middle of the screen afterwards.
+TEST_F(Version4, ARealClickAfterVersion4ThenAnUnknownBehaviourRaisesTheMouseEvents)
+{
+    ASSERT_TRUE(TrayShellReady());
+    const TShellApi real = RealShell();
+    Shell().GetCursorPos = real.GetCursorPos;
+    Shell().GetAsyncKeyState = real.GetAsyncKeyState;
+    Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    const TScopeExit putBack([&screen] { SetCursorPos(screen.right / 2, screen.bottom / 2); });
+
+    for (uint8_t behavior : {uint8_t{3}, uint8_t{0}}) {
+        SCOPED_TRACE("2 then " + std::to_string(behavior));
+        TEventLog log;
+        TZeltaTrayIcon icon(nullptr);
+        log.Attach(icon);
+        icon.Icon()->SetHandle(CopyStockIcon(IDI_APPLICATION));
+        icon.SetHint("2 then " + std::to_string(behavior));
+        icon.SetNotifyBehavior(2);
+        ASSERT_TRUE(icon.AddToTray());
+        icon.SetNotifyBehavior(behavior);
+
+        POINT at{};
+        bool found = false;
+        for (int slot = 0; slot < 8 && !found; ++slot) {
+            at = SlotCentre(slot);
+            log.Clear();
+            MoveTo(at);
+            found = PumpUntil(
+                [&] { return log.Contains("Move 0 " + std::to_string(at.x) + "," + std::to_string(at.y)); }, 1000);
+        }
+        ASSERT_TRUE(found) << "no slot of the notification area answered with a move";
+        const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
+
+        log.Clear();
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(PumpUntil([&] { return log.Contains("Click"); }, 5000));
+        EXPECT_EQ(WithoutMoves(log.Entries()), (Events{"Down L 8 " + where, "Up L 8 " + where, "Click"}));
+        MoveTo(POINT{screen.right / 2, screen.bottom / 2});
+    }
 }
 
 } // namespace

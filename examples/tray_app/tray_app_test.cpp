@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <zeltatray/forms/Program.h>
 #include <zeltatray/controls/Forms.h>
@@ -53,13 +54,13 @@ int main()
 {
     using namespace zelta;
     //! [test kit]
-    TProgramModules program; // as the program's main has it
-    TShellRecorder shell;    // in the shell's place while the test runs
-    TTrayDriver user(shell);
+    zelta::TProgramModules program; // as the program's main has it
+    zelta::TShellRecorder shell;    // in the shell's place while the test runs
+    zelta::TTrayDriver user(shell);
     //! [test kit]
     {
         //! [test kit checks]
-        TExampleTray tray([] { Application->Terminate(); }); // the program's own Quit
+        TExampleTray tray([] { zelta::Application->Terminate(); }); // the program's own Quit
 
         Check(shell.Icons().size() == 2, "the program shows two icons");
         Check(shell.FindIcon("ZeltaTray example").has_value(), "the main icon with its tip");
@@ -75,8 +76,18 @@ int main()
         Check(user.RightClick("ZeltaTray example", "Show balloon"), "the menu has \"Show balloon\"");
         CheckBalloon(shell, "Hello: A balloon from the menu.", "\"Show balloon\" shows that balloon");
         const auto balloon = shell.LastBalloon("ZeltaTray example");
-        Check(balloon && balloon->Kind == bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
+        Check(balloon && balloon->Kind == zelta::bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
         //! [test kit menu]
+
+        // The radio group: the choice of kind holds for the menu's next balloon, and back again.
+        for (const auto& [choice, kind] :
+             {std::pair{"Warning balloons", bikWarning}, std::pair{"Warning balloons", bikWarning},
+              std::pair{"Information balloons", bikInfo}}) {
+            Check(user.RightClick("ZeltaTray example", choice), "the menu has the choice of kind");
+            Check(user.RightClick("ZeltaTray example", "Show balloon"), "\"Show balloon\" after a choice");
+            const auto chosen = shell.LastBalloon("ZeltaTray example");
+            Check(chosen && chosen->Kind == kind, "the balloon of the kind chosen");
+        }
 
         Check(!user.RightClick("ZeltaTray example", "Exit"), "no item the menu does not have");
         Check(!QuitPosted(), "the program still runs");

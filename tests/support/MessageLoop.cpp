@@ -39,6 +39,16 @@ bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs)
     return true;
 }
 
+void PumpWaiting()
+{
+    DispatchWaiting();
+}
+
+void PumpFor(DWORD Ms)
+{
+    PumpUntil([] { return false; }, Ms);
+}
+
 bool RunWithin(DWORD TimeoutMs)
 {
     runStoppedByTimeout = false;

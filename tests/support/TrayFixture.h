@@ -44,6 +44,8 @@ protected:
 
     // Every NotifyIcon call since SetUp or the last ClearSends, in order.
     const std::vector<TShellSend>& Sends() const { return shell_->Sends(); }
+    // The recorder itself: the icons as its accepted sends left them (FindIcon, Icons).
+    const TShellRecorder& Recorder() const { return *shell_; }
     void ClearSends() { shell_->ClearSends(); }
     // From now on the seam refuses the sends Refused picks (TShellRecorder::RefuseWhen).
     void RefuseSends(TShellRecorder::TRefusal Refused) { shell_->RefuseWhen(std::move(Refused)); }
@@ -53,6 +55,8 @@ protected:
     void FeedCursorFailure() { shell_->FeedCursorFailure(); }
     void FeedKeys(TShiftState Held) { shell_->FeedKeys(Held); }
     void FeedDoubleClickTime(UINT Ms) { shell_->FeedDoubleClickTime(Ms); }
+    // The system's DPI for Wnd (TShellRecorder::FeedWindowDpi).
+    void FeedWindowDpi(HWND Wnd, UINT Dpi) { shell_->FeedWindowDpi(Wnd, Dpi); }
 
     // From now on a removal handles the messages other threads sent this one before it reaches the
     // seam, as Wine's cross-process Shell_NotifyIcon does while it waits for the shell, also when

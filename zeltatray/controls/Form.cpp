@@ -1,10 +1,7 @@
 #include <zeltatray/controls/Form.h>
 
-#include <cstdlib>
-
 #include <zeltatray/controls/Application.h>
 #include <zeltatray/base/Handles.h>
-#include <zeltatray/shell/Dpi.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
@@ -74,15 +71,6 @@ void TForm::DoCreate()
     Raise(OnCreate, this);
 }
 
-void TForm::FontChanged()
-{
-    if (!scalingFont_) {
-        fontGivenHeight_ = font_.Height();
-        fontScale_ = TScaleRatio();
-    }
-    UpdateChildFonts();
-}
-
 void TForm::SetColor(TColor Value)
 {
     brush_.SetColor(Value);
@@ -129,129 +117,6 @@ void TForm::CreateClient()
 void TForm::DestroyClient()
 {
     clientHandle_.reset();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Scaling with the screen
-
-namespace {
-
-// The rectangle WM_DPICHANGED suggests, when LParam points at one that can be read and is a window's
-// size: any process can send the message, with any number in LParam.
-bool ReadSuggestedRect(LPARAM LParam, RECT& Rect)
-{
-    const auto* address = reinterpret_cast<const RECT*>(LParam);
-    MEMORY_BASIC_INFORMATION region{};
-    if (!address || VirtualQuery(address, &region, sizeof region) != sizeof region || region.State != MEM_COMMIT)
-        return false;
-    constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-        PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-    const auto* end = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize;
-    if (!(region.Protect & readable) || (region.Protect & PAGE_GUARD) ||
-        reinterpret_cast<const BYTE*>(address + 1) > end)
-        return false;
-    Rect = *address;
-    constexpr LONG largest = 0x8000; // more than any screen, well inside what a window can take
-    const LONG width = Rect.right - Rect.left;
-    const LONG height = Rect.bottom - Rect.top;
-    return width > 0 && height > 0 && width < largest && height < largest && std::abs(Rect.left) < largest &&
-        std::abs(Rect.top) < largest;
-}
-
-} // namespace
-
-void TForm::SetClientWidth(int Value)
-{
-    if (IsLoading())
-        readClientWidth_ = Value;
-    TWinControl::SetClientWidth(Value);
-}
-
-void TForm::SetClientHeight(int Value)
-{
-    if (IsLoading())
-        readClientHeight_ = Value;
-    TWinControl::SetClientHeight(Value);
-}
-
-UINT TForm::MonitorDpi()
-{
-    if (HandleAllocated())
-        return WindowDpi(Handle());
-    return RectDpi(RECT{Left(), Top(), Left() + Width(), Top() + Height()});
-}
-
-void TForm::Loaded()
-{
-    TWinControl::Loaded();
-    const UINT dpi = MonitorDpi();
-    if (scaled_ && PlausibleDpi(static_cast<UINT>(pixelsPerInch_)) && dpi != static_cast<UINT>(pixelsPerInch_))
-        ScaleForDpi(dpi);
-}
-
-// The form as read, laid out for PixelsPerInch, made for Dpi. Its text gives the outer size, whose
-// frame was the system's at PixelsPerInch: the client area inside it is what gets scaled.
-void TForm::ScaleForDpi(UINT Dpi)
-{
-    const int from = pixelsPerInch_;
-    const int to = static_cast<int>(Dpi);
-    TCreateParams params;
-    CreateParams(params);
-    const SIZE designFrame = FrameSizeForDpi(params.Style, params.ExStyle, static_cast<UINT>(from));
-    const int clientWidth = readClientWidth_ >= 0 ? readClientWidth_ : Width() - designFrame.cx;
-    const int clientHeight = readClientHeight_ >= 0 ? readClientHeight_ : Height() - designFrame.cy;
-    ScaleFont(to, from);
-    ScaleChildControls(to, from);
-    const SIZE frame = FrameSize();
-    SetBounds(Left(), Top(), static_cast<int>(ScaleRounded(clientWidth, to, from)) + frame.cx,
-              static_cast<int>(ScaleRounded(clientHeight, to, from)) + frame.cy);
-    pixelsPerInch_ = to;
-}
-
-// Sent when the form's monitor changes DPI, or the form moves to a monitor of another DPI: X and Y
-// DPI in WParam, the rectangle the system suggests in LParam.
-void TForm::DpiChanged(WPARAM WParam, LPARAM LParam)
-{
-    const UINT dpi = LOWORD(WParam);
-    if (!scaled_ || HIWORD(WParam) != dpi || !PlausibleDpi(dpi) || !PlausibleDpi(static_cast<UINT>(pixelsPerInch_)) ||
-        dpi == static_cast<UINT>(pixelsPerInch_))
-        return;
-    const int from = pixelsPerInch_;
-    const int to = static_cast<int>(dpi);
-    const int clientWidth = ClientWidth();
-    const int clientHeight = ClientHeight();
-    ScaleFont(to, from);
-    ScaleChildControls(to, from);
-    pixelsPerInch_ = to;
-    RECT suggested;
-    if (ReadSuggestedRect(LParam, suggested)) {
-        SetBounds(suggested.left, suggested.top, suggested.right - suggested.left, suggested.bottom - suggested.top);
-        return;
-    }
-    // No rectangle to take: the client area scaled, in the frame the window has now (the system's
-    // at the new DPI by the time the message comes).
-    const SIZE frame = FrameSize();
-    SetBounds(Left(), Top(), static_cast<int>(ScaleRounded(clientWidth, to, from)) + frame.cx,
-              static_cast<int>(ScaleRounded(clientHeight, to, from)) + frame.cy);
-}
-
-void TForm::ScaleControl(int Multiplier, int Divider)
-{
-    ScaleFont(Multiplier, Divider);
-    TWinControl::ScaleControl(Multiplier, Divider);
-}
-
-// From the height last given, so that scaling there and back gives it exactly.
-void TForm::ScaleFont(int Multiplier, int Divider)
-{
-    if (!fontScale_.Apply(Multiplier, Divider)) {
-        fontGivenHeight_ = font_.Height();
-        fontScale_ = TScaleRatio();
-        fontScale_.Apply(Multiplier, Divider);
-    }
-    scalingFont_ = true;
-    const TScopeExit done([this] { scalingFont_ = false; });
-    font_.SetHeight(fontScale_.Of(fontGivenHeight_));
 }
 
 bool TForm::WndProc(TMessage& Message)

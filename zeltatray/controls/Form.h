@@ -28,6 +28,9 @@ public:
     /// A form with the application's font and colour; its window is made on first use of Handle,
     /// hidden until shown. Raises EOSError when the window cannot be made.
     explicit TForm(TComponent* AOwner);
+    /// Destroys the form's window and its controls' windows, while its font still exists; then, as
+    /// every control and component, the child controls and every component the form owns, last
+    /// made first (its buttons, tray icons and menus go with it).
     ~TForm() override;
 
     std::string ClassName() const override { return "TForm"; }
@@ -51,9 +54,19 @@ public:
     /// The DPI the form is laid out for: as read from its text (the DPI it was designed at), then the
     /// DPI it was scaled to. When the form has been read, is Scaled and its monitor's DPI differs, the
     /// client size, every control's position and size and every font height are scaled by
-    /// DPI / PixelsPerInch (ScaleBy); the position stays as read. A WM_DPICHANGED does the same from
-    /// the DPI the form is at, the form taking the rectangle the system suggests. At the DPI the form
-    /// was laid out for nothing changes.
+    /// DPI / PixelsPerInch (ScaleBy); the position stays as read. At the DPI the form was laid out for
+    /// nothing changes.
+    ///
+    /// WM_DPICHANGED scales it again, but any process can send that message with any numbers: the
+    /// form takes its DPI only from the system's own answer for its window (WindowDpi), and acts only
+    /// when that answer differs from PixelsPerInch. Every size is computed from the form as it was
+    /// given (its text, or the bounds last set) and the DPI it was given at, never from a size read
+    /// back from the window, so any chain of notices that ends at the DPI it was given at gives
+    /// exactly the frame and controls it had there. The rectangle the notice suggests is used for the
+    /// position only when the notice's DPI is the system's answer and the rectangle is on a monitor
+    /// and of the size the form comes to (give or take the system's rounding); otherwise the form
+    /// keeps its position. A user's own resizing is not carried through a DPI change: the form takes
+    /// its laid-out size at the new DPI.
     int PixelsPerInch() const { return pixelsPerInch_; }
     /// Sets PixelsPerInch (a form text sets it before the form is scaled).
     void SetPixelsPerInch(int Value) { pixelsPerInch_ = Value; }
@@ -150,7 +163,14 @@ private:
     void DestroyClient();
     void EraseBackground(HDC Dc);
     UINT MonitorDpi();
-    void ScaleForDpi(UINT Dpi);
+    /// The client area the text laid out at PixelsPerInch: as given, else its outer size less the
+    /// frame the system has at that DPI.
+    SIZE DesignClientSize() const;
+    /// The frame the system gives the form's styles at Dpi.
+    SIZE FrameAt(UINT Dpi) const;
+    /// Scales the fonts and the controls from PixelsPerInch to Dpi, which becomes PixelsPerInch, and
+    /// answers the outer size the form comes to there (the caller places it).
+    SIZE ScaleForDpi(UINT Dpi);
     void DpiChanged(WPARAM WParam, LPARAM LParam);
     void ScaleFont(int Multiplier, int Divider);
     void FontChanged();

@@ -18,6 +18,16 @@ std::wstring WidenAscii(const std::string& Text)
 
 } // namespace
 
+int ClampToWindowCoordinate(int64_t Value)
+{
+    return static_cast<int>(std::clamp<int64_t>(Value, -kLargestWindowCoordinate - 1, kLargestWindowCoordinate));
+}
+
+int ClampToWindowLength(int64_t Value)
+{
+    return static_cast<int>(std::clamp<int64_t>(Value, 0, kLargestWindowCoordinate));
+}
+
 TWinControl::TWinControl(TComponent* AOwner) : TWinControl(AOwner, true)
 {
 }
@@ -117,6 +127,10 @@ bool TWinControl::WndProc(TMessage& Message)
         // Before the default handling, which sends WM_SIZE and WM_MOVE: their handlers see the new bounds.
         UpdateBoundsFromWindow();
         return false;
+    case WM_CLOSE:
+        // A child control is closed only with its parent, by the program. Any process can send this,
+        // and the default would destroy the window for good under a control that still shows.
+        return !IsTopLevel();
     default:
         return false;
     }
@@ -166,7 +180,18 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight)
 {
     givenBounds_ = RECT{ALeft, ATop, AWidth, AHeight};
     scale_ = TScaleRatio();
+    if (IsTopLevel()) {
+        // The frame is the system's, at the window's DPI: what the program lays out is the client area.
+        const SIZE frame = FrameSize();
+        givenClient_ = SIZE{AWidth - frame.cx, AHeight - frame.cy};
+    }
     ApplyBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+void TWinControl::SetGivenClientSize(SIZE Client)
+{
+    givenClient_ = Client;
+    scale_ = TScaleRatio();
 }
 
 void TWinControl::ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight)
@@ -196,22 +221,37 @@ void TWinControl::ScaleChildControls(int Multiplier, int Divider)
 void TWinControl::ScaleControl(int Multiplier, int Divider)
 {
     if (IsTopLevel()) {
-        // The frame is the system's at the window's DPI: only the client area is the program's layout.
-        const int clientWidth = ClientWidth();
-        const int clientHeight = ClientHeight();
-        const SIZE frame = FrameSize();
-        SetBounds(left_, top_, static_cast<int>(ScaleRounded(clientWidth, Multiplier, Divider)) + frame.cx,
-                  static_cast<int>(ScaleRounded(clientHeight, Multiplier, Divider)) + frame.cy);
+        // Its position is on the screen, not part of the layout: it stays.
+        const SIZE outer = ScaleClientArea(Multiplier, Divider, FrameSize());
+        ApplyBounds(left_, top_, outer.cx, outer.cy);
         return;
     }
     if (!scale_.Apply(Multiplier, Divider)) {
-        // The scale no longer fits: the bounds as they are now become the base.
-        givenBounds_ = RECT{left_, top_, width_, height_};
-        scale_ = TScaleRatio();
+        RebaseScale();
         scale_.Apply(Multiplier, Divider);
     }
-    ApplyBounds(scale_.Of(givenBounds_.left), scale_.Of(givenBounds_.top), scale_.Of(givenBounds_.right),
-                scale_.Of(givenBounds_.bottom));
+    ApplyBounds(
+        ClampToWindowCoordinate(scale_.Of(givenBounds_.left)), ClampToWindowCoordinate(scale_.Of(givenBounds_.top)),
+        ClampToWindowLength(scale_.Of(givenBounds_.right)), ClampToWindowLength(scale_.Of(givenBounds_.bottom)));
+}
+
+SIZE TWinControl::ScaleClientArea(int Multiplier, int Divider, SIZE Frame)
+{
+    if (!scale_.Apply(Multiplier, Divider)) {
+        RebaseScale();
+        scale_.Apply(Multiplier, Divider);
+    }
+    return SIZE{ClampToWindowLength(int64_t{scale_.Of(givenClient_.cx)} + Frame.cx),
+                ClampToWindowLength(int64_t{scale_.Of(givenClient_.cy)} + Frame.cy)};
+}
+
+// Only when a program has scaled by factors whose product no longer fits in 32 bits.
+void TWinControl::RebaseScale()
+{
+    givenBounds_ = RECT{left_, top_, width_, height_};
+    if (IsTopLevel())
+        givenClient_ = SIZE{ClientWidth(), ClientHeight()};
+    scale_ = TScaleRatio();
 }
 
 void TWinControl::UpdateBoundsFromWindow()

@@ -4,6 +4,7 @@
 /// any language shows.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ namespace zelta {
 /// (WM_COMMAND of a button arrives at the button as CN_COMMAND).
 constexpr UINT CN_BASE = 0xBC00;
 constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND; ///< WM_COMMAND of a child control, passed back to it
+
+/// The largest position, length or font height scaling gives. The system carries a window's position
+/// and size in 16 signed bits in places (WM_MOVE, WM_SIZE, the dialog units), so whatever factor a
+/// program scales by, what a window is given stays within -32768 .. 32767 (a length within 0 ..
+/// 32767, a font height within -32767 .. 32767).
+constexpr int kLargestWindowCoordinate = 32767;
+/// A scaled position or font height kept within what a window can have (kLargestWindowCoordinate).
+int ClampToWindowCoordinate(int64_t Value);
+/// A scaled width or height kept within 0 .. kLargestWindowCoordinate.
+int ClampToWindowLength(int64_t Value);
 
 /// A control with a window of its own. The window is made on first use of Handle(); its window class
 /// is named after ClassName() ("TForm1", "TButton"). The window is owned through TOwnedWindow, so
@@ -71,9 +82,12 @@ public:
     /// Scales the control and its child controls by Multiplier / Divider (both positive; otherwise
     /// nothing changes), every length rounded to the nearest pixel: a child's position and size, a
     /// top-level window's client size (its position stays), and the fonts of controls that have one
-    /// of their own (a control with its parent's font follows it). A child is scaled from the bounds
-    /// it was last given, not from the last scaled ones, so scaling there and back puts it exactly
-    /// where it was.
+    /// of their own (a control with its parent's font follows it). Each is scaled from the bounds it
+    /// was last given (a top-level window from the client area they stand for), never from a size
+    /// read back from its window, so scaling there and back puts it exactly where it was. What comes
+    /// out is kept to what a window can have (kLargestWindowCoordinate): ScaleBy(INT_MAX, 1) gives
+    /// 32767-pixel lengths and font heights, and ScaleBy(1, INT_MAX) after it gives back the
+    /// bounds and fonts as they were.
     void ScaleBy(int Multiplier, int Divider);
 
     /// Whether the control is meant to show. A child control shows when its parent has a window; a
@@ -118,7 +132,9 @@ protected:
     /// The window's method: every message of the window, Result preset to 0. Answers whether it took
     /// the message; what no override takes goes to the window class's own procedure. The default takes
     /// WM_COMMAND of a child control, reflected to that control as CN_COMMAND (a reflected message the
-    /// child does not take gets the child's DefaultHandler), and keeps the bounds up to date.
+    /// child does not take gets the child's DefaultHandler), keeps the bounds up to date, and takes
+    /// WM_CLOSE to a child control without acting on it (the default would destroy its window under
+    /// the object, at any process's request).
     virtual bool WndProc(TMessage& Message);
     /// The window's default procedure, for a WndProc that must act after it (and then answers true):
     /// the window class's own procedure (DefWindowProcW for a plain window).
@@ -142,6 +158,15 @@ protected:
     void ScaleChildControls(int Multiplier, int Divider);
     /// The frame around the client area, as a size: the window's own, else the one its styles give.
     SIZE FrameSize() const;
+    /// Moves and sizes the window to these bounds without making them the given ones: what ScaleBy
+    /// scales from stays.
+    void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    /// A top-level control: the client area its given bounds stand for, when that is not their size
+    /// less the frame they were given in (a form laid out at another DPI gives it); no scale since.
+    void SetGivenClientSize(SIZE Client);
+    /// A top-level control: multiplies its scale by Multiplier / Divider and answers the outer size
+    /// its given client area comes to at that scale, inside Frame (bounded like every scaled length).
+    SIZE ScaleClientArea(int Multiplier, int Divider, SIZE Frame);
 
 private:
     void CreateHandle();
@@ -149,7 +174,8 @@ private:
     void UpdateTabOrder(int Value);
     void ApplyZOrder();
     void UpdateBoundsFromWindow();
-    void ApplyBounds(int ALeft, int ATop, int AWidth, int AHeight);
+    /// The scale no longer fits in one fraction: the bounds as they are now become the given ones.
+    void RebaseScale();
     TWinControl* FindChildControl(HWND Wnd) const;
     /// Passes Message, a notification of Child, to Child as CN_BASE + the message.
     static void ReflectToChild(TWinControl& Child, TMessage& Message);
@@ -164,7 +190,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     RECT givenBounds_{0, 0, 0, 0}; ///< left, top, width, height as last set from outside
-    TScaleRatio scale_;            ///< applied to givenBounds_ since
+    SIZE givenClient_{0, 0};       ///< a top-level control's: the client area givenBounds_ stand for
+    TScaleRatio scale_;            ///< applied to givenBounds_ (givenClient_) since
     int tabOrder_ = -1;            ///< asked for while loading or before a parent was set
     bool visible_ = true;
 };

@@ -38,6 +38,7 @@ const TNamedValue kColors[] = {
     {"clWhite", clWhite},
     {"clNone", clNone},
     {"clDefault", clDefault},
+    {"clTaskbarText", clTaskbarText},
     {"clScrollBar", clScrollBar},
     {"clBackground", clBackground},
     {"clActiveCaption", clActiveCaption},

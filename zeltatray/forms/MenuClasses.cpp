@@ -4,6 +4,7 @@
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/formreader/PropertyTable.h>
+#include <zeltatray/graphics/ImageList.h>
 #include <zeltatray/menus/Menus.h>
 
 namespace zelta {
@@ -12,22 +13,32 @@ namespace {
 
 TComponentClassInfo PopupMenuClass()
 {
-    TComponentClassInfo info = ComponentClass(
-        "TPopupMenu", "TComponent", TPropertyTable<TPopupMenu>().Property<&TPopupMenu::SetAutoPopup>("AutoPopup"));
+    TComponentClassInfo info = ComponentClass("TPopupMenu", "TComponent",
+                                              TPropertyTable<TPopupMenu>()
+                                                  .Property<&TPopupMenu::SetAutoPopup>("AutoPopup")
+                                                  .Property<&TPopupMenu::SetImages>("Images"));
     info.Factory = MakeComponent<TPopupMenu>;
     return info;
 }
 
 TComponentClassInfo MenuItemClass()
 {
-    TComponentClassInfo info = ComponentClass("TMenuItem", "TComponent",
-                                              TPropertyTable<TMenuItem>()
-                                                  .Property<&TMenuItem::SetCaption>("Caption")
-                                                  .Property<&TMenuItem::SetChecked>("Checked")
-                                                  .Property<&TMenuItem::SetDefault>("Default")
-                                                  .Property<&TMenuItem::SetEnabled>("Enabled")
-                                                  .Property<&TMenuItem::SetVisible>("Visible")
-                                                  .Event<&TMenuItem::OnClick>("OnClick"));
+    TComponentClassInfo info = ComponentClass(
+        "TMenuItem", "TComponent",
+        TPropertyTable<TMenuItem>()
+            .Property<&TMenuItem::SetAutoCheck>("AutoCheck")
+            .Property<&TMenuItem::SetCaption>("Caption")
+            .Property<&TMenuItem::SetChecked>("Checked")
+            .Property<&TMenuItem::SetDefault>("Default")
+            .Property<&TMenuItem::SetEnabled>("Enabled")
+            .Property<&TMenuItem::SetGroupIndex>("GroupIndex")
+            // Into the item's own picture, as a tray icon's.
+            .Custom("Icon.Data",
+                    [](TMenuItem& item, const TPropValue& v, TReaderContext&) { item.Icon()->LoadFromData(v.Bytes()); })
+            .Property<&TMenuItem::SetImageIndex>("ImageIndex")
+            .Property<&TMenuItem::SetRadioItem>("RadioItem")
+            .Property<&TMenuItem::SetVisible>("Visible")
+            .Event<&TMenuItem::OnClick>("OnClick"));
     info.Factory = MakeComponent<TMenuItem>;
     info.SetParentComponent = [](TComponent& Instance, TComponent& Enclosing) {
         auto& item = static_cast<TMenuItem&>(Instance);

@@ -36,6 +36,12 @@ TComponentClassInfo TrayIconClass()
             .Property<&T::SetLeftPopup>("LeftPopup")
             .Property<&T::SetWantEnterExitEvents>("WantEnterExitEvents")
             .Property<&T::SetMinimizeToTray>("MinimizeToTray")
+            // Into the component's own picture for a light taskbar, as Icon's.
+            .Custom("IconOnLightTaskbar.Data",
+                    [](T& icon, const TPropValue& v, TReaderContext&) {
+                        icon.IconOnLightTaskbar()->LoadFromData(v.Bytes());
+                    })
+            .Property<&T::SetIconListOnLightTaskbar>("IconListOnLightTaskbar")
             .Event<&T::OnClick>("OnClick")
             .Event<&T::OnDblClick>("OnDblClick")
             .Event<&T::OnMouseDown>("OnMouseDown")
@@ -51,7 +57,8 @@ TComponentClassInfo TrayIconClass()
             .Event<&T::OnMinimizeToTray>("OnMinimizeToTray")
             .Event<&T::OnStartup>("OnStartup")
             .Event<&T::OnSelect>("OnSelect")
-            .Event<&T::OnIdentityRefused>("OnIdentityRefused"));
+            .Event<&T::OnIdentityRefused>("OnIdentityRefused")
+            .Event<&T::OnTaskbarThemeChange>("OnTaskbarThemeChange"));
     info.Factory = MakeComponent<T>;
     return info;
 }

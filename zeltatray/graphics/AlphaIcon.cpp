@@ -5,10 +5,6 @@
 
 namespace zelta {
 
-namespace {
-
-// A 32-bit top-down DIB section holding Source's pixels: its memory is the system's, so a picture
-// read this way costs no allocation of the program's.
 TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels)
 {
     BITMAPINFO info = TopDownInfo32(Width, Height);
@@ -23,8 +19,6 @@ TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels
     Pixels = static_cast<DWORD*>(bits);
     return copy;
 }
-
-} // namespace
 
 TIconHandle CreateAlphaIcon(HICON Icon)
 {

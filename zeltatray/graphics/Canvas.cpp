@@ -16,10 +16,13 @@ void TBrush::SetColor(TColor Value)
 
 HBRUSH TBrush::Handle() const
 {
-    if (!handle_) {
-        handle_.reset(CreateSolidBrush(ColorToRGB(color_)));
+    // A named colour can resolve differently from one drawing to the next: the brush follows it.
+    const COLORREF colour = ColorToRGB(color_);
+    if (!handle_ || colour != madeFor_) {
+        handle_.reset(CreateSolidBrush(colour));
         if (!handle_)
             RaiseLastOSError("Cannot create a brush");
+        madeFor_ = colour;
     }
     return handle_.get();
 }

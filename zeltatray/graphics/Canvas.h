@@ -24,12 +24,14 @@ public:
     TColor Color() const { return color_; }
     /// Sets Color; the GDI brush is made again at the next use.
     void SetColor(TColor Value);
-    /// A solid brush of Color, made on first use. The brush keeps ownership.
+    /// A solid brush of Color as it resolves now, made on first use and again when that colour has
+    /// changed (a system colour, or clTaskbarText after a theme change). The brush keeps ownership.
     HBRUSH Handle() const;
 
 private:
     TColor color_ = clWhite;
-    mutable TBrushHandle handle_; ///< owned; made on demand
+    mutable TBrushHandle handle_;  ///< owned; made on demand
+    mutable COLORREF madeFor_ = 0; ///< the colour handle_ was made in
 };
 
 class TBitmap;

@@ -13,6 +13,10 @@ using TColor = int32_t;
 
 constexpr TColor clNone = 0x1FFFFFFF;    ///< no colour: nothing drawn, or nothing transparent, as the property says
 constexpr TColor clDefault = 0x20000000; ///< the default colour of what takes it
+/// The colour of text on the taskbar, resolved when drawn (TaskbarTextColor in Theme.h): white on a
+/// dark taskbar, black on a light one, the system's window-text colour under high contrast. A text
+/// icon that uses it is drawn again when the taskbar's theme changes.
+constexpr TColor clTaskbarText = 0x20000001;
 
 constexpr TColor clBlack = 0x000000;   ///< RGB(0, 0, 0)
 constexpr TColor clMaroon = 0x000080;  ///< RGB(128, 0, 0)
@@ -81,7 +85,8 @@ constexpr TColor clInfoText =
     clSystemColor | COLOR_INFOTEXT; ///< the system's COLOR_INFOTEXT, read when drawn (GetSysColor)
 constexpr TColor clInfoBk = clSystemColor | COLOR_INFOBK; ///< the system's COLOR_INFOBK, read when drawn (GetSysColor)
 
-/// A system colour (negative) gives GetSysColor of its low byte; any other value is returned as it is.
+/// A system colour (negative) gives GetSysColor of its low byte, clTaskbarText the taskbar's text
+/// colour now; any other value is returned as it is.
 COLORREF ColorToRGB(TColor Color);
 
 } // namespace zelta

@@ -135,4 +135,20 @@ TIconHandle CreateScaledIcon(HICON Icon, int Width, int Height)
     return TIconHandle(CreateIconIndirect(&made));
 }
 
+TIconHandle CreateIconAtSize(const TIcon& Icon, int Width, int Height)
+{
+    if (Icon.Empty())
+        return TIconHandle();
+    // A copy takes the data, or the handle with where it was loaded from, so it can make the picture
+    // again at the size asked for without touching Icon (or raising Icon's change notice).
+    TIcon copy;
+    copy.Assign(&Icon);
+    copy.SetHandleSize(Width, Height);
+    if (!copy.Handle())
+        return TIconHandle();
+    if (copy.Width() == Width && copy.Height() == Height)
+        return TIconHandle(copy.ReleaseHandle());
+    return CreateScaledIcon(copy.Handle(), Width, Height);
+}
+
 } // namespace zelta

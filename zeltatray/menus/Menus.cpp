@@ -7,6 +7,10 @@
 #include <zeltatray/windows/Messages.h>
 #include <zeltatray/base/Text.h>
 #include <zeltatray/base/Events.h>
+#include <zeltatray/graphics/ImageList.h>
+#include <zeltatray/menus/internal/MenuPictures.h>
+#include <zeltatray/menus/internal/MenuThemeSystem.h>
+#include <zeltatray/shell/Dpi.h>
 
 namespace zelta {
 
@@ -31,8 +35,38 @@ TMenuItem::~TMenuItem()
 
 void TMenuItem::Click()
 {
-    if (enabled_)
-        Raise(OnClick, this);
+    if (!enabled_)
+        return;
+    if (autoCheck_)
+        SetChecked(radioItem_ || !checked_);
+    Raise(OnClick, this);
+}
+
+void TMenuItem::SetChecked(bool Value)
+{
+    checked_ = Value;
+    UncheckOtherRadioItems();
+}
+
+void TMenuItem::SetRadioItem(bool Value)
+{
+    radioItem_ = Value;
+    UncheckOtherRadioItems();
+}
+
+void TMenuItem::SetGroupIndex(int Value)
+{
+    groupIndex_ = Value;
+    UncheckOtherRadioItems();
+}
+
+void TMenuItem::UncheckOtherRadioItems()
+{
+    if (!radioItem_ || !checked_ || !parent_)
+        return;
+    for (const auto& sibling : parent_->items_)
+        if (sibling.get() != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_)
+            sibling->checked_ = false;
 }
 
 void TMenuItem::Add(TMenuItem* Item)
@@ -74,11 +108,15 @@ bool TMenuItem::Contains(const TMenuItem* Item) const
 
 namespace {
 
-// Command identifiers of one shown menu: identifier i + 1 stands for Commands[i]
-// (TrackPopupMenu answers 0 for "nothing chosen").
-using TCommandTable = std::vector<TMenuItem*>;
+// What one shown menu is built with and holds while it is open.
+struct TShownMenu {
+    /// Command identifiers: identifier i + 1 stands for Commands[i] (TrackPopupMenu answers 0 for
+    /// "nothing chosen").
+    std::vector<TMenuItem*> Commands;
+    TMenuPictures Pictures; ///< the items' pictures, destroyed after the menu
+};
 
-TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands);
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TShownMenu& Shown);
 
 UINT MenuItemState(const TMenuItem& Item, bool IsDefault)
 {
@@ -92,7 +130,7 @@ UINT MenuItemState(const TMenuItem& Item, bool IsDefault)
     return state;
 }
 
-void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& Commands)
+void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TShownMenu& Shown)
 {
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
@@ -102,27 +140,28 @@ void AppendMenuItem(HMENU Menu, TMenuItem& Item, bool IsDefault, TCommandTable& 
         info.fType = MFT_SEPARATOR;
     } else {
         info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_STATE;
-        info.fType = MFT_STRING;
+        info.fType = Item.RadioItem() ? MFT_STRING | MFT_RADIOCHECK : MFT_STRING;
         info.fState = MenuItemState(Item, IsDefault);
         caption = ToWide(Item.Caption());
         info.dwTypeData = caption.data();
+        Shown.Pictures.Attach(Item, info);
     }
     TMenuHandle subMenu;
     if (!Item.IsSeparator() && Item.Count() > 0) {
-        subMenu = BuildPopupMenu(Item, Commands);
+        subMenu = BuildPopupMenu(Item, Shown);
         info.fMask |= MIIM_SUBMENU;
         info.hSubMenu = subMenu.get();
     } else if (!Item.IsSeparator()) {
-        Commands.push_back(&Item);
+        Shown.Commands.push_back(&Item);
         info.fMask |= MIIM_ID;
-        info.wID = static_cast<UINT>(Commands.size());
+        info.wID = static_cast<UINT>(Shown.Commands.size());
     }
     if (!InsertMenuItemW(Menu, static_cast<UINT>(GetMenuItemCount(Menu)), TRUE, &info))
         RaiseLastOSError("Cannot add an item to a menu");
     static_cast<void>(subMenu.release()); // the parent menu destroys its submenus with itself
 }
 
-TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
+TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TShownMenu& Shown)
 {
     TMenuHandle menu(CreatePopupMenu());
     if (!menu)
@@ -131,7 +170,7 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
     for (int i = 0; i < Parent.Count(); ++i) {
         TMenuItem* item = Parent.Items(i);
         if (item->Visible())
-            AppendMenuItem(menu.get(), *item, item == defaultItem, Commands);
+            AppendMenuItem(menu.get(), *item, item == defaultItem, Shown);
     }
     return menu;
 }
@@ -142,7 +181,7 @@ TMenuHandle BuildPopupMenu(const TMenuItem& Parent, TCommandTable& Commands)
 
 TPopupMenu::TPopupMenu(TComponent* AOwner)
     : TComponent(AOwner), items_(std::make_unique<TMenuItem>(nullptr)),
-      window_([](TMessage&) { return false; }) // the default answer for everything
+      window_([this](TMessage& Message) { return PictureMessage(Message); })
 {
 }
 
@@ -174,8 +213,12 @@ HWND TPopupMenu::WindowHandle()
 void TPopupMenu::Notification(TComponent* AComponent, TOperation Operation)
 {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == popupComponent_)
+    if (Operation != opRemove)
+        return;
+    if (AComponent == popupComponent_)
         popupComponent_ = nullptr;
+    if (images_ && AComponent == images_)
+        images_ = nullptr;
 }
 
 void TPopupMenu::Popup(int X, int Y)
@@ -208,10 +251,16 @@ void TPopupMenu::Popup(int X, int Y)
 
 TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
 {
-    TCommandTable commands;
-    TMenuHandle menu = BuildPopupMenu(*items_, commands);
+    // The pictures are made for the monitor the menu opens on, which a per-monitor aware program's
+    // menu is drawn at.
+    const TIconMetrics pictureSize = SmallIconMetrics(RectDpi(RECT{X, Y, X + 1, Y + 1}));
+    TShownMenu shown{{}, TMenuPictures(images_, pictureSize.Width, pictureSize.Height)};
+    TMenuHandle menu = BuildPopupMenu(*items_, shown);
+    const std::vector<TMenuItem*>& commands = shown.Commands;
     HWND owner = WindowHandle();
     const TLifeToken life = LifeToken();
+    ApplyMenuTheme();
+    shownPictures_ = &shown.Pictures;
 
     // A menu opened for a tray icon closes on a click elsewhere only if its owner is the foreground
     // window; the owner is a hidden top-level window, so SetForegroundWindow may activate it.
@@ -220,6 +269,7 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
         TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, X, Y, 0, owner, nullptr));
     if (!life.Alive())
         return nullptr;
+    shownPictures_ = nullptr;
     // Lets the owner's thread switch away properly, so the next Popup shows on the first click.
     PostMessageW(owner, WM_NULL, 0, 0);
 
@@ -228,6 +278,23 @@ TMenuItem* TPopupMenu::ShowAndChoose(int X, int Y)
     TMenuItem* chosen = commands[command - 1];
     // An item destroyed while the menu was open is no longer in the tree: only addresses are compared.
     return items_->Contains(chosen) ? chosen : nullptr;
+}
+
+bool TPopupMenu::PictureMessage(TMessage& Message)
+{
+    // Only the menu loop of this thread asks for pictures, and only while this menu is open: a
+    // message sent from another thread or process gets the default answer, and the item it names is
+    // looked up among the shown pictures, never taken for an address.
+    if (!shownPictures_ || InSendMessageEx(nullptr) != ISMEX_NOSEND || Message.LParam == 0)
+        return false;
+    bool taken = false;
+    if (Message.Msg == WM_MEASUREITEM)
+        taken = shownPictures_->Measure(*reinterpret_cast<MEASUREITEMSTRUCT*>(Message.LParam));
+    else if (Message.Msg == WM_DRAWITEM)
+        taken = shownPictures_->Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(Message.LParam));
+    if (taken)
+        Message.Result = TRUE;
+    return taken;
 }
 
 } // namespace zelta

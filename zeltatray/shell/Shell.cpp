@@ -22,22 +22,37 @@ HRESULT RealGetIconRect(const TNotifyIconIdentifier& icon, RECT& rect)
     return getRect ? getRect(&icon, &rect) : E_NOTIMPL;
 }
 
+// Looked up rather than imported, for the same reason: Windows 10 1607 brought it. Typed here: the
+// headers declare it only for a newer WINVER than the library's.
+UINT RealGetDpiForWindow(HWND wnd)
+{
+    using TGetDpi = UINT(WINAPI*)(HWND);
+    static const TOptionalFunction<TGetDpi> getDpi(L"user32.dll", "GetDpiForWindow");
+    return getDpi && wnd ? getDpi(wnd) : 0;
+}
+
 } // namespace
 
 TShellApi RealShell()
 {
     TShellApi api;
-    api.NotifyIcon = RealNotifyIcon;
-    api.GetIconRect = RealGetIconRect;
+    // Lambdas rather than the functions themselves: a std::function holding a function pointer
+    // names the pointer's type information, which links libstdc++'s type-information classes for
+    // pointers, functions and every fundamental type into each tray program.
+    api.NotifyIcon = [](DWORD message, const TNotifyIconData& data) { return RealNotifyIcon(message, data); };
+    api.GetIconRect = [](const TNotifyIconIdentifier& icon, RECT& rect) { return RealGetIconRect(icon, rect); };
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
+    api.GetDpiForWindow = RealGetDpiForWindow;
     return api;
 }
 
 TShellApi& Shell()
 {
-    static TShellApi current = RealShell();
+    // Never destroyed: a component destroyed while the process exits, after this function's
+    // statics, still reaches the shell through it (and no program carries its destruction).
+    static TShellApi& current = *new TShellApi(RealShell());
     return current;
 }
 

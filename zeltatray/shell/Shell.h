@@ -78,8 +78,13 @@ static_assert(offsetof(TNotifyIconData, guidItem) == NOTIFYICONDATAW_V2_SIZE, "t
 
 /// The shell and input seam: every Shell_NotifyIcon call and the few input reads of the library go
 /// through these replaceable functions. The defaults call the real API.
+///
+/// The DPI of a window is among the reads: a notice of a DPI change (WM_DPICHANGED) can come from
+/// any process, so the library believes a DPI only from this answer, and a test changes the answer
+/// the way the system would before it delivers the notice.
 struct TShellApi {
-    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION; true when accepted.
+    /// Shell_NotifyIcon with one of NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION, NIM_SETFOCUS;
+    /// true when accepted.
     std::function<bool(DWORD Message, const TNotifyIconData& Data)> NotifyIcon;
     /// Shell_NotifyIconGetRect where the system has it (Windows 7 and later): S_OK with the icon's
     /// rectangle on screen; E_NOTIMPL where the system lacks the call or does not say.
@@ -90,6 +95,10 @@ struct TShellApi {
     std::function<SHORT(int VirtualKey)> GetAsyncKeyState;
     /// GetDoubleClickTime: the longest time between the clicks of a double click, in milliseconds.
     std::function<UINT()> GetDoubleClickTime;
+    /// GetDpiForWindow where the system has it (Windows 10 1607 and later): the DPI the system keeps
+    /// Wnd at; 0 where the system lacks the call or does not know the window. WindowDpi (Dpi.h) falls
+    /// back to the window's monitor, then to the screen, when it answers 0.
+    std::function<UINT(HWND Wnd)> GetDpiForWindow;
 };
 
 /// The functions in use now. Replace members to observe or feed them; RealShell() gives the defaults.

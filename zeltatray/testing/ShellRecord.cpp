@@ -51,7 +51,7 @@ TNotifyIconData RecordNaming(const TIconKey& Key)
 bool BalloonOf(const TShellSend& Send, TBalloon& Balloon)
 {
     if (!(Send.Flags & NIF_INFO) || Send.BalloonText.empty() || Send.Message == NIM_SETVERSION ||
-        Send.Message == NIM_DELETE)
+        Send.Message == NIM_SETFOCUS || Send.Message == NIM_DELETE)
         return false;
     Balloon.Title = Send.BalloonTitle;
     Balloon.Text = Send.BalloonText;
@@ -68,6 +68,9 @@ void ApplySend(const TShellSend& Send, TShownIcon& Icon)
         Icon.Version = Send.TimeoutOrVersion;
         return;
     }
+    if (Send.Message == NIM_SETFOCUS)
+        return; // names the icon only; the shell reads nothing else of the record
+
     if (Send.Flags & NIF_MESSAGE)
         Icon.CallbackMessage = Send.CallbackMessage;
     if (Send.Flags & NIF_ICON)

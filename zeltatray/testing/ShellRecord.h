@@ -22,7 +22,7 @@ struct TIconKey {
 /// One send through the shell seam, with what the shell reads out of it. Texts are in the program's
 /// code page, as the program gave them.
 struct TShellSend {
-    DWORD Message = 0;         ///< NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION
+    DWORD Message = 0;         ///< NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION, NIM_SETFOCUS
     TNotifyIconData Data{};    ///< the record as it was at the send
     bool Result = false;       ///< the answer the program got
     TIconKey Key;              ///< the icon the send names

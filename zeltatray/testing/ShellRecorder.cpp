@@ -11,15 +11,42 @@ TIconRef::TIconRef(const TZeltaTrayIcon& Icon)
 {
 }
 
+namespace {
+
+// The live recorders, oldest first. Each later one forwards to the functions of the one before it,
+// so destroying one out of order must not leave those dangling.
+std::vector<TShellRecorder*>& LiveRecorders()
+{
+    static std::vector<TShellRecorder*> live;
+    return live;
+}
+
+} // namespace
+
 TShellRecorder::TShellRecorder(TShellAnswer Answer) : previous_(Shell()), answer_(Answer)
 {
+    LiveRecorders().push_back(this);
     Shell().NotifyIcon = [this](DWORD Message, const TNotifyIconData& Data) { return NotifyIcon(Message, Data); };
     InstallInput();
 }
 
 TShellRecorder::~TShellRecorder()
 {
-    Shell() = previous_;
+    auto& live = LiveRecorders();
+    const auto self = std::find(live.begin(), live.end(), this);
+    const auto later = self + 1;
+    if (later != live.end())
+        HandOver(**later); // the seam is the later one's and stays so
+    else
+        Shell() = previous_;
+    live.erase(self);
+}
+
+// The later recorder's previous functions are this one's (or a wrapper of them a test installed
+// in between): it forwards, and will restore, what this one found instead.
+void TShellRecorder::HandOver(TShellRecorder& Later)
+{
+    Later.previous_ = std::move(previous_);
 }
 
 // The input reads are replaced once, here: a test may wrap them afterwards, and a later Feed call
@@ -42,6 +69,12 @@ void TShellRecorder::InstallInput()
     };
     Shell().GetDoubleClickTime = [this] {
         return doubleClickTime_ ? *doubleClickTime_ : previous_.GetDoubleClickTime();
+    };
+    Shell().GetDpiForWindow = [this](HWND Wnd) -> UINT {
+        for (const auto& [wnd, dpi] : windowDpis_)
+            if (wnd == Wnd)
+                return dpi;
+        return previous_.GetDpiForWindow ? previous_.GetDpiForWindow(Wnd) : 0;
     };
 }
 
@@ -165,6 +198,16 @@ void TShellRecorder::FeedKeys(TShiftState Held)
 void TShellRecorder::FeedDoubleClickTime(UINT Ms)
 {
     doubleClickTime_ = Ms;
+}
+
+void TShellRecorder::FeedWindowDpi(HWND Wnd, UINT Dpi)
+{
+    for (auto& [wnd, dpi] : windowDpis_)
+        if (wnd == Wnd) {
+            dpi = Dpi;
+            return;
+        }
+    windowDpis_.emplace_back(Wnd, Dpi);
 }
 
 } // namespace zelta

@@ -6,6 +6,11 @@
 /// to, it forwards each send to the shell that was there before (the real one) and gives its answer.
 /// Its destructor puts the previous seam back, also when a test ends by an exception.
 ///
+/// Several may live at once, and be destroyed in any order: the one made last is in the seam's
+/// place, each forwards to what was there when it was made, and one destroyed while a later one
+/// lives hands what was there before it to that later one (which then forwards there, and puts it
+/// back). The seam never points at a recorder that is gone.
+///
 /// Framework-neutral: the queries answer plain values, for any test framework or plain asserts.
 #include <windows.h>
 
@@ -59,6 +64,8 @@ public:
     /// Takes the shell seam's place (and the cursor, key and double-click-time reads) until destroyed.
     /// Answer picks whether the real shell is asked too; Alone needs no desktop.
     explicit TShellRecorder(TShellAnswer Answer = TShellAnswer::Alone);
+    /// Puts back the seam that was there before (normally the real shell), also when a test ends by
+    /// an exception. The icons it held are forgotten; a real shell's are left as they are.
     ~TShellRecorder();
     TShellRecorder(const TShellRecorder&) = delete;
     TShellRecorder& operator=(const TShellRecorder&) = delete;
@@ -78,7 +85,7 @@ public:
     const std::vector<TShellSend>& Sends() const { return sends_; }
     /// Forgets the sends kept so far (not the icons held).
     void ClearSends() { sends_.clear(); }
-    /// The sends of one kind (NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION).
+    /// The sends of one kind (NIM_ADD, NIM_MODIFY, NIM_DELETE, NIM_SETVERSION, NIM_SETFOCUS).
     int Count(DWORD Message) const;
 
     /// The icons the shell holds now, in the order they were added.
@@ -99,6 +106,10 @@ public:
     void FeedKeys(TShiftState Held); ///< any of ssShift, ssCtrl, ssAlt
     /// GetDoubleClickTime answers Ms milliseconds.
     void FeedDoubleClickTime(UINT Ms);
+    /// The system's DPI for Wnd answers Dpi from now on, as after the window moved to a monitor of
+    /// that DPI or the user changed the scale; other windows keep the previous seam's answer. A test
+    /// feeds the DPI first, then delivers WM_DPICHANGED, in the order the system does.
+    void FeedWindowDpi(HWND Wnd, UINT Dpi);
 
 private:
     bool NotifyIcon(DWORD Message, const TNotifyIconData& Data);
@@ -106,6 +117,8 @@ private:
     void Remember(const TShellSend& Send);
     bool TakeRefusal(DWORD Message);
     void InstallInput();
+    /// Destroyed while Later lives: Later takes over what this one stood on.
+    void HandOver(TShellRecorder& Later);
 
     TShellApi previous_; ///< put back by the destructor
     TShellAnswer answer_;
@@ -118,6 +131,7 @@ private:
     bool cursorFails_ = false;
     std::optional<TShiftState> keys_;
     std::optional<UINT> doubleClickTime_;
+    std::vector<std::pair<HWND, UINT>> windowDpis_; ///< fed answers, by window
 };
 
 } // namespace zelta

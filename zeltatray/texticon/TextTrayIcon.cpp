@@ -11,6 +11,7 @@
 #include <zeltatray/base/Text.h>
 #include <zeltatray/base/Events.h>
 #include <zeltatray/texticon/internal/TextLines.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 
 namespace zelta {
 
@@ -132,6 +133,7 @@ bool TTextTrayIcon::WantsDefaultBackground()
 
 void TTextTrayIcon::SetBackgroundIcon(const TIcon* Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetBackgroundIcon");
     // A background the drawing refuses (smaller than the square) is not kept: every later redraw
     // would fail on it too. The previous one comes back and the error goes to the caller.
     TIcon previous;
@@ -147,36 +149,42 @@ void TTextTrayIcon::SetBackgroundIcon(const TIcon* Value)
 
 void TTextTrayIcon::SetText(const std::string& Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetText");
     text_ = Value;
     RebuildIcon();
 }
 
 void TTextTrayIcon::SetFont(const TFont* Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetFont");
     font_->Assign(Value); // its change notice redraws too
     RebuildIcon();
 }
 
 void TTextTrayIcon::SetColor(TColor Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetColor");
     color_ = Value;
     RebuildIcon();
 }
 
 void TTextTrayIcon::SetBorder(bool Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetBorder");
     border_ = Value;
     RebuildIcon();
 }
 
 void TTextTrayIcon::SetBorderColor(TColor Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetBorderColor");
     borderColor_ = Value;
     RebuildIcon();
 }
 
 void TTextTrayIcon::SetOptions(const TOffsetOptions* Value)
 {
+    RequireGuiThread("TTextTrayIcon::SetOptions");
     if (!Value)
         throw EConvertError("Cannot assign a nil to a TOffsetOptions");
     // The component keeps its own options object (and its OnChange); the copy's single change
@@ -371,6 +379,18 @@ void TTextTrayIcon::TrayIconSizeChanged()
     // A text icon that has drawn nothing yet keeps it so, as one made in code does.
     if (Icon()->Empty()) {
         TZeltaTrayIcon::TrayIconSizeChanged();
+        return;
+    }
+    RebuildIcon(); // one update of the shell, through Icon's change notice
+}
+
+void TTextTrayIcon::TaskbarThemeChanged(bool LightChanged)
+{
+    const bool followsTaskbar =
+        font_->Color() == clTaskbarText || color_ == clTaskbarText || (border_ && borderColor_ == clTaskbarText);
+    // A text icon that has drawn nothing yet keeps it so, as at a new size.
+    if (!followsTaskbar || Icon()->Empty()) {
+        TZeltaTrayIcon::TaskbarThemeChanged(LightChanged);
         return;
     }
     RebuildIcon(); // one update of the shell, through Icon's change notice

@@ -68,8 +68,11 @@ private:
 class TTextTrayIcon : public TZeltaTrayIcon {
 public:
     /// Makes the icon with no text and no picture yet (nothing is drawn until a property is written).
-    /// Raises EOSError when the shared tray window cannot be made.
+    /// Raises EOSError when the shared tray window cannot be made. Like its base it belongs to the
+    /// GUI thread: made, or written, from another thread it raises EInvalidOperation (GuiThread.h).
     explicit TTextTrayIcon(TComponent* AOwner);
+    /// Retires the icon first (nothing reaches it any more), frees its font, square, offsets and
+    /// background icon, then leaves the notification area as every tray icon does.
     ~TTextTrayIcon() override;
 
     std::string ClassName() const override { return "TTextTrayIcon"; }
@@ -147,6 +150,9 @@ protected:
 
     /// Draws the picture again at the new size (nothing while none has been drawn yet).
     void TrayIconSizeChanged() override;
+    /// The taskbar's theme changed: a text drawn with clTaskbarText (its font, fill or frame) is
+    /// drawn again, once, in the new colour; any other picture is left to the tray icon's rule.
+    void TaskbarThemeChanged(bool LightChanged) override;
 
 private:
     void FontChanged(TObject* Sender);

@@ -20,11 +20,36 @@ void TIconCycler::SetList(TCustomImageList* Value)
     SetIndex(0);
 }
 
+void TIconCycler::SetLightList(TCustomImageList* Value)
+{
+    TCustomImageList* const before = list_ ? ListInUse() : nullptr;
+    lightList_ = Value;
+    // Sent only when the picture now comes from another list: on a dark taskbar nothing changes.
+    if (list_ && shown_ && ListInUse() != before) {
+        ShowListImage();
+        icon_.SendPicture();
+    }
+}
+
+bool TIconCycler::TaskbarThemeChanged()
+{
+    // Only an icon with a list for each taskbar shows another image now.
+    if (!list_ || !lightList_ || !shown_)
+        return false;
+    ShowListImage();
+    return true;
+}
+
+TCustomImageList* TIconCycler::ListInUse() const
+{
+    return lightList_ && icon_.LightTaskbar && icon_.LightTaskbar() ? lightList_ : list_;
+}
+
 void TIconCycler::SetIndex(int Value)
 {
     if (list_) {
         // Clamped above only: a negative index is kept and gives no picture.
-        const int count = list_->Count();
+        const int count = ListInUse()->Count();
         index_ = Value >= count ? count - 1 : Value;
         ShowListImage();
     } else {
@@ -37,7 +62,7 @@ void TIconCycler::SetIndex(int Value)
 int TIconCycler::NextIndex() const
 {
     // Without a list there is only 0.
-    const int count = list_ ? list_->Count() : 0;
+    const int count = list_ ? ListInUse()->Count() : 0;
     return index_ < count - 1 ? index_ + 1 : 0;
 }
 
@@ -81,13 +106,14 @@ void TIconCycler::FetchAgainAtNewSize()
 void TIconCycler::ShowListImage()
 {
     const TIconMetrics size = icon_.PictureSize();
+    TCustomImageList* list = ListInUse();
     fetching_ = true;
     {
         const TScopeExit fetched([this] { fetching_ = false; });
-        list_->GetIcon(index_, *icon_.Picture, size.Width, size.Height);
+        list->GetIcon(index_, *icon_.Picture, size.Width, size.Height);
     }
     shown_ = true;
-    changeShown_ = list_->ChangeCount();
+    changeShown_ = list->ChangeCount();
 }
 
 void TIconCycler::Tick()
@@ -98,9 +124,9 @@ void TIconCycler::Tick()
     // previous step or write put it there), and then fetching and sending it again would change
     // nothing the shell shows; a picture set from elsewhere since, or a list whose images changed,
     // is fetched again, and its change notice sends it.
-    if (!shown_ || changeShown_ != list_->ChangeCount()) {
+    if (!shown_ || changeShown_ != ListInUse()->ChangeCount()) {
         const TIconMetrics size = icon_.PictureSize();
-        list_->GetIcon(index_, *icon_.Picture, size.Width, size.Height);
+        ListInUse()->GetIcon(index_, *icon_.Picture, size.Width, size.Height);
     }
     // The handler may destroy the icon (and this cycler), write the index, or unset the list: then
     // there is no count to read, and the step ends here.

@@ -16,7 +16,32 @@ constexpr UINT kStandingFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP; // 7
 // The version each NotifyBehavior asks the shell for: classic, 3 and 4.
 constexpr UINT kVersionOfBehavior[] = {0, 3, 4};
 
+// Any other behaviour acts as 0, and the shell must be told so: left at 4 it would go on sending
+// version-4 callbacks, which an icon acting as 0 does not decode.
+UINT VersionOf(uint8_t Behavior)
+{
+    return Behavior < std::size(kVersionOfBehavior) ? kVersionOfBehavior[Behavior] : 0;
+}
+
 } // namespace
+
+// A call to the shell waits for the taskbar, and meanwhile the thread handles what other threads
+// send it: the icon's callbacks among them, which must not run inside the call (TTrayIconHandler
+// holds them back while InShellCall). The icon hears when the outermost call has returned.
+class TShellRegistration::TCall {
+public:
+    explicit TCall(const TShellRegistration& Registration) : registration_(Registration) { ++registration_.calls_; }
+    ~TCall()
+    {
+        if (--registration_.calls_ == 0 && registration_.callsEnded_)
+            registration_.callsEnded_();
+    }
+    TCall(const TCall&) = delete;
+    TCall& operator=(const TCall&) = delete;
+
+private:
+    const TShellRegistration& registration_;
+};
 
 TShellRegistration::TShellRegistration(HWND Window, UINT Id, UINT CallbackMessage)
 {
@@ -53,12 +78,12 @@ void TShellRegistration::PutTip(std::string_view Tip)
 
 bool TShellRegistration::Send(DWORD Message)
 {
-    const bool accepted = Shell().NotifyIcon(Message, record_);
+    bool accepted = false;
+    {
+        const TCall call(*this);
+        accepted = Shell().NotifyIcon(Message, record_);
+    }
     picture_.Sent();
-    if (Message == NIM_ADD && accepted)
-        holds_ = true;
-    else if (Message == NIM_DELETE)
-        holds_ = false; // refused or not, the shell holds no such icon now
     return accepted;
 }
 
@@ -66,6 +91,20 @@ TShellRegistration::TAdded TShellRegistration::Add()
 {
     if (Send(NIM_ADD))
         return TAdded::Added;
+    // Refused: the shell may hold the icon already, under the identity it has. Then no fall-back:
+    // an add without the GUID would be a second icon on a shell that tells icons apart by GUID.
+    if (Send(NIM_MODIFY))
+        return TAdded::Held;
+    return FallBackFromGuid();
+}
+
+TShellRegistration::TAdded TShellRegistration::AddLost()
+{
+    return Send(NIM_ADD) ? TAdded::Added : FallBackFromGuid();
+}
+
+TShellRegistration::TAdded TShellRegistration::FallBackFromGuid()
+{
     if (!SendsGuid())
         return TAdded::Refused;
     guidRefused_ = true;
@@ -86,7 +125,7 @@ bool TShellRegistration::Delete()
 
 bool TShellRegistration::Modify()
 {
-    return holds_ && Shell().NotifyIcon(NIM_MODIFY, record_);
+    return Send(NIM_MODIFY);
 }
 
 bool TShellRegistration::SetBehavior(uint8_t Value)
@@ -95,20 +134,27 @@ bool TShellRegistration::SetBehavior(uint8_t Value)
     const UINT flags = StandingFlags();
     const bool flagsChanged = flags != record_.uFlags;
     record_.uFlags = flags;
-    // An unknown behaviour acts as 0 and asks for no version: uVersion may hold a balloon's timeout.
-    if (Value < std::size(kVersionOfBehavior)) {
-        record_.uVersion = kVersionOfBehavior[Value];
-        Shell().NotifyIcon(NIM_SETVERSION, record_);
-    }
+    record_.uVersion = VersionOf(Value);
+    const TCall call(*this);
+    Shell().NotifyIcon(NIM_SETVERSION, record_);
     return flagsChanged;
 }
 
+bool TShellRegistration::GiveFocusBack()
+{
+    // The record names the icon (window and number, or GUID); the shell reads nothing else of it.
+    return SpeaksVersion4() && Send(NIM_SETFOCUS);
+}
+
 // The version is set afresh: a balloon's timeout shares its member in the record.
+// A new icon is at version 0 in the shell already.
 void TShellRegistration::SendVersionAgain()
 {
-    if (behavior_ == 0 || behavior_ >= std::size(kVersionOfBehavior))
+    const UINT version = VersionOf(behavior_);
+    if (version == 0)
         return;
-    record_.uVersion = kVersionOfBehavior[behavior_];
+    record_.uVersion = version;
+    const TCall call(*this);
     Shell().NotifyIcon(NIM_SETVERSION, record_);
 }
 
@@ -124,6 +170,13 @@ void TShellRegistration::ApplyIdentity()
     record_.uFlags = StandingFlags();
 }
 
+void TShellRegistration::HeardAt(POINT Pos)
+{
+    // Any process can send a version-4 callback with any position: only one on a screen is a place.
+    if (MonitorFromPoint(Pos, MONITOR_DEFAULTTONULL))
+        lastPos_ = Pos;
+}
+
 TIconRect TShellRegistration::Place(const TIconMetrics& Size) const
 {
     TIconRect answer;
@@ -133,7 +186,12 @@ TIconRect TShellRegistration::Place(const TIconMetrics& Size) const
     identifier.uID = record_.uID;
     identifier.guidItem = record_.guidItem; // zero (GUID_NULL) when the icon goes by window and number
     RECT rect{};
-    if (Shell().GetIconRect && SUCCEEDED(Shell().GetIconRect(identifier, rect))) {
+    HRESULT asked = E_NOTIMPL;
+    if (Shell().GetIconRect) {
+        const TCall call(*this);
+        asked = Shell().GetIconRect(identifier, rect);
+    }
+    if (SUCCEEDED(asked)) {
         answer.Source = irsShell;
         answer.Rect = rect;
     } else if (lastPos_) {

@@ -2,14 +2,16 @@
 // broadcast, the tray picture size, and the module's start-up and shut-down steps.
 #include <zeltatray/tray/internal/TrayIconHandler.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <zeltatray/base/internal/ComCtl.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/graphics/Graphics.h>
+#include <zeltatray/base/Handles.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/windows/internal/MessageFilter.h>
 
 namespace zelta {
@@ -29,9 +31,19 @@ bool FitsIn32Bits(uint64_t Value)
 
 } // namespace
 
+// A message of this window's own: the callbacks held back are due. Any process may post it; it
+// only delivers what came before, in order, to icons that are out of the shell.
+constexpr UINT kDeliverWaitingMessage = WM_USER + 1026;
+
 TTrayIconHandler::TTrayIconHandler()
 {
     AllowTaskbarCreated();
+    AttachGuiWork(Window());
+}
+
+TTrayIconHandler::~TTrayIconHandler()
+{
+    DetachGuiWork();
 }
 
 // A program run as administrator hears the shell's broadcast only through its message filter:
@@ -58,25 +70,39 @@ bool TTrayIconHandler::HandleMessage(TMessage& Message)
     case TrayCallbackMessage:
         DispatchCallback(Message.WParam, Message.LParam);
         return true;
+    case kDeliverWaitingMessage:
+        DeliverWaiting();
+        return true;
+    case kRunGuiWorkMessage:
+        RunGuiWork();
+        return true;
     default:
+        RetryGuiWake();
         // Only a registered number: 0 would be WM_NULL, which the platform itself posts to wake a loop.
         if (TaskbarCreatedMessage != 0 && Message.Msg == TaskbarCreatedMessage) {
             AddIconsAgain();
             return true;
         }
         // The notices below are heard, not taken: the default procedure answers them too.
-        if (Message.Msg == WM_DPICHANGED) {
-            // Sent to a top-level window of a per-monitor aware program when its screen's DPI changes;
-            // the new DPI is in the low word. Any process can send it, so an impossible DPI is dropped.
-            const UINT dpi = LOWORD(Message.WParam);
-            if (PlausibleDpi(dpi))
-                ApplyIconMetrics(SmallIconMetrics(dpi));
-        } else if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE) {
-            // The small-icon size may have changed at the same DPI.
-            ApplyIconMetrics(SmallIconMetrics(metrics_.Dpi));
-        }
+        if (Message.Msg == WM_DPICHANGED || Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE)
+            FollowTaskbar();
+        // The taskbar's theme is announced by WM_SETTINGCHANGE with the text "ImmersiveColorSet",
+        // high contrast by WM_SETTINGCHANGE, WM_THEMECHANGED or WM_SYSCOLORCHANGE. The text is not
+        // read: its LPARAM is an address only for a message sent within this process, and any process
+        // can send the notice. The registry says what changed, if anything.
+        if (Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_THEMECHANGED || Message.Msg == WM_SYSCOLORCHANGE)
+            FollowTheme();
         return false;
     }
+}
+
+// WM_DPICHANGED is sent to a top-level window of a per-monitor aware program when its screen's DPI
+// changes, but any process can send it with any DPI in it: the DPI is only ever the system's own
+// answer for the taskbar's monitor, and the pictures change only when that answer, or the
+// small-icon size at it (a settings or display change), did.
+void TTrayIconHandler::FollowTaskbar()
+{
+    ApplyIconMetrics(SmallIconMetrics(TaskbarDpi()));
 }
 
 void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
@@ -95,14 +121,36 @@ void TTrayIconHandler::ApplyIconMetrics(const TIconMetrics& Metrics)
     });
 }
 
-template <class Action>
-void TTrayIconHandler::ForEachIcon(Action&& Act)
+void TTrayIconHandler::FollowTheme()
 {
-    std::vector<UINT> ids;
-    ids.reserve(icons_.size());
+    RefreshThemeSettings();
+    const TThemeSettings& now = ThemeSettings();
+    if (now.TaskbarLight == theme_.TaskbarLight && now.HighContrast == theme_.HighContrast)
+        return; // a notice of something else, or a forged one
+    theme_ = now;
+    ForEachIcon([](TZeltaTrayIcon& icon) {
+        // One picture that cannot be made (a background file gone, say) does not stop the others.
+        try {
+            icon.FollowTaskbarTheme();
+        } catch (const std::exception& e) {
+            ReportDiagnostic("TTrayIconHandler: drawing the picture for the taskbar's theme", e.what());
+        }
+    });
+}
+
+void TTrayIconHandler::ForEachIcon(void (*Act)(TZeltaTrayIcon&))
+{
+    std::vector<UINT> ids(icons_.size());
+    size_t count = 0;
     for (const auto& entry : icons_)
-        ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
+        ids[count++] = entry.first;
+    // Sorted by the C runtime's qsort: the walk runs only when the taskbar comes back or the tray's
+    // picture size or theme changes, and so needs no sorting code of its own in every tray program.
+    std::qsort(ids.data(), ids.size(), sizeof(UINT), [](const void* A, const void* B) {
+        const UINT a = *static_cast<const UINT*>(A);
+        const UINT b = *static_cast<const UINT*>(B);
+        return a < b ? -1 : a > b ? 1 : 0;
+    });
     for (UINT id : ids)
         if (TZeltaTrayIcon* icon = Find(id))
             Act(*icon);
@@ -129,14 +177,82 @@ void TTrayIconHandler::DispatchCallback(WPARAM WParam, LPARAM LParam)
     // Version 4: the notification in the low word of LPARAM, the identifier in its high word, the
     // screen position in WPARAM (two signed 16-bit halves: a monitor left of or above the primary
     // one has negative coordinates).
+    // The shell makes WPARAM from two 16-bit halves: a wider one is forged like a wider LPARAM.
     if (TZeltaTrayIcon* icon = Find(bits >> 16); icon && icon->SpeaksVersion4()) {
+        if (!FitsIn32Bits(WParam))
+            return;
         const POINT pos{static_cast<SHORT>(LOWORD(WParam)), static_cast<SHORT>(HIWORD(WParam))};
-        icon->HandleCallback(LOWORD(bits), {true, pos});
+        Route(*icon, LOWORD(bits), true, pos);
         return;
     }
     // The classic and version-3 layouts: the identifier in WPARAM, the notification in LPARAM.
     if (TZeltaTrayIcon* icon = Find(WParam); icon && !icon->SpeaksVersion4())
-        icon->HandleCallback(static_cast<UINT>(bits), {false, {0, 0}});
+        Route(*icon, static_cast<UINT>(bits), false, POINT{0, 0});
+}
+
+// While callbacks wait, a new one waits behind them whatever its icon is doing: none overtakes
+// another.
+void TTrayIconHandler::Route(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos)
+{
+    if (waitingCount_ > 0 || Icon.InShellCall()) {
+        Hold(TWaitingCallback{Icon.TrayId(), Notification, Carried, Pos});
+        if (!Icon.InShellCall() && dispatching_ == 0)
+            PostDelivery(); // behind others whose delivery may not be on its way
+        return;
+    }
+    Deliver(Icon, Notification, Carried, Pos);
+    if (dispatching_ == 0 && waitingCount_ > 0)
+        PostDelivery(); // held back during the handlers' own sends
+}
+
+void TTrayIconHandler::Deliver(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos)
+{
+    ++dispatching_;
+    const TScopeExit done([this] { --dispatching_; });
+    Icon.HandleCallback(Notification, {Carried, Pos});
+}
+
+void TTrayIconHandler::Hold(const TWaitingCallback& Callback)
+{
+    if (waitingCount_ == kMostWaiting)
+        return; // a flood during one call: the latest go, so the earlier keep their order
+    waiting_[(firstWaiting_ + waitingCount_) % kMostWaiting] = Callback;
+    ++waitingCount_;
+}
+
+void TTrayIconHandler::ShellCallsEnded()
+{
+    if (waitingCount_ > 0 && dispatching_ == 0)
+        PostDelivery();
+}
+
+// Posted, not delivered here: the call that ended may be inside a handler, and the waiting
+// callbacks must not run nested in it.
+void TTrayIconHandler::PostDelivery()
+{
+    if (!deliveryPosted_)
+        deliveryPosted_ = PostMessageW(Window(), kDeliverWaitingMessage, 0, 0) != FALSE;
+}
+
+void TTrayIconHandler::DeliverWaiting()
+{
+    deliveryPosted_ = false;
+    // Inside a handler (its menu's loop): the end of the outermost dispatch posts again. Inside this
+    // loop already: it goes on when the handler returns.
+    if (delivering_ || dispatching_ > 0)
+        return;
+    delivering_ = true;
+    const TScopeExit done([this] { delivering_ = false; });
+    while (waitingCount_ > 0) {
+        const TWaitingCallback next = waiting_[firstWaiting_];
+        TZeltaTrayIcon* icon = Find(next.TrayId);
+        if (icon && icon->InShellCall())
+            return; // in the shell again: its call's end posts the rest
+        firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
+        --waitingCount_;
+        if (icon) // gone meanwhile: dropped
+            Deliver(*icon, next.Notification, next.Carried, next.Pos);
+    }
 }
 
 UINT TTrayIconHandler::Register(TZeltaTrayIcon& Icon)

@@ -8,11 +8,13 @@
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
+#include <zeltatray/graphics/Theme.h>
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/tray/TrayIconHost.h>
 #include <zeltatray/tray/internal/ClickTracker.h>
 #include <zeltatray/tray/internal/HoverTracker.h>
 #include <zeltatray/tray/internal/IconCycler.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 #include <zeltatray/tray/internal/TrayIconHandler.h>
 
@@ -32,12 +34,26 @@ void ReportSwallowed(const char* where, const std::exception& e)
 // ---------------------------------------------------------------------------------------------
 // Life
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(AOwner)
+namespace {
+
+// Before the inherited constructor, which joins the owner's components: an icon made on another
+// thread than the GUI thread touches nothing.
+TComponent* CheckedOwner(TComponent* AOwner)
 {
-    Construct(true);
+    RequireGuiThread("TZeltaTrayIcon::TZeltaTrayIcon");
+    return AOwner;
 }
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing) : TComponent(AOwner)
+} // namespace
+
+// One constructor delegating to the other: each would otherwise carry its own copy of every member's
+// initialisation and clean-up.
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TZeltaTrayIcon(AOwner, true)
+{
+}
+
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing)
+    : TComponent(CheckedOwner(AOwner))
 {
     Construct(WantsDefaultIconWhileConstructing);
 }
@@ -68,11 +84,17 @@ void TZeltaTrayIcon::Construct(bool WantsDefaultIconNow)
 void TZeltaTrayIcon::ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow)
 {
     icon_ = std::make_unique<TIcon>();
+    lightIcon_ = std::make_unique<TIcon>();
     // Pictures from data, files and resources are made at the notification area's size.
     const TIconMetrics metrics = TrayIconMetrics();
     icon_->SetHandleSize(metrics.Width, metrics.Height);
+    lightIcon_->SetHandleSize(metrics.Width, metrics.Height);
+    // The theme as it is kept now; the shared window tells the icon of a change.
+    taskbarLight_ = ThemeSettings().TaskbarLight;
+    highContrast_ = ThemeSettings().HighContrast;
     MakeParts(TrayId);
     icon_->OnChange = [this](TObject* sender) { IconChanged(sender); };
+    lightIcon_->OnChange = [this](TObject*) { LightIconChanged(); };
 
     designPreview_ = false;
     ApplyPreview(WantsDefaultIconNow);
@@ -87,11 +109,17 @@ void TZeltaTrayIcon::ConstructRegistered(UINT TrayId, bool WantsDefaultIconNow)
 void TZeltaTrayIcon::MakeParts(UINT TrayId)
 {
     shell_ = std::make_unique<TShellRegistration>(TrayHandler->Window(), TrayId, TrayCallbackMessage);
+    // The callbacks held back while the icon was in the shell are due.
+    shell_->SetCallsEnded([] {
+        if (TrayHandler)
+            TrayHandler->ShellCallsEnded();
+    });
     TCycledIcon cycled;
     cycled.Picture = icon_.get();
     cycled.PictureSize = [this] { return TrayIconMetrics(); };
     cycled.AnnounceStep = [this] { return AnnounceCycle(); };
     cycled.SendPicture = [this] { UpdateTray(); };
+    cycled.LightTaskbar = [this] { return taskbarLight_; };
     cycler_ = std::make_unique<TIconCycler>(std::move(cycled));
     clicks_ = std::make_unique<TClickTracker>([this] { Click(); });
     hover_ = std::make_unique<THoverTracker>([this] { MouseExit(); });
@@ -109,6 +137,7 @@ TZeltaTrayIcon::~TZeltaTrayIcon()
         ReportSwallowed("removing the icon", e);
     }
     icon_.reset(); // a destructor, so it cannot throw
+    lightIcon_.reset();
     if (releasesHandler_) {
         releasesHandler_ = false;
         ReleaseTrayHandler();
@@ -140,6 +169,7 @@ void TZeltaTrayIcon::Unhook()
 
 void TZeltaTrayIcon::Loaded()
 {
+    RequireGuiThread("TZeltaTrayIcon::Loaded");
     TComponent::Loaded();
     if (host_ && !host_->StartupDecision())
         return; // the handler destroyed this component
@@ -160,6 +190,8 @@ void TZeltaTrayIcon::Notification(TComponent* AComponent, TOperation Operation)
         return;
     if (cycler_->List() && AComponent == cycler_->List())
         SetIconList(nullptr);
+    if (cycler_->LightList() && AComponent == cycler_->LightList())
+        SetIconListOnLightTaskbar(nullptr);
     if (popupMenu_ && AComponent == popupMenu_)
         popupMenu_ = nullptr;
 }
@@ -192,6 +224,9 @@ TIconMetrics TZeltaTrayIcon::TrayIconMetrics() const
 void TZeltaTrayIcon::TrayIconSizeChanged()
 {
     const TIconMetrics metrics = TrayIconMetrics();
+    // The picture for a light taskbar first; the one update follows, from Icon's notice or below.
+    if (RemakeLightIcon(metrics))
+        shell_->PictureChanged();
     // A picture from data or a file is made again, and its change notice updates the shell.
     if (icon_->SetHandleSize(metrics.Width, metrics.Height))
         return;
@@ -199,21 +234,9 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
     UpdateTray();
 }
 
-void TZeltaTrayIcon::SetIcon(const TIcon* Value)
-{
-    cycler_->PictureReplaced();
-    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
-    // the copy does: every later picture change reaches the shell through it.
-    icon_->OnChange = nullptr;
-    shell_->PictureChanged();
-    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
-    icon_->Assign(Value);
-    reattach.Run();
-    UpdateTray();
-}
-
 void TZeltaTrayIcon::SetHint(const std::string& Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetHint");
     hint_ = Value;
     StoreTip();
     UpdateTray();
@@ -221,6 +244,7 @@ void TZeltaTrayIcon::SetHint(const std::string& Value)
 
 void TZeltaTrayIcon::SetShowHint(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetShowHint");
     showHint_ = Value;
     StoreTip();
     UpdateTray();
@@ -232,8 +256,33 @@ void TZeltaTrayIcon::StoreTip()
     shell_->PutTip(showHint_ ? std::string_view(hint_.c_str()) : std::string_view());
 }
 
+void TZeltaTrayIcon::SetEnabled(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetEnabled");
+    enabled_ = Value;
+}
+
+void TZeltaTrayIcon::SetPopupMenu(TPopupMenu* Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetPopupMenu");
+    popupMenu_ = Value;
+}
+
+void TZeltaTrayIcon::SetLeftPopup(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetLeftPopup");
+    leftPopup_ = Value;
+}
+
+void TZeltaTrayIcon::SetMinimizeToTray(bool Value)
+{
+    RequireGuiThread("TZeltaTrayIcon::SetMinimizeToTray");
+    minimizeToTray_ = Value;
+}
+
 void TZeltaTrayIcon::SetIconVisible(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetIconVisible");
     if (Value)
         AddToTray();
     else
@@ -242,6 +291,7 @@ void TZeltaTrayIcon::SetIconVisible(bool Value)
 
 void TZeltaTrayIcon::SetDesignPreview(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetDesignPreview");
     designPreview_ = Value;
     ApplyPreview(WantsDefaultIcon());
 }
@@ -265,6 +315,7 @@ bool TZeltaTrayIcon::WantEnterExitEvents() const
 
 void TZeltaTrayIcon::SetWantEnterExitEvents(bool Value)
 {
+    RequireGuiThread("TZeltaTrayIcon::SetWantEnterExitEvents");
     hover_->SetWanted(Value);
 }
 
@@ -275,8 +326,11 @@ uint8_t TZeltaTrayIcon::NotifyBehavior() const
 
 void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 {
-    // The shell's word on a hover belongs to the layout it was said in.
+    RequireGuiThread("TZeltaTrayIcon::SetNotifyBehavior");
+    // The shell's word on a hover, and the place a callback carried, belong to the layout they
+    // came in.
     hover_->ForgetShell();
+    shell_->ForgetPlace();
     // The shell learns whether to show the tip from an add or a modify.
     if (shell_->SetBehavior(Value) && iconVisible_)
         UpdateTray();
@@ -285,6 +339,11 @@ void TZeltaTrayIcon::SetNotifyBehavior(uint8_t Value)
 bool TZeltaTrayIcon::SpeaksVersion4() const
 {
     return shell_->SpeaksVersion4();
+}
+
+bool TZeltaTrayIcon::InShellCall() const
+{
+    return shell_->InShellCall();
 }
 
 void TZeltaTrayIcon::TaskbarCreated()
@@ -306,18 +365,21 @@ bool TZeltaTrayIcon::AppWindowHook(TMessage& Message)
 
 void TZeltaTrayIcon::SendToTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::SendToTray");
     HideMainWindow();
     SetIconVisible(true);
 }
 
 void TZeltaTrayIcon::HideMainWindow()
 {
+    RequireGuiThread("TZeltaTrayIcon::HideMainWindow");
     if (host_)
         host_->HideMainWindow();
 }
 
 void TZeltaTrayIcon::HideTaskbarButton()
 {
+    RequireGuiThread("TZeltaTrayIcon::HideTaskbarButton");
     if (host_)
         host_->HideTaskbarButton();
 }
@@ -334,7 +396,7 @@ bool TZeltaTrayIcon::PrepareNotifyData()
 {
     if (IsDesigning() && !applyingPreview_ && !designPreview_)
         return false;
-    shell_->PutPicture(*icon_);
+    shell_->PutPicture(ShownPicture());
     return true;
 }
 
@@ -348,13 +410,17 @@ bool TZeltaTrayIcon::ReadyToSend()
 
 bool TZeltaTrayIcon::AddToTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::AddToTray");
     if (!applyingPreview_)
         iconVisible_ = true; // the intent, kept whatever the shell answers
     if (!ReadyToSend())
         return false;
-    const TShellRegistration::TAdded added = shell_->Add();
+    // After a refused modify the shell surely lacks the icon: asking once more would only be refused.
+    const TShellRegistration::TAdded added = addingLost_ ? shell_->AddLost() : shell_->Add();
     if (added == TShellRegistration::TAdded::Refused)
-        return false; // added again at the next "TaskbarCreated"
+        return false; // added again at the next change, or the next "TaskbarCreated"
+    // The shell forgets an icon's version with the icon; one it held all along (an add it took
+    // after the call timed out) may never have heard it.
     shell_->SendVersionAgain();
     if (added == TShellRegistration::TAdded::AddedWithoutGuid) {
         ReportDiagnostic("TZeltaTrayIcon", "the shell refused the icon's GUID; it goes by window and number");
@@ -366,6 +432,7 @@ bool TZeltaTrayIcon::AddToTray()
 
 bool TZeltaTrayIcon::RemoveFromTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::RemoveFromTray");
     if (!applyingPreview_)
         iconVisible_ = false;
     // A removed icon hears no more of the shell's hover; the poll takes over again.
@@ -374,11 +441,38 @@ bool TZeltaTrayIcon::RemoveFromTray()
     return ReadyToSend() && shell_->Delete();
 }
 
+// A designer's icon shows only its preview, whatever IconVisible says.
+bool TZeltaTrayIcon::MeantToBeShown() const
+{
+    return IsDesigning() ? designPreview_ : iconVisible_;
+}
+
 bool TZeltaTrayIcon::UpdateTray()
 {
+    RequireGuiThread("TZeltaTrayIcon::UpdateTray");
     // The picture is made even when nothing is sent: a picture that cannot be made fails the
     // property write that changed it, not a later add.
-    return PrepareNotifyData() && shell_->Modify();
+    if (!PrepareNotifyData())
+        return false;
+    if (!MeantToBeShown()) {
+        shell_->NothingSent(); // the shell would refuse it; the next add carries the current values
+        return false;
+    }
+    if (shell_->Modify())
+        return true;
+    // While a preview is applied, the preview's own add or delete follows.
+    return !applyingPreview_ && AddLostIcon();
+}
+
+// The shell refused to change an icon that is meant to be shown: it has lost it (removed from
+// outside, a taskbar that took the sends for a while) or never took it (an add it answered no on a
+// busy log-on). One add with the whole record, the balloon's members included when the change was
+// one, through AddToTray (a descendant's too); the change's answer is that add's.
+bool TZeltaTrayIcon::AddLostIcon()
+{
+    const TScopeExit done([this, was = addingLost_] { addingLost_ = was; });
+    addingLost_ = true;
+    return AddToTray();
 }
 
 } // namespace zelta

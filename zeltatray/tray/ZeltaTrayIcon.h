@@ -1,7 +1,8 @@
 #pragma once
 /// \file
 /// TZeltaTrayIcon: one icon in the taskbar's notification area, with tip, popup menu, mouse events,
-/// balloons, animation through an image list, and minimize-to-tray handling of the main form.
+/// balloons, animation through an image list, pictures for a light taskbar, and minimize-to-tray
+/// handling of the main form.
 /// All icons of the process share one hidden window for the shell's callbacks. The module's start-up
 /// and shut-down steps are declared here too.
 #include <windows.h>
@@ -75,6 +76,11 @@ TShiftState CurrentShiftState();
 /// One icon in the taskbar's notification area: picture, tip, popup menu, mouse and keyboard
 /// events, balloons, animation through an image list, and minimize-to-tray of the main form. The
 /// icon leaves the notification area when the component is destroyed.
+///
+/// Like every component of the library it belongs to the GUI thread (GuiThread.h): its constructor
+/// and every method that changes it or talks to the shell raise EInvalidOperation, naming the rule,
+/// when called from another thread, before they touch anything. Other threads hand work over with
+/// PostToGuiThread.
 class TZeltaTrayIcon : public TComponent {
 public:
     /// Makes the icon, not yet in the notification area (IconVisible false), with an empty Icon.
@@ -110,7 +116,7 @@ public:
     /// shown); true by default.
     bool Enabled() const { return enabled_; }
     /// Sets Enabled; takes effect from the next callback.
-    void SetEnabled(bool Value) { enabled_ = Value; }
+    void SetEnabled(bool Value);
     /// The tip, in the program's code page; converted once, when set, and cut to 127 UTF-16 units
     /// between characters.
     const std::string& Hint() const { return hint_; }
@@ -139,11 +145,11 @@ public:
     /// version 4; null (the default) for none. Borrowed; cleared when the menu is destroyed.
     TPopupMenu* PopupMenu() const { return popupMenu_; }
     /// Sets PopupMenu (null for none); the menu must outlive the icon or be owned with it.
-    void SetPopupMenu(TPopupMenu* Value) { popupMenu_ = Value; }
+    void SetPopupMenu(TPopupMenu* Value);
     /// True: the popup menu opens on the left button's press instead of the right one's; false by default.
     bool LeftPopup() const { return leftPopup_; }
     /// Sets LeftPopup; takes effect at the next press.
-    void SetLeftPopup(bool Value) { leftPopup_ = Value; }
+    void SetLeftPopup(bool Value);
     /// True: OnMouseEnter and OnMouseExit are raised, the exit found by a 20 ms cursor poll while the
     /// cursor is over the icon (or by the shell's word, with version 4); false by default.
     bool WantEnterExitEvents() const;
@@ -153,7 +159,24 @@ public:
     /// icon (SendToTray); false by default.
     bool MinimizeToTray() const { return minimizeToTray_; }
     /// Sets MinimizeToTray; takes effect at the next minimize.
-    void SetMinimizeToTray(bool Value) { minimizeToTray_ = Value; }
+    void SetMinimizeToTray(bool Value);
+    /// The picture shown instead of Icon while the taskbar is light (TaskbarUsesLightTheme), owned
+    /// like Icon and made at the same size: a dark picture where Icon is a light one, say. Empty by
+    /// default: Icon is shown on every taskbar. While an image list gives the picture,
+    /// IconListOnLightTaskbar stands in for it instead.
+    TIcon* IconOnLightTaskbar() const { return lightIcon_.get(); }
+    /// Copies Value's picture into IconOnLightTaskbar (null empties it); the shell is updated when
+    /// the taskbar is light.
+    void SetIconOnLightTaskbar(const TIcon* Value);
+    /// The image list that stands in for IconList while the taskbar is light (image IconIndex of it,
+    /// when cycling too), or null (the default): IconList serves every taskbar. Used only with an
+    /// IconList. Borrowed; cleared when the list is destroyed.
+    TCustomImageList* IconListOnLightTaskbar() const;
+    /// Sets IconListOnLightTaskbar; the shell is updated when the picture now comes from it.
+    void SetIconListOnLightTaskbar(TCustomImageList* Value);
+    /// Whether the icon follows a light taskbar now: the taskbar's theme as the icon last learnt it
+    /// (when made, then from the shared window's notices of a change).
+    bool TaskbarIsLight() const { return taskbarLight_; }
 
     /// A left click, raised after the double-click time has passed without a second click (so
     /// never before an OnDblClick of the same clicks).
@@ -193,6 +216,10 @@ public:
     /// The shell refused the icon's Guid; the icon was added without it and goes by window and number
     /// for the rest of its life. Raised once, as the last step of the add that fell back.
     TNotifyEvent OnIdentityRefused;
+    /// The taskbar turned light or dark, or high contrast was turned on or off (the system's notice,
+    /// checked against the registry and the system: a notice without a change raises nothing).
+    /// Raised after the icon has sent the picture for the new taskbar.
+    TNotifyEvent OnTaskbarThemeChange;
 
     /// The icon's identity for the shell besides window and number: unset (the default), or a GUID
     /// that every send then carries (NIF_GUID), so the shell can remember the user's choices for the
@@ -200,30 +227,43 @@ public:
     /// then added without it (OnIdentityRefused). A new value on a visible icon removes the icon under
     /// the old identity and adds it under the new one; the same value again sends nothing.
     const std::optional<GUID>& Guid() const;
-    /// Sets Guid (std::nullopt for none), with the sends described there.
+    /// Sets Guid (std::nullopt for none), with the sends described there. GUID_NULL is no identity:
+    /// it is the same as std::nullopt.
     void SetGuid(const std::optional<GUID>& Value);
 
     /// 0: classic notifications; 1: version-3 notifications; 2: version-4 notifications, whose
     /// callbacks carry the position (no cursor read), report activation (OnSelect) and ask for the
-    /// popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0. Every
-    /// write sends NIM_SETVERSION; the version is sent again whenever the shell takes the icon anew.
+    /// popup menu, by mouse or keyboard, at a point. Any other value is kept and acts as 0 in full:
+    /// the shell is told version 0 too, so its callbacks come in the classic layout the icon then
+    /// decodes. Every write sends NIM_SETVERSION; a version other than 0 is sent again whenever the
+    /// shell takes the icon anew.
     uint8_t NotifyBehavior() const;
-    /// Sets NotifyBehavior (0 by default), sending NIM_SETVERSION for 0, 1 or 2.
+    /// Sets NotifyBehavior (0 by default), sending NIM_SETVERSION: version 0, 3 or 4, and 0 for any
+    /// other value.
     void SetNotifyBehavior(uint8_t Value);
 
     // The shell operations; each answers whether the shell accepted. A refusal is never an exception.
+    // The component keeps no record of whether the shell holds the icon: the shell's answers decide.
+    // A descendant may override AddToTray, RemoveFromTray and UpdateTray; the component calls them
+    // (virtually) wherever it adds, removes or updates, so an override takes every such decision.
+    // The destructor cannot reach an override (a C++ destructor calls the class's own functions), so
+    // a descendant that overrides RemoveFromTray must call it from its own destructor.
     /// Whether the design preview of an icon with an empty Icon shows the system's default picture
     /// (true here); a descendant that draws its own picture answers false.
     virtual bool WantsDefaultIcon();
-    /// Sends NIM_ADD (and the version) and sets IconVisible. Answers false when the shell refuses the
-    /// icon (an icon it holds already, or no notification area): the icon is then added again at the
-    /// next "TaskbarCreated".
+    /// Sends NIM_ADD (and the version) and sets IconVisible. A refused add is followed by a NIM_MODIFY
+    /// that tells whether the shell holds the icon already (a forged "TaskbarCreated", an add the
+    /// shell took after the call had timed out): then the icon is held under the identity it has,
+    /// the answer is true, and no GUID fall-back happens. False when the shell holds no such icon
+    /// (no notification area yet): the icon is then added again at its next change or the next
+    /// "TaskbarCreated".
     virtual bool AddToTray();
     /// Sends NIM_DELETE and clears IconVisible; false when the shell did not hold the icon.
     virtual bool RemoveFromTray();
-    /// Sends NIM_MODIFY with the current picture, tip and flags; false when the shell does not hold
-    /// the icon. Nothing is sent for an icon the shell was never given or has been told to delete:
-    /// the shell would refuse it, and the next add carries the current values.
+    /// While IconVisible, sends NIM_MODIFY with the current picture, tip and flags; when the shell
+    /// refuses it (it lost the icon, or never took it), one add with the whole record follows
+    /// (AddToTray) and the answer is that add's. An icon that is not meant to be shown sends
+    /// nothing (the shell would refuse it) and answers false; the next add carries the current values.
     virtual bool UpdateTray();
 
     /// Balloons: a send with NIF_INFO; the standing flags are restored afterwards. Title and Text are
@@ -264,11 +304,17 @@ public:
 
     /// Where the icon is on screen, for a program that opens a window of its own beside it: the
     /// shell's answer (Shell_NotifyIconGetRect) where it gives one, else the place of the last
-    /// version-4 callback that carried a position (NotifyBehavior 2), else unknown. An icon that is
-    /// not in the notification area is unknown.
+    /// version-4 callback that carried a position on a monitor (NotifyBehavior 2: the layout the
+    /// icon asked the shell for; a position on no monitor is a forgery), else unknown. An icon that
+    /// is not in the notification area is unknown, and so is the place heard before its last change
+    /// of NotifyBehavior.
     TIconRect IconRect() const;
 
-    /// What identifies this icon to the shell and to the callbacks.
+    /// What identifies this icon to the shell and to the callbacks: a number from 1 to 65,535 (a
+    /// version-4 callback carries it in 16 bits), unique among live icons. Numbers count up for the
+    /// whole process and come round after 65,535 icons, skipping those of live icons: a number is
+    /// handed out again only after 65,535 others. Making an icon while 65,535 live raises
+    /// EInvalidOperation.
     UINT TrayId() const;
     /// The notification record as it was last sent (window, number, flags, tip, picture, GUID).
     const TNotifyIconData& NotifyData() const;
@@ -317,6 +363,11 @@ protected:
     /// again at TrayIconMetrics and the shell updated once. A descendant that draws its own picture
     /// draws it again instead.
     virtual void TrayIconSizeChanged();
+    /// The taskbar's theme changed for this icon: LightChanged when it turned light or dark (else
+    /// only high contrast changed). The picture for the new taskbar is sent once, and nothing for an
+    /// icon whose picture is the same on both. A descendant that draws with the taskbar's colours
+    /// draws again instead.
+    virtual void TaskbarThemeChanged(bool LightChanged);
 
 private:
     friend class TTrayIconHandler;
@@ -328,6 +379,10 @@ private:
     /// Before an add or a delete: whether it may go (a designer's icon sends only its preview), with
     /// the current picture put into the record.
     bool ReadyToSend();
+    /// Whether the icon is meant to be in the notification area: IconVisible, or a designer's preview.
+    bool MeantToBeShown() const;
+    /// After a refused modify of an icon meant to be shown: one add (AddToTray) with the whole record.
+    bool AddLostIcon();
     /// The tip into the record, converted from the program's code page.
     void StoreTip();
     /// The shell's taskbar was made again: a visible icon is added again, with its version.
@@ -336,6 +391,16 @@ private:
     void Unhook();
     /// The cycler's step: raises Cycle; false when its handler destroyed this component.
     bool AnnounceCycle();
+    /// What the shell is shown: IconOnLightTaskbar on a light taskbar when it holds a picture and no
+    /// list image is showing, else Icon.
+    const TIcon& ShownPicture() const;
+    /// IconOnLightTaskbar's change notice: the shell is updated when that picture is the one shown.
+    void LightIconChanged();
+    /// IconOnLightTaskbar made again at Metrics without a send of its own; true when it was.
+    bool RemakeLightIcon(const TIconMetrics& Metrics);
+    /// The shared window's word that the theme settings changed: the icon compares them with the
+    /// ones it follows and acts only on a change of its own.
+    void FollowTaskbarTheme();
 
     /// Where a callback happened: carried by a version-4 callback (Carried), read from the cursor
     /// for the classic and version-3 ones.
@@ -346,6 +411,8 @@ private:
 
     /// Shell callbacks and mouse handling.
     bool SpeaksVersion4() const;
+    /// Whether a call to the shell for this icon is under way (its callbacks wait meanwhile).
+    bool InShellCall() const;
     /// One callback of the shell, in either layout, once the shared window has decoded it: routed
     /// to the parts and events it concerns.
     void HandleCallback(UINT Notification, const TCallbackPoint& At);
@@ -363,7 +430,7 @@ private:
     void HandleShellHover(bool Open);
     void ActivateDefaultMenuItem();
     void ShowPopupAtCursor();
-    void ShowPopupAt(POINT Pos);
+    void ShowPopupAt(POINT Pos, bool FromKeyboard = false);
     POINT Locate(const TCallbackPoint& At, TShiftState ButtonMember, bool KeysWanted, TShiftState& Shift);
 
     /// Fields, in the order the component declares them; the parts hold the rest of its state.
@@ -380,7 +447,15 @@ private:
     /// The answer of the most derived class to WantsDefaultIcon, for the constructor and the
     /// destructor, where a virtual call cannot reach it.
     bool defaultIconWanted_ = true;
-    bool releasesHandler_ = false; ///< Retire took this icon from the shared window; its use goes last
+    bool releasesHandler_ = false;     ///< Retire took this icon from the shared window; its use goes last
+    bool addingLost_ = false;          ///< AddToTray runs for AddLostIcon: the shell surely lacks the icon
+    std::unique_ptr<TIcon> lightIcon_; ///< owned; created once, never replaced
+    bool taskbarLight_ = false;        ///< the taskbar's theme the icon follows now
+    bool highContrast_ = false;        ///< and whether high contrast was on then
+    /// The last callback was the right button's release (version 4): a menu request now is the mouse's.
+    bool rightReleaseHeard_ = false;
+    /// The menu request being handled came from the keyboard: the focus goes back after the menu.
+    bool menuFromKeyboard_ = false;
 
     /// The parts, each owned, made once with the icon; the trackers and the cycler lose their
     /// timers when the icon retires.

@@ -6,6 +6,7 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
 namespace zelta {
@@ -14,8 +15,22 @@ namespace {
 
 constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF_ERROR};
 
-// The handle of the program's own balloon picture, or 0 for none (no picture, an empty one, or
-// unreadable data: the kind's picture stands in); Large when the shell should show it large.
+// Whether Handle is an icon the system still has: a program may destroy a TIcon's handle behind
+// its back, and the number may since name nothing, or another object.
+bool LiveIcon(HICON Handle)
+{
+    ICONINFO info{};
+    if (!GetIconInfo(Handle, &info))
+        return false;
+    // GetIconInfo hands over copies of the picture's bitmaps, which are the caller's to delete.
+    const TBitmapHandle color(info.hbmColor);
+    const TBitmapHandle mask(info.hbmMask);
+    return true;
+}
+
+// The handle of the program's own balloon picture, or 0 for none (no picture, an empty one,
+// unreadable data, or a handle destroyed behind the TIcon: the kind's picture stands in); Large when
+// the shell should show it large.
 HICON BalloonPicture(const TIcon* Picture, bool& Large)
 {
     Large = false;
@@ -23,6 +38,8 @@ HICON BalloonPicture(const TIcon* Picture, bool& Large)
         return nullptr;
     try {
         HICON handle = Picture->Handle();
+        if (handle && !LiveIcon(handle))
+            return nullptr;
         Large = handle && Picture->Width() >= GetSystemMetrics(SM_CXICON) &&
             Picture->Height() >= GetSystemMetrics(SM_CYICON);
         return handle;
@@ -42,6 +59,7 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
 bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Text, TBalloonIconKind Kind,
                                  uint8_t Seconds, const TBalloonOptions& Options)
 {
+    RequireGuiThread("TZeltaTrayIcon::ShowBalloon");
     HideBalloon();
     TNotifyIconData& data = shell_->Record();
     const DWORD kindFlags = kBalloonIconFlags[Kind & 3];
@@ -72,6 +90,7 @@ bool TZeltaTrayIcon::ShowBalloon(const std::string& Title, const std::string& Te
 
 bool TZeltaTrayIcon::HideBalloon()
 {
+    RequireGuiThread("TZeltaTrayIcon::HideBalloon");
     // A send with NIF_INFO and an empty text asks the shell to take the icon's balloon away.
     TNotifyIconData& data = shell_->Record();
     TScopeExit standing([this, &data] { data.uFlags = shell_->StandingFlags(); });

@@ -56,6 +56,14 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
 {
     if (At.Carried && CarriesIconPosition(Notification))
         shell_->HeardAt(At.Pos); // for IconRect
+    // A version-4 shell asks for the menu after the right button's release, and from the keyboard
+    // with nothing before: the request that follows a release (moves of the cursor between them
+    // aside) is the mouse's.
+    const bool afterRightRelease = rightReleaseHeard_;
+    rightReleaseHeard_ =
+        At.Carried && (Notification == WM_RBUTTONUP || (Notification == WM_MOUSEMOVE && afterRightRelease));
+    if (Notification == WM_CONTEXTMENU)
+        menuFromKeyboard_ = At.Carried && !afterRightRelease;
     switch (Notification) {
     case WM_MOUSEMOVE:
         HandleMouseMove(At);
@@ -115,7 +123,7 @@ void TZeltaTrayIcon::HandleRequest(UINT Notification, const TCallbackPoint& At)
     // on the focused icon): the menu opens where the shell says, which for the keyboard is the icon
     // itself.
     if (Notification == WM_CONTEXTMENU)
-        ShowPopupAt(At.Pos);
+        ShowPopupAt(At.Pos, menuFromKeyboard_);
     else
         Select(Notification == NIN_KEYSELECT);
 }
@@ -289,8 +297,9 @@ void TZeltaTrayIcon::ShowPopupAtCursor()
 }
 
 // Opens the popup menu with its corner at Pos (the system moves it to fit the screen) and returns
-// once it has closed.
-void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
+// once it has closed. A menu opened from the keyboard gives the focus back to the notification
+// area when it closes, as Microsoft's guidelines for notification icons ask.
+void TZeltaTrayIcon::ShowPopupAt(POINT Pos, bool FromKeyboard)
 {
     if (!popupMenu_ || !popupMenu_->AutoPopup())
         return;
@@ -310,6 +319,9 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos)
     menu->Popup(Pos.x, Pos.y); // returns once the menu has closed and its chosen item was clicked
     if (!life.Alive())
         return;
+    // An icon not meant to be shown sends nothing: the shell would refuse it.
+    if (FromKeyboard && IconVisible())
+        shell_->GiveFocusBack();
     // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
     // click.
     if ((!host_ || !host_->EndMenuForeground()) && popupMenu_)

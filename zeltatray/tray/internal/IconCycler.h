@@ -21,7 +21,8 @@ struct TCycledIcon {
     /// Raises the icon's step event before a step; false when its handler destroyed the icon (and
     /// with it the cycler).
     std::function<bool()> AnnounceStep;
-    std::function<void()> SendPicture; ///< the picture or the index changed: the icon updates the shell, once
+    std::function<void()> SendPicture;  ///< the picture or the index changed: the icon updates the shell, once
+    std::function<bool()> LightTaskbar; ///< whether the icon follows a light taskbar now (its list for one, if set)
 };
 
 /// The icon's picture from an image list: which image (the index), whether the list's image of that
@@ -38,6 +39,16 @@ public:
     TCustomImageList* List() const { return list_; }
     /// Sets List and shows its image 0.
     void SetList(TCustomImageList* Value);
+    /// The list that stands in for List while the icon follows a light taskbar, or null (List then
+    /// serves both). Used only with a List; the index is the same in both.
+    TCustomImageList* LightList() const { return lightList_; }
+    /// Sets LightList; a list image showing is fetched from the list now in use and sent.
+    void SetLightList(TCustomImageList* Value);
+    /// Whether the picture is the list's image of Index, put there here and not replaced since.
+    bool ShowsListImage() const { return shown_; }
+    /// The icon's taskbar turned light or dark: a list image showing is fetched again, quietly, from
+    /// the list now in use. True when it was (the icon then sends the picture, once).
+    [[nodiscard]] bool TaskbarThemeChanged();
     /// Which image of the list is shown; 0 without a list.
     int Index() const { return index_; }
     /// Shows image Value of the list (a value past the last is the last, a negative one shows none)
@@ -71,12 +82,15 @@ public:
     void Retire() { timer_.reset(); }
 
 private:
+    /// The list the pictures come from now: LightList on a light taskbar, where there is one.
+    TCustomImageList* ListInUse() const;
     void ShowListImage();
     void Tick();
 
-    TCycledIcon icon_;                    ///< the icon that owns this cycler
-    std::unique_ptr<TSimpleTimer> timer_; ///< owned; one tick per step
-    TCustomImageList* list_ = nullptr;    ///< borrowed
+    TCycledIcon icon_;                      ///< the icon that owns this cycler
+    std::unique_ptr<TSimpleTimer> timer_;   ///< owned; one tick per step
+    TCustomImageList* list_ = nullptr;      ///< borrowed
+    TCustomImageList* lightList_ = nullptr; ///< borrowed
     int index_ = 0;
     bool cycling_ = false;
     uint32_t interval_ = 0;
