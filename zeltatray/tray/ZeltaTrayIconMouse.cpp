@@ -319,7 +319,7 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos, bool FromKeyboard)
     menu->Popup(Pos.x, Pos.y); // returns once the menu has closed and its chosen item was clicked
     if (!life.Alive())
         return;
-    if (FromKeyboard)
+    if (FromKeyboard && MeantToBeShown()) // one not meant to be shown is not the shell's to focus
         shell_->GiveFocusBack();
     // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
     // click.
