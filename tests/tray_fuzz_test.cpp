@@ -268,8 +268,8 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     // version-4 icon by the high word of a 32-bit LPARAM (with a 32-bit WPARAM), any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
         const auto bits = static_cast<uint64_t>(t.lParam);
-        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF &&
-            static_cast<uint64_t>(t.wParam) <= 0xFFFFFFFF)
+        const auto position = static_cast<uint64_t>(t.wParam);
+        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF && position <= 0xFFFFFFFF)
             for (int i = 0; i < 2; ++i)
                 if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
                     return i;
