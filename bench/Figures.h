@@ -10,5 +10,7 @@ void CyclingFigures();
 void IdleFigures();
 void FormFigures();
 void StartupFigures();
+// The size on disk of the formless programs, the examples and the demo, each beside a raw program.
+void SizeFigures();
 
 } // namespace bench

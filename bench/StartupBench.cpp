@@ -2,7 +2,8 @@
 // accepted its icon. The project's program starts the library's modules and shows a TZeltaTrayIcon;
 // the raw program registers a class, creates one window and adds one icon. Run in pairs, alternating.
 // Each program also reports when it reached main, made its windows and had its icon accepted, so
-// the figure comes with where its time went. Beside it, the size of the programs on disk.
+// the figure comes with where its time went. Beside it, the size on disk of small programs and the
+// demo, each beside a raw program built the same way (bench/CMakeLists.txt).
 #include <windows.h>
 
 #include <string>
@@ -95,12 +96,13 @@ double FileKb(const std::wstring& path)
     return static_cast<double>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) / 1024.0;
 }
 
-void SizeRow(const char* Figure, const wchar_t* Project, const wchar_t* Baseline)
+void SizeRow(const char* Figure, const wchar_t* Project, const wchar_t* Baseline, const char* BaselineIs)
 {
-    const double project = FileKb(BesideThisProgram(Project));
-    const double baseline = FileKb(BesideThisProgram(Baseline));
+    const std::wstring folder = L"stripped\\";
+    const double project = FileKb(BesideThisProgram((folder + Project).c_str()));
+    const double baseline = FileKb(BesideThisProgram((folder + Baseline).c_str()));
     if (project < 0 || baseline < 0) {
-        Fail(std::string("a stripped program to measure is missing: ") + Figure);
+        Fail(std::string("a program to measure is missing: ") + Figure);
         return;
     }
     TRow row;
@@ -108,7 +110,9 @@ void SizeRow(const char* Figure, const wchar_t* Project, const wchar_t* Baseline
     row.Unit = "KB";
     row.Project = {project};
     row.Baseline = {baseline};
-    row.Note = "stripped, static runtime";
+    // Both sides built by this build's compiler with the project's flags and the static runtime, and
+    // without symbols (stripped; MSVC's linker puts them in the .pdb).
+    row.Note = std::string("no symbols, static runtime; raw: ") + BaselineIs;
     Add(std::move(row));
 }
 
@@ -155,11 +159,20 @@ void StartupFigures()
     Add(std::move(toMain));
     Add(std::move(toWindows));
     Add(std::move(total));
+}
 
-    SizeRow("program size: a minimal tray program", L"stripped\\bench_startup_project.exe",
-            L"stripped\\bench_startup_raw.exe");
-    SizeRow("program size: the demo (app.exe, forms and form reader)", L"stripped\\app.exe",
-            L"stripped\\bench_startup_raw.exe");
+void SizeFigures()
+{
+    SizeRow("program size: one icon, no form (ZeltaTray::tray)", L"size_tray.exe", L"size_raw_tray.exe",
+            "the same icon");
+    SizeRow("program size: a text icon, no form (ZeltaTray::tray)", L"size_texticon.exe", L"size_raw_texticon.exe",
+            "the same text drawn over the same picture");
+    SizeRow("program size: examples/tray_app (application object)", L"tray_app.exe", L"size_raw_example.exe",
+            "the examples' work");
+    SizeRow("program size: examples/own_loop (its own message loop)", L"own_loop.exe", L"size_raw_example.exe",
+            "the examples' work");
+    SizeRow("program size: the demo (app.exe, forms and form reader)", L"app.exe", L"size_raw_example.exe",
+            "the examples' work");
 }
 
 } // namespace bench

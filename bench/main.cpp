@@ -44,7 +44,8 @@ bool WaitForTheShell()
 
 int main(int argc, char** argv)
 {
-    // "--only NAME" runs one group: send, dispatch, text, appwindow, cycling, idle, forms or startup.
+    // "--only NAME" runs one group: send, dispatch, text, appwindow, cycling, idle, forms, startup or
+    // size.
     const char* only = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--smoke") == 0)
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
     // 1.07 two minutes later, as before it).
     if (wanted("startup"))
         bench::StartupFigures();
+    if (wanted("size"))
+        bench::SizeFigures();
     {
         TProgramModules modules({
             {"SimpleTimer", nullptr, SimpleTimerShutdown},

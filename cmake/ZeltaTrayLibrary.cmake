@@ -31,24 +31,24 @@ set(ZT_AREAS_tray tray texticon)
 set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-set(ZT_SOURCES_base ComCtl.cpp Component.cpp Diagnostics.cpp Exceptions.cpp OptionalFunction.cpp SystemVersion.cpp
-                    Text.cpp)
+set(ZT_SOURCES_base ComCtl.cpp ComCtlFunctions.cpp Component.cpp ComponentTree.cpp Diagnostics.cpp Exceptions.cpp
+                    OptionalFunction.cpp SystemVersion.cpp Text.cpp WideText.cpp)
 set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h LifeToken.h Text.h)
 set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h internal/SystemVersion.h)
 
 set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
-                       WindowHooks.cpp)
+                       WindowHooks.cpp WindowSubclass.cpp)
 set(ZT_HEADERS_windows Messages.h OwnedWindow.h)
 set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/SharedWindow.h internal/WindowClasses.h
                         internal/WindowHooks.h)
 
-set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconScaling.cpp ImageList.cpp
-                        Theme.cpp)
+set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconData.cpp IconLoading.cpp
+                        IconScaling.cpp IconSize.cpp ImageList.cpp PremultipliedBitmap.cpp Theme.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h
                         Theme.h)
 set(ZT_INTERNAL_graphics internal/HighContrast.h internal/TopDownDib.h)
 
-set(ZT_SOURCES_shell Dpi.cpp Shell.cpp)
+set(ZT_SOURCES_shell Dpi.cpp DpiScaling.cpp Shell.cpp)
 set(ZT_HEADERS_shell Dpi.h Shell.h)
 set(ZT_INTERNAL_shell)
 
@@ -62,9 +62,11 @@ set(ZT_INTERNAL_timer internal/SystemTimers.h internal/TimerHandler.h)
 
 set(ZT_SOURCES_tray ClickTracker.cpp GuiThread.cpp HoverTracker.cpp IconCycler.cpp ShellPicture.cpp ShellRegistration.cpp
                     TrayIconHandler.cpp TrayIconHost.cpp ZeltaTrayIcon.cpp ZeltaTrayIconBalloons.cpp
-                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp ZeltaTrayIconTheme.cpp)
+                    ZeltaTrayIconCycling.cpp ZeltaTrayIconIdentity.cpp ZeltaTrayIconMouse.cpp ZeltaTrayIconPicture.cpp
+                    ZeltaTrayIconTheme.cpp)
 set(ZT_HEADERS_tray GuiThread.h IconRect.h TrayIconHost.h ZeltaTrayIcon.h)
-set(ZT_INTERNAL_tray internal/ClickTracker.h internal/GuiWork.h internal/HoverTracker.h internal/IconCycler.h internal/ShellPicture.h
+set(ZT_INTERNAL_tray internal/ClickTracker.h internal/GuiWork.h internal/HoverTracker.h internal/IconCycler.h
+                     internal/ShellPicture.h
                      internal/ShellRegistration.h internal/TrayIconHandler.h internal/TrayIconInternals.h)
 
 set(ZT_SOURCES_texticon TextLines.cpp TextTrayIcon.cpp)

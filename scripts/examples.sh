@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# examples.sh [tray_app | own_loop | my_tray]: installs what is missing, builds the examples and runs
+# examples.sh [tray_app | own_loop | form_tray | my_tray]: installs what is missing, builds the examples and runs
 # one (tray_app by default) in Wine's virtual desktop, a window with its own taskbar and notification
 # area: on your X display when there is a usable one, until you close the desktop's window (right-click
 # the icons to use their menus; "Quit" ends the program); otherwise on a virtual display, where it
@@ -10,8 +10,8 @@ build="$root/build/x86_64"
 wine=/usr/lib/wine/wine64
 example=${1:-tray_app}
 case $example in
-  tray_app | own_loop | my_tray) ;;
-  *) echo "usage: scripts/examples.sh [tray_app | own_loop | my_tray]" >&2; exit 2 ;;
+  tray_app | own_loop | form_tray | my_tray) ;;
+  *) echo "usage: scripts/examples.sh [tray_app | own_loop | form_tray | my_tray]" >&2; exit 2 ;;
 esac
 
 if [ "${2:-}" = "--screenshot-session" ]; then
@@ -24,7 +24,7 @@ if [ "${2:-}" = "--screenshot-session" ]; then
 fi
 
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh" x86_64 tray_app own_loop my_tray
+"$root/scripts/build.sh" x86_64 tray_app own_loop form_tray my_tray
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   export WINEPREFIX="$build/wineprefix-display" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

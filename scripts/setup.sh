@@ -4,11 +4,12 @@ set -euo pipefail
 
 # clang-16 and lld-16: the second compiler (cmake/toolchain-clang-x86_64.cmake); ccache: rebuilds of
 # the three builds take seconds; doxygen: the API reference (the docs target, api_reference_test);
+# chromium: the reference's pages rendered headless to pictures (reference_render_test);
 # clang-format-16: the agreed format (.clang-format, format_test); clang-tools-16 (clang-cl-16),
 # libwine-dev (Wine's SDK headers), libc++-16-dev and libc++abi-16-dev (a standard library for the
 # MSVC target): the MSVC-model compile check (msvc_model_check).
 packages=(cmake make g++-mingw-w64-x86-64 g++-mingw-w64-i686 wine64 xvfb xauth fonts-wine imagemagick x11-utils
-          googletest clang-16 lld-16 ccache doxygen clang-format-16
+          googletest clang-16 lld-16 ccache doxygen chromium clang-format-16
           clang-tools-16 libwine-dev libc++-16-dev libc++abi-16-dev)
 
 missing=()

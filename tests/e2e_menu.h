@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "e2e_desktop.h"
+#include "support/ParkedCursor.h"
 #include "support/RealInput.h"
 
 namespace e2e {
@@ -27,15 +28,6 @@ inline HWND VisibleMenu()
     return shown;
 }
 
-// The cursor away from the taskbar, so no tip of an icon covers the slots a test reads next.
-inline void CursorOffTaskbar()
-{
-    RECT screen;
-    GetWindowRect(GetDesktopWindow(), &screen);
-    SetCursorPos(screen.right / 2, screen.bottom / 2);
-    SendMouse(MOUSEEVENTF_MOVE);
-}
-
 // One right click on the rightmost slot (the first icon): the cursor there, a move so the taskbar
 // hears it, then the button pressed and released.
 inline void RightClickFirstSlot()
@@ -51,16 +43,24 @@ inline void RightClickFirstSlot()
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
 // with the keyboard. False when the menu did not open on that click or did not close after the
 // choice: the icon's foreground handling exists so that the first click opens it.
-inline bool ChooseFromFirstIconMenu(int Position)
+//
+// Clicks is how many right clicks the menu may take: 1 unless the test says why a user would click
+// again (a shell busy redrawing another icon drops a click; the first open of a program's menu
+// always gets one click, since that is what the foreground handling is for).
+inline bool ChooseFromFirstIconMenu(int Position, int Clicks = 1)
 {
-    RightClickFirstSlot();
-    const bool opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+    bool opened = false;
+    for (int click = 0; click < Clicks && !opened; ++click) {
+        RightClickFirstSlot();
+        opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
+    }
     if (opened) {
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);
         SendKey(VK_RETURN);
     }
-    CursorOffTaskbar();
+    // The cursor leaves the taskbar, so no tip of an icon covers the slots a test reads next.
+    ParkCursor();
     return opened && WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
 }
 

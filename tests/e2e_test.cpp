@@ -108,9 +108,11 @@ TEST_F(ProgramOnVirtualDesktop, StartsWithTheFormItsButtonsAndOneIcon)
     EXPECT_EQ(GetWindow(form_, GW_CHILD), show_);
     EXPECT_EQ(GetNextDlgTabItem(form_, show_, FALSE), hide_);
 
-    EXPECT_EQ(TaskbarButtons(), 1);
+    // The taskbar adds the program's button a moment after the form shows.
+    EXPECT_TRUE(WaitUntil([] { return TaskbarButtons() == 1; }, 5000)) << "taskbar buttons: " << TaskbarButtons();
     EXPECT_TRUE(ExactlyOneIconSettles(picture_))
         << "the program's own picture, and the text icon out of the notification area";
+    EXPECT_EQ(TaskbarButtons(), 1) << "still one, the taskbar settled";
     EXPECT_EQ(VisibleBalloon(), nullptr);
 }
 
@@ -142,7 +144,7 @@ TEST_F(ProgramOnVirtualDesktop, PressingShowFiveTimesLeavesOneIcon)
 
 TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
 {
-    ASSERT_EQ(TaskbarButtons(), 1);
+    ASSERT_TRUE(WaitUntil([] { return TaskbarButtons() == 1; }, 5000)) << "taskbar buttons: " << TaskbarButtons();
     PostMessageW(form_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(WaitUntil([this] { return !IsWindowVisible(form_) && TaskbarButtons() == 0; }, 3000))
         << "form visible: " << IsWindowVisible(form_) << ", taskbar buttons: " << TaskbarButtons();

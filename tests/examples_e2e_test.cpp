@@ -12,8 +12,8 @@
 
 #include "e2e_desktop.h"
 #include "e2e_fixture.h"
+#include "e2e_menu.h"
 #include "e2e_outside.h"
-#include "support/RealInput.h"
 #include "support/ThemeRegistry.h"
 
 #if !defined(ZT_EXAMPLE_TRAY_APP) || !defined(ZT_EXAMPLE_OWN_LOOP)
@@ -50,25 +50,6 @@ HICON ProgramIcon(const char* UnixPath, const wchar_t* Name = L"MAINICON")
     return icon;
 }
 
-BOOL CALLBACK RememberShownMenu(HWND Window, LPARAM Found)
-{
-    wchar_t name[16];
-    if (GetClassNameW(Window, name, 16) && lstrcmpW(name, L"#32768") == 0 && IsWindowVisible(Window)) {
-        *reinterpret_cast<HWND*>(Found) = Window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-// A shown popup menu of the desktop; the system may keep hidden menu windows too, so every window of
-// the menu class is looked at.
-HWND VisibleMenu()
-{
-    HWND shown = nullptr;
-    EnumWindows(RememberShownMenu, reinterpret_cast<LPARAM>(&shown));
-    return shown;
-}
-
 std::wstring BalloonText()
 {
     HWND balloon = VisibleBalloon();
@@ -95,42 +76,6 @@ protected:
 
     // The library's hidden windows of the program started here.
     static std::vector<HWND> HiddenWindows() { return WindowsOf(Started(), kHiddenWindowClass); }
-
-    // A user's right click on the main icon: the cursor on its slot (the rightmost), a move there so
-    // the taskbar hears it, then the button pressed and released.
-    static void RightClickMainIcon()
-    {
-        RECT screen;
-        GetWindowRect(GetDesktopWindow(), &screen);
-        SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
-        SendMouse(MOUSEEVENTF_MOVE);
-        SendMouse(MOUSEEVENTF_RIGHTDOWN);
-        SendMouse(MOUSEEVENTF_RIGHTUP);
-    }
-
-    // Opens the menu with a right click and chooses its item at Position (1: the first) with the
-    // keyboard, as a user would.
-    static bool Choose(int Position)
-    {
-        // A click that the shell drops while it is busy (redrawing the counting icon on a loaded
-        // machine) is a click a user would repeat.
-        bool opened = false;
-        for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            RightClickMainIcon();
-            opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
-        }
-        if (!opened)
-            return false;
-        for (int i = 0; i < Position; ++i)
-            SendKey(VK_DOWN);
-        SendKey(VK_RETURN);
-        // The cursor leaves the taskbar, so no tip of an icon covers the slots the test reads next.
-        RECT screen;
-        GetWindowRect(GetDesktopWindow(), &screen);
-        SetCursorPos(screen.right / 2, screen.bottom / 2);
-        SendMouse(MOUSEEVENTF_MOVE);
-        return WaitUntil([] { return VisibleMenu() == nullptr; }, 5000);
-    }
 
     HICON picture_ = nullptr;
 };
@@ -166,7 +111,7 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     const std::vector<COLORREF> before = SlotPixels(1);
     EXPECT_TRUE(WaitUntil([&before] { return SlotPixels(1) != before; }, 3000)) << "the counting icon";
 
-    ASSERT_TRUE(Choose(1)) << "Show balloon";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(1)) << "Show balloon";
     EXPECT_TRUE(WaitUntil([] { return BalloonText() == L"A balloon from the menu."; }, 6000))
         << "balloon now: " << testing::PrintToString(BalloonText());
 
@@ -188,10 +133,12 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 
     // The radio group between them (the kind it chooses is the example's own test's to check, with
     // the recorder): a choice by keys closes the menu, and Quit is the fourth item.
-    ASSERT_TRUE(Choose(3)) << "Warning balloons";
+    // The counting icon is drawn again every second, and Wine's shell drops a click that comes while
+    // it redraws: after the first open (one click, above), a user's second click is allowed.
+    ASSERT_TRUE(ChooseFromFirstIconMenu(3, 2)) << "Warning balloons";
     ASSERT_EQ(WaitForSingleObject(Program(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a choice, not Quit";
 
-    ASSERT_TRUE(Choose(4)) << "Quit";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(4, 2)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);

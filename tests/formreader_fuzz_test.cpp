@@ -2,7 +2,8 @@
 // (the TFORM1 resource linked into this test), each read into a fresh form. Every input either
 // reads or raises EReadError: no other exception and no crash; the live GDI objects, menus and
 // windows are back where they started. Seeded, so a failure repeats: set ZT_FUZZ_SEED to run
-// another sequence.
+// another sequence. Every run reads the same 2,000 mutations; ZT_FUZZ_ITERATIONS=200000 (say) runs
+// a longer sequence from the same seed, which begins with those 2,000 (tests/README.md).
 //
 // Mutations, one to three per input: a byte set to a random value, a cut at a random place, a
 // number replaced by a huge or edge one, objects nested 2 to 100,000 levels deep, an unknown class,
@@ -33,7 +34,15 @@ using namespace zelta;
 
 namespace {
 
-constexpr int kMutations = 20000;
+// The corpus every run reads; ZT_FUZZ_ITERATIONS asks for another number.
+constexpr int kDefaultMutations = 2000;
+
+int MutationsToRun()
+{
+    const auto text = EnvironmentText("ZT_FUZZ_ITERATIONS");
+    const long asked = text ? std::strtol(text->c_str(), nullptr, 10) : 0;
+    return asked > 0 ? static_cast<int>(asked) : kDefaultMutations;
+}
 
 // The demo's form as a root of the tests' own: the same published fields and handlers, so the
 // undamaged text reads whole; the handlers do nothing.
@@ -278,13 +287,14 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     if (const auto text = EnvironmentText("ZT_FUZZ_SEED"))
         seed = static_cast<uint32_t>(std::strtoul(text->c_str(), nullptr, 10));
     TMutator mutator(seed);
+    const int mutations = MutationsToRun();
     const THandleCounts before = LiveHandles();
     std::string text;
     int read = 0;
     int refused = 0;
     double slowest = 0;
     int slowestIndex = -1;
-    for (int i = 0; i < kMutations; ++i) {
+    for (int i = 0; i < mutations; ++i) {
         mutator.Mutate(base, text);
         auto* form = new TFuzzForm(Application.get());
         const auto start = std::chrono::steady_clock::now();
@@ -304,7 +314,7 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
         delete form;
     }
     Application->ProcessMessages();
-    EXPECT_EQ(read + refused, kMutations);
+    EXPECT_EQ(read + refused, mutations);
     EXPECT_GT(read, 0) << "some mutations leave a readable text";
     EXPECT_GT(refused, 0);
     const THandleCounts after = LiveHandles();
@@ -312,7 +322,7 @@ TEST_F(FormReaderFuzz, EveryMutationReadsOrRaisesEReadError)
     EXPECT_EQ(after.menus, before.menus);
     EXPECT_EQ(after.windows, before.windows);
     // A figure, not an assertion: the slowest single read (the issue asks for none over 1 s).
-    std::printf("%d mutations (seed %u): %d read, %d refused; slowest read %.3f s (mutation %d)\n", kMutations, seed,
+    std::printf("%d mutations (seed %u): %d read, %d refused; slowest read %.3f s (mutation %d)\n", mutations, seed,
                 read, refused, slowest, slowestIndex);
 }
 

@@ -215,7 +215,9 @@ TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
         EXPECT_EQ(bounds.bottom, e.bounds.bottom);
         EXPECT_EQ(WindowText(wnd), e.caption);
         EXPECT_EQ(e.button->TabOrder(), e.tabOrder);
-        EXPECT_TRUE(IsWindowVisible(wnd) || !IsWindowVisible(formWnd));
+        // Shown with its form: visible in its own right now, on screen once the form shows.
+        EXPECT_NE(GetWindowLongW(wnd, GWL_STYLE) & WS_VISIBLE, 0);
+        EXPECT_FALSE(IsWindowVisible(wnd)) << "the form is not shown yet";
     }
     // The z-order, and so the dialog manager's tab order, follows TabOrder.
     EXPECT_EQ(GetWindow(formWnd, GW_CHILD), form_->Button2->Handle());
@@ -224,6 +226,9 @@ TEST_F(FormReader, ReadsAFormWithExactBoundsCaptionsTabOrderAndHandlers)
 
     // OnClick bound by name: a real click message raises the form's handler.
     form_->Show();
+    ASSERT_TRUE(IsWindowVisible(formWnd));
+    EXPECT_TRUE(IsWindowVisible(form_->Button1->Handle()));
+    EXPECT_TRUE(IsWindowVisible(form_->Button2->Handle()));
     SendMessageW(form_->Button1->Handle(), BM_CLICK, 0, 0);
     ASSERT_EQ(form_->clicks.size(), 1u);
     EXPECT_EQ(form_->clicks[0], form_->Button1);

@@ -11,6 +11,7 @@
 #include "e2e_fixture.h"
 #include "e2e_menu.h"
 #include "e2e_outside.h"
+#include "support/ParkedCursor.h"
 
 #if !defined(ZT_TEMPLATE_PROGRAM)
 #error "ZT_TEMPLATE_PROGRAM: the path of the template's program, set by the build"
@@ -30,7 +31,7 @@ using TemplateOnVirtualDesktop = TOnVirtualDesktop<>;
 
 TEST_F(TemplateOnVirtualDesktop, IconBalloonMenuAndQuit)
 {
-    CursorOffTaskbar();
+    ParkCursor();
     ASSERT_NO_FATAL_FAILURE(StartOnDesktop(ZT_TEMPLATE_PROGRAM));
     const auto hidden = [] { return WindowsOf(Started(), L"ZtHiddenMethodWindow"); };
     ASSERT_TRUE(WaitUntil([&] { return !hidden().empty(); }, 15000)) << "the program did not start";

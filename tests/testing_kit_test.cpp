@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ TEST(ShellRecorder, KeepsEverySendInOrderWithTheProgramsTexts)
     icon.RemoveFromTray();
 
     const auto& sends = shell.Sends();
-    EXPECT_EQ(Messages(sends),
+    ASSERT_EQ(Messages(sends),
               (std::vector<DWORD>{NIM_SETVERSION, NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_MODIFY, NIM_DELETE}));
     EXPECT_FALSE(sends[0].Result) << "a version for an icon the shell does not hold yet";
     EXPECT_TRUE(sends[1].Result);
@@ -96,16 +97,19 @@ TEST(ShellRecorder, IconsAreHeldAsTheShellHoldsThem)
     EXPECT_EQ(shell.Icons()[0].Tip, "first");
     EXPECT_EQ(shell.Icons()[1].Tip, "second");
 
+    ASSERT_TRUE(shell.FindIcon(first));
     const HICON before = shell.FindIcon(first)->Picture;
     EXPECT_NE(before, nullptr);
     first.SetHint("renamed");
     first.Icon()->SetHandle(CopyStockIcon(IDI_WARNING));
     ASSERT_TRUE(shell.FindIcon("renamed"));
+    ASSERT_TRUE(shell.FindIcon(first));
     EXPECT_EQ(shell.FindIcon("renamed")->Key, shell.FindIcon(first)->Key);
     EXPECT_NE(shell.FindIcon(first)->Picture, before) << "the new picture replaced the old";
     EXPECT_FALSE(shell.FindIcon("first"));
     EXPECT_EQ(shell.FindIcon(first)->Version, 0u);
     first.SetNotifyBehavior(2);
+    ASSERT_TRUE(shell.FindIcon(first));
     EXPECT_EQ(shell.FindIcon(first)->Version, 4u);
     EXPECT_EQ(shell.FindIcon(first)->CallbackMessage, TrayCallbackMessage);
 
@@ -130,6 +134,7 @@ TEST(ShellRecorder, VisibleFollowsTheHiddenState)
         data.dwState = row.state;
         data.dwStateMask = row.mask;
         ASSERT_TRUE(Shell().NotifyIcon(NIM_MODIFY, data));
+        ASSERT_TRUE(shell.FindIcon(icon));
         EXPECT_EQ(shell.FindIcon(icon)->Visible, row.visible) << row.state << " " << row.mask;
     }
 }
@@ -153,8 +158,10 @@ TEST(ShellRecorder, LastBalloonPerIconOutlivesItsHidingAndTheIcon)
     EXPECT_EQ(balloon->Text, "job 7 failed");
     EXPECT_EQ(balloon->Kind, bikError);
     EXPECT_EQ(balloon->Seconds, 9u);
+    ASSERT_TRUE(shell.LastBalloon(two));
     EXPECT_EQ(shell.LastBalloon(two)->Kind, bikWarning);
     one.RemoveFromTray();
+    ASSERT_TRUE(shell.LastBalloon(one));
     EXPECT_EQ(shell.LastBalloon(one)->Text, "job 7 failed");
     EXPECT_FALSE(shell.LastBalloon("one")) << "no icon with that tip is held any more";
 }
@@ -191,6 +198,11 @@ struct RefusalRow {
     TShellAnswer answer;
 };
 
+void PrintTo(const RefusalRow& Row, std::ostream* Out)
+{
+    *Out << Row.name;
+}
+
 class Refusals : public testing::TestWithParam<RefusalRow> { };
 
 // Refused adds are as a missing taskbar: the program keeps its intent, and the icon comes with its
@@ -217,6 +229,7 @@ TEST_P(Refusals, TheNextAddsAreRefusedThenAcceptedAgain)
             TTrayDriver(shell).TaskbarCreated();
         EXPECT_TRUE(shell.FindIcon("refused"));
         EXPECT_EQ(shell.Count(NIM_ADD), 3);
+        ASSERT_FALSE(shell.Sends().empty());
         EXPECT_TRUE(shell.Sends().back().Result);
         if (GetParam().answer == TShellAnswer::Forward) {
             EXPECT_TRUE(RealShellRemoves(icon)) << "the accepted add reached the real shell";
@@ -353,6 +366,12 @@ struct DriverRow {
     TShellAnswer answer;
 };
 
+// A failure names the row, not its bytes.
+void PrintTo(const DriverRow& Row, std::ostream* Out)
+{
+    *Out << Row.name;
+}
+
 class Drivers : public testing::TestWithParam<DriverRow> {
 protected:
     void SetUp() override
@@ -368,6 +387,17 @@ protected:
 
     bool Version4() const { return GetParam().behavior == 2; }
 
+    // What the icon logs for a left click at the driver's pointer once the double-click wait is over:
+    // version-4 shells add NIN_SELECT after the release.
+    Events ClickEntries() const
+    {
+        Events entries{"Down L 8 310,220", "Up L 8 310,220"};
+        if (Version4())
+            entries.push_back("Select mouse");
+        entries.push_back("Click");
+        return entries;
+    }
+
     TShellRecorder shell{GetParam().answer};
     TTrayDriver driver{shell};
     TEventLog log;
@@ -378,31 +408,33 @@ TEST_P(Drivers, ClickWithoutWaitingForTheDoubleClickTime)
 {
     shell.FeedDoubleClickTime(60000); // a click waits this long for a second press, unless ended
     ASSERT_TRUE(driver.Click("driven"));
-    Events expected{"Down L 8 310,220", "Up L 8 310,220"};
-    if (Version4())
-        expected.push_back("Select mouse");
-    expected.push_back("Click");
-    EXPECT_EQ(log.Entries(), expected);
+    EXPECT_EQ(log.Entries(), ClickEntries());
     EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active());
 
     log.Clear();
     icon.OnDblClick = nullptr; // with no double-click handler the release clicks at once
     ASSERT_TRUE(driver.Click(icon));
-    EXPECT_EQ(log.Names()[1], "Click");
+    Events atOnce{"Down L 8 310,220", "Click", "Up L 8 310,220"};
+    if (Version4())
+        atOnce.push_back("Select mouse");
+    EXPECT_EQ(log.Entries(), atOnce);
 }
 
 TEST_P(Drivers, DoubleClickRaisesNoClick)
 {
     ASSERT_TRUE(driver.DoubleClick("driven"));
-    const Events expected = Version4() ? Events{"Down", "Up", "Select", "DblClick", "Up", "Select"}
-                                       : Events{"Down", "Up", "DblClick", "Up"};
-    EXPECT_EQ(log.Names(), expected);
+    const Events expected = Version4()
+        ? Events{"Down L 8 310,220", "Up L 8 310,220", "Select mouse", "DblClick", "Up L 8 310,220", "Select mouse"}
+        : Events{"Down L 8 310,220", "Up L 8 310,220", "DblClick", "Up L 8 310,220"};
+    EXPECT_EQ(log.Entries(), expected);
     EXPECT_FALSE(TTrayIconInternals::ClickDelayTimer(icon).Active()) << "settled: the next click is a click";
     log.Clear();
-    driver.Click(icon);
-    EXPECT_EQ(log.Names().back(), "Click");
+    ASSERT_TRUE(driver.Click(icon));
+    EXPECT_EQ(log.Entries(), ClickEntries());
 }
 
+// Every right click, whatever it picks, is the press and the release: classic shells send the
+// release as WM_RBUTTONUP, version 3 and 4 shells as WM_CONTEXTMENU after it.
 TEST_P(Drivers, RightClickPicksAMenuItemByCaption)
 {
     TPopupMenu menu(nullptr);
@@ -415,17 +447,30 @@ TEST_P(Drivers, RightClickPicksAMenuItemByCaption)
         menu.Items()->Add(item);
     }
     icon.SetPopupMenu(&menu);
+    const Events rightClick{"Down R 16 310,220", "Up R 16 310,220"};
 
-    EXPECT_TRUE(driver.RightClick("driven", "Quit"));
-    EXPECT_TRUE(driver.RightClick(icon, "Open"));
-    EXPECT_FALSE(driver.RightClick(icon, "Disabled"));
-    EXPECT_FALSE(driver.RightClick(icon, "Missing"));
-    EXPECT_TRUE(driver.RightClick(icon)) << "opened, and closed with no choice";
+    struct Gesture {
+        const char* caption;
+        bool byTip;
+        bool answer;
+    } const gestures[] = {
+        {"Quit", true, true},      {"Open", false, true}, {"Disabled", false, false},
+        {"Missing", false, false}, {"", false, true}, // opened, and closed with no choice
+    };
+    for (const Gesture& gesture : gestures) {
+        SCOPED_TRACE(std::string("choosing \"") + gesture.caption + "\"");
+        log.Clear();
+        EXPECT_EQ(gesture.byTip ? driver.RightClick("driven", gesture.caption)
+                                : driver.RightClick(icon, gesture.caption),
+                  gesture.answer);
+        EXPECT_EQ(log.Entries(), rightClick);
+    }
     EXPECT_EQ(chosen, (std::vector<std::string>{"Quit", "Open"}));
-    EXPECT_EQ(log.Entries()[0], "Down R 16 310,220");
 
     icon.SetPopupMenu(nullptr);
+    log.Clear();
     EXPECT_FALSE(driver.RightClick(icon, "Open")) << "no menu opened";
+    EXPECT_EQ(log.Entries(), rightClick);
 }
 
 TEST_P(Drivers, BalloonClickAndTimeout)
@@ -443,6 +488,8 @@ TEST_P(Drivers, TaskbarCreatedBringsTheIconBackWithItsVersion)
     ASSERT_TRUE(shell.FindIcon(icon));
     EXPECT_EQ(shell.FindIcon(icon)->Version, Version4() ? 4u : GetParam().behavior == 1 ? 3u : 0u);
     EXPECT_EQ(shell.Count(NIM_ADD), 1);
+    ASSERT_FALSE(shell.Sends().empty());
+    EXPECT_EQ(shell.Sends()[0].Message, static_cast<DWORD>(NIM_ADD)) << "the add comes first";
     EXPECT_TRUE(shell.Sends()[0].Result);
 }
 
@@ -462,6 +509,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, Drivers,
                                          DriverRow{"Version3Alone", 1, TShellAnswer::Alone},
                                          DriverRow{"Version4Alone", 2, TShellAnswer::Alone},
                                          DriverRow{"ClassicRealShell", 0, TShellAnswer::Forward},
+                                         DriverRow{"Version3RealShell", 1, TShellAnswer::Forward},
                                          DriverRow{"Version4RealShell", 2, TShellAnswer::Forward}),
                          [](const testing::TestParamInfo<DriverRow>& info) { return std::string(info.param.name); });
 

@@ -359,18 +359,36 @@ TEST_F(TextIconTest, LinesAreCentredInFifteenPixelsThenOffset)
 }
 
 // A text of any number of lines draws only the lines that can appear in the square, each where
-// the whole block puts it: the lines of a model that places every line and keeps those meeting
-// the 16 rows.
+// the whole block puts it. Worked by hand, with lines 13 high, "step" the line height plus the
+// distance: the block of n lines is n * step high and starts at (15 - n * step) / 2 (rounded toward
+// zero) plus the offset; line i is at start + i * step, and shows when it meets one of the rows
+// 0..15 (-13 < y < 16).
 TEST_F(TextIconTest, OnlyTheLinesThatCanAppearAreDrawn)
 {
+    using TPlaced = TMeasuredTextIcon::TPlaced;
     struct Case {
         int lines;
         int lineDistance;
         int offsetY;
+        std::vector<TPlaced> expected;
     };
     const Case cases[] = {
-        {200001, 0, 0}, {200001, 0, 650000},   {200001, -26, 0},     {200001, 40, -7},       {3, -13, 0},
-        {7, -13, 100},  {200001, 0, -2000000}, {200001, 0, 2000000}, {200001, -26, 2000000}, // the whole block off the square
+        // step 13, start (15 - 2600013) / 2 = -1299999: the middle line 100000 at 1, as one line is.
+        {200001, 0, 0, {{4, -12, "99999"}, {4, 1, "100000"}, {4, 14, "100001"}}},
+        // start -649999: line 50000 at 1.
+        {200001, 0, 650000, {{4, -12, "49999"}, {4, 1, "50000"}, {4, 14, "50001"}}},
+        // step -13, start (15 + 2600013) / 2 = 1300014: line 100000 at 14, each next one 13 higher.
+        {200001, -26, 0, {{4, 14, "100000"}, {4, 1, "100001"}, {4, -12, "100002"}}},
+        // step 53, start -5300019 - 7 = -5300026: line 100000 at -26, line 100001 at 27, none between.
+        {200001, 40, -7, {}},
+        // step 0: every line at 15 / 2 = 7.
+        {3, -13, 0, {{4, 7, "0"}, {4, 7, "1"}, {4, 7, "2"}}},
+        {7, -13, 100, {}}, // all at 107
+        // The whole block off the square: the last line at -699999, the first at 700001, the
+        // nearest at 700014.
+        {200001, 0, -2000000, {}},
+        {200001, 0, 2000000, {}},
+        {200001, -26, 2000000, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lines << " lines, distance " << c.lineDistance << ", offset "
@@ -379,20 +397,12 @@ TEST_F(TextIconTest, OnlyTheLinesThatCanAppearAreDrawn)
         for (int i = 0; i < c.lines; ++i)
             text += (i ? "\r" : "") + std::to_string(i);
         TMeasuredTextIcon icon(nullptr);
+        ASSERT_EQ(icon.Height, 13) << "the table's line height";
         icon.Options()->SetLineDistance(c.lineDistance);
         icon.Options()->SetOffsetY(c.offsetY);
         icon.Placed.clear();
         icon.SetText(text);
-
-        const int64_t step = int64_t{icon.Height} + c.lineDistance;
-        const int64_t top = (15 - int64_t{c.lines} * step) / 2 + c.offsetY;
-        std::vector<TMeasuredTextIcon::TPlaced> expected;
-        for (int i = 0; i < c.lines; ++i) {
-            const int64_t y = top + i * step;
-            if (y < 16 && y + icon.Height > 0)
-                expected.push_back({4, static_cast<int>(y), std::to_string(i)});
-        }
-        EXPECT_EQ(icon.Placed, expected);
+        EXPECT_EQ(icon.Placed, c.expected);
     }
 }
 
@@ -678,16 +688,19 @@ TEST_F(TextIconTest, FormTextAppliesTheStoredProperties)
 // ---------------------------------------------------------------------------------------------
 // Resources
 
-TEST_F(TextIconTest, TenThousandRedrawsLeaveNoGdiObjects)
+// The count is exact after every redraw, so a leak of one object shows at the redraw that leaks it;
+// 300 redraws go three times through 100 texts, one and two digits wide.
+TEST_F(TextIconTest, RedrawsLeaveNoGdiObjects)
 {
     // The shell is not what this measures: sends are answered here, so the loop stays fast.
     Shell().NotifyIcon = [](DWORD, const TNotifyIconData&) { return true; };
     TTextTrayIcon icon(nullptr);
     icon.SetText("0");
     const long before = LiveGdiObjects();
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 1; i <= 300; ++i) {
         icon.SetText(std::to_string(i % 100));
-    EXPECT_EQ(LiveGdiObjects(), before);
+        ASSERT_EQ(LiveGdiObjects(), before) << "after redraw " << i;
+    }
     EXPECT_EQ(IconPixelsOf(icon).Width, 16);
 }
 

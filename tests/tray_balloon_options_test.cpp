@@ -146,22 +146,11 @@ std::wstring BalloonText(HWND Balloon)
     return text;
 }
 
-// Waits for the balloon with Text (the shell shows it about 2 s after the request) and copies it
-// from the screen; an empty shot when it does not come.
-TBalloonShot ShootBalloon(const std::wstring& Text)
+// The balloon's pixels as the screen shows them now.
+TBalloonShot CopyFromScreen(HWND Balloon)
 {
-    HWND balloon = nullptr;
-    const bool shown = PumpUntil(
-        [&] {
-            balloon = VisibleBalloon();
-            return balloon && BalloonText(balloon) == Text;
-        },
-        10000);
     TBalloonShot shot;
-    if (!shown)
-        return shot;
-    PumpFor(300); // drawn, not only shown
-    GetWindowRect(balloon, &shot.Where);
+    GetWindowRect(Balloon, &shot.Where);
     const int width = shot.Where.right - shot.Where.left;
     const int height = shot.Where.bottom - shot.Where.top;
     HDC screen = GetDC(nullptr);
@@ -174,6 +163,36 @@ TBalloonShot ShootBalloon(const std::wstring& Text)
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+// How many pixels of the shot Wanted picks.
+template <class Pick>
+int CountWhere(const TBalloonShot& Shot, Pick&& Wanted)
+{
+    int count = 0;
+    for (int y = 0; y < Shot.Pixels.Height; ++y)
+        for (int x = 0; x < Shot.Pixels.Width; ++x)
+            count += Wanted(Shot.Pixels.ColorAt(x, y)) ? 1 : 0;
+    return count;
+}
+
+// Waits for the balloon with Text (the shell shows it about 2 s after the request) to show Drawn:
+// a balloon shown is not yet a balloon drawn. Answers the last copy taken; an empty shot when no
+// such balloon showed.
+template <class Check>
+TBalloonShot ShootBalloon(const std::wstring& Text, Check&& Drawn)
+{
+    TBalloonShot shot;
+    PumpUntil(
+        [&] {
+            HWND balloon = VisibleBalloon();
+            if (!balloon || BalloonText(balloon) != Text)
+                return false;
+            shot = CopyFromScreen(balloon);
+            return Drawn(shot);
+        },
+        10000);
     return shot;
 }
 
@@ -199,39 +218,68 @@ bool Yellowish(COLORREF Color)
     return GetRValue(Color) > 180 && GetGValue(Color) > 100 && GetBValue(Color) < 100;
 }
 
-// A balloon with the program's own picture shows, and where the warning kind shows its picture it
-// shows something else: the send asked for the picture, not for a kind. (Wine's shell draws no
-// picture for NIIF_USER, so there the place stays empty; a shell that draws it shows it there.)
-TEST_F(BalloonOptions, TheBalloonWithTheProgramsPictureShowsAndDiffersFromTheWarningKind)
+bool Magenta(COLORREF Color)
+{
+    return Color == kMagenta;
+}
+
+// The balloon's text.
+bool Dark(COLORREF Color)
+{
+    return GetRValue(Color) < 96 && GetGValue(Color) < 96 && GetBValue(Color) < 96;
+}
+
+// Wine's ntdll has this export; Windows' has not.
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// A balloon with the program's own picture shows no warning sign where the warning kind shows it:
+// the send asked for the picture, not for a kind. Each balloon is judged once it shows what it
+// must: the warning one its yellow sign, the other its own picture, or under Wine, whose shell
+// draws no picture for NIIF_USER, its title in the picture's place.
+TEST_F(BalloonOptions, TheBalloonWithTheProgramsPictureShowsNoSignOfTheKind)
 {
     const auto picture = SolidPicture(GetSystemMetrics(SM_CXICON));
+    const auto signDrawn = [](const TBalloonShot& shot) { return CountWhere(shot, Yellowish) >= 64; };
     ASSERT_TRUE(icon_->ShowBalloon("Warning", "with the warning picture", bikWarning, 10));
-    const TBalloonShot warning = ShootBalloon(L"with the warning picture");
-    ASSERT_GT(warning.Pixels.Width, 0) << "the warning balloon showed";
+    const TBalloonShot warning = ShootBalloon(L"with the warning picture", signDrawn);
+    ASSERT_TRUE(signDrawn(warning)) << "the warning balloon showed with its sign";
     icon_->HideBalloon();
     ASSERT_TRUE(PumpUntil([] { return VisibleBalloon() == nullptr; }, 10000)) << "the balloon went";
-
-    ASSERT_TRUE(icon_->ShowBalloon("Own", "with the program's picture", bikWarning, 10, {picture.get()}));
-    const TBalloonShot own = ShootBalloon(L"with the program's picture");
-    ASSERT_GT(own.Pixels.Width, 0) << "the balloon with the picture showed";
-    icon_->HideBalloon();
-
-    // The warning picture: a yellow sign at the balloon's top left, the size of a small icon.
+    // The sign: at the balloon's top left, the size of a small icon at least.
     const RECT sign = BoxWhere(warning, Yellowish);
     ASSERT_GE(sign.right - sign.left, 8);
     ASSERT_GE(sign.bottom - sign.top, 8);
     ASSERT_LT(sign.right, warning.Pixels.Width / 2) << "at the left, where the picture goes";
-    ASSERT_LE(sign.right, own.Pixels.Width);
-    ASSERT_LE(sign.bottom, own.Pixels.Height);
-    int differing = 0;
-    int yellow = 0;
-    for (LONG y = sign.top; y < sign.bottom; ++y)
-        for (LONG x = sign.left; x < sign.right; ++x) {
-            differing += warning.Pixels.ColorAt(x, y) != own.Pixels.ColorAt(x, y);
-            yellow += Yellowish(own.Pixels.ColorAt(x, y));
-        }
-    EXPECT_GT(differing, (sign.right - sign.left) * (sign.bottom - sign.top) / 4);
-    EXPECT_EQ(yellow, 0) << "no warning sign with the program's picture";
+
+    // The leftmost text pixel in the sign's rows: under Wine the own balloon's title starts there.
+    const auto titleStart = [&sign](const TBalloonShot& shot) {
+        for (LONG x = 0; x < shot.Pixels.Width; ++x)
+            for (LONG y = sign.top; y < sign.bottom && y < shot.Pixels.Height; ++y)
+                if (Dark(shot.Pixels.ColorAt(x, y)))
+                    return x;
+        return LONG{shot.Pixels.Width};
+    };
+    const bool drawsUserPictures = !UnderWine();
+    const auto ownDrawn = [&](const TBalloonShot& shot) {
+        return drawsUserPictures ? CountWhere(shot, Magenta) > 0 : titleStart(shot) < sign.right;
+    };
+    ASSERT_TRUE(icon_->ShowBalloon("Own", "with the program's picture", bikWarning, 10, {picture.get()}));
+    const TBalloonShot own = ShootBalloon(L"with the program's picture", ownDrawn);
+    icon_->HideBalloon();
+    ASSERT_GT(own.Pixels.Width, 0) << "the balloon with the picture showed";
+    if (drawsUserPictures) {
+        ASSERT_TRUE(ownDrawn(own)) << "the program's picture is not in the balloon";
+        const RECT shown = BoxWhere(own, Magenta);
+        EXPECT_LT(shown.left, sign.right) << "the picture where the sign was";
+        EXPECT_LT(sign.left, shown.right) << "the picture where the sign was";
+    } else {
+        ASSERT_TRUE(ownDrawn(own)) << "the title, at " << titleStart(own) << ", is not in the picture's place (left of "
+                                   << sign.right << ")";
+    }
+    EXPECT_EQ(CountWhere(own, Yellowish), 0) << "no warning sign with the program's picture";
 }
 
 } // namespace

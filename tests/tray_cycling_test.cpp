@@ -368,7 +368,7 @@ TEST_F(CycleTest, ListRemovedThroughItsOwnerLeavesTheTimerStepping)
     delete list;
     EXPECT_EQ(icon->IconList(), nullptr);
     EXPECT_EQ(icon->IconIndex(), 0);
-    EXPECT_GE(Modifies(), 1);
+    EXPECT_EQ(Modifies(), 1);
     EXPECT_TRUE(icon->CycleIcons());
     EXPECT_TRUE(TTrayIconInternals::IconCycleTimer(*icon).Active());
 
@@ -532,7 +532,9 @@ TEST_F(CycleTest, IconFromBitmapTooSmallThrowsAndKeepsThePicture)
 // ---------------------------------------------------------------------------------------------
 // Leaks
 
-TEST_F(CycleTest, TenThousandStepsLeaveNoGdiObjects)
+// The count is exact after every step, so a leak of one object shows at the step that leaks it; 300
+// steps go a hundred times round the three images.
+TEST_F(CycleTest, StepsLeaveNoGdiObjects)
 {
     // The shell is not what this measures: sends are answered here, so the loop stays fast.
     Shell().NotifyIcon = [](DWORD, const TNotifyIconData&) { return true; };
@@ -545,11 +547,12 @@ TEST_F(CycleTest, TenThousandStepsLeaveNoGdiObjects)
     icon.OnCycle = [&](TObject*, int) { ++steps; };
 
     const long before = LiveGdiObjects();
-    for (int i = 0; i < 10000; ++i)
+    for (int i = 1; i <= 300; ++i) {
         Step(icon);
-    EXPECT_EQ(LiveGdiObjects(), before);
-    EXPECT_EQ(steps, 10000);
-    EXPECT_EQ(ShownImage(icon), 10000 % 3);
+        ASSERT_EQ(LiveGdiObjects(), before) << "after step " << i;
+        ASSERT_EQ(ShownImage(icon), i % 3) << "after step " << i;
+    }
+    EXPECT_EQ(steps, 300);
 }
 
 } // namespace

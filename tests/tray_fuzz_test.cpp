@@ -5,7 +5,8 @@
 // What is sent:
 // - TrayCallbackMessage in the classic layout: identifiers of the live icons, of an icon that has
 //   gone, 0, random 32-bit and 64-bit values, and 64-bit values whose low half names a live icon;
-//   LPARAM one of the shell's notifications or random.
+//   LPARAM one of the shell's notifications, one of them with its upper 32 bits set (forged: a
+//   callback whose LPARAM is wider than 32 bits names no icon in any layout), or random.
 // - TrayCallbackMessage in the version-4 layout: LPARAM with one of those identifiers' low 16 bits
 //   in its high word and a notification in its low word, sometimes with its upper 32 bits set;
 //   WPARAM a random position. The icons switch between the classic, version-3 and version-4
@@ -47,6 +48,12 @@
 using namespace zelta;
 
 namespace {
+
+// Whether a message parameter is one a shell makes from 32 bits (always so in a 32-bit build).
+constexpr bool Fits32Bits(uint64_t Value)
+{
+    return Value <= 0xFFFFFFFFu;
+}
 
 constexpr int kTriples = 100000;
 
@@ -200,8 +207,12 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         return Chance(50) ? static_cast<WPARAM>(Next()) : static_cast<WPARAM>(Below(64));
     };
     auto pickNotification = [&]() -> LPARAM {
-        if (Chance(80))
+        const size_t roll = Below(100);
+        if (roll < 70)
             return kNotifications[Below(std::size(kNotifications))];
+        if (roll < 85) // a notification the icons take, with upper bits set as no shell sets them
+            return static_cast<LPARAM>(static_cast<uint64_t>(kNotifications[Below(std::size(kNotifications))]) |
+                                       ((Next() | (uint64_t{1} << 32)) & ~uint64_t{0xFFFFFFFF}));
         return static_cast<LPARAM>(Next());
     };
     auto pickVersion4LParam = [&]() -> LPARAM {
@@ -264,18 +275,22 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
             break;
         }
     };
+    // Whether a triple is a callback as a shell makes it: the shell makes LPARAM from 32 bits in
+    // every layout, so a wider one is forged and names no icon, whatever its lower half says.
+    auto shellCallback = [&](const Triple& t) {
+        return t.window == trayWindow && t.msg == TrayCallbackMessage && static_cast<uint64_t>(t.lParam) <= 0xFFFFFFFF;
+    };
     // The icon a triple names, or -1. A callback names an icon in the layout that icon asked for: a
-    // version-4 icon by the high word of a 32-bit LPARAM (with a 32-bit WPARAM), any other by WPARAM.
+    // version-4 icon by the high word of LPARAM (with a 32-bit WPARAM, the position a shell makes),
+    // any other by WPARAM.
     auto owner = [&](const Triple& t) -> int {
         const auto bits = static_cast<uint64_t>(t.lParam);
-        const auto position = static_cast<uint64_t>(t.wParam);
-        if (t.window == trayWindow && t.msg == TrayCallbackMessage && bits <= 0xFFFFFFFF && position <= 0xFFFFFFFF)
+        if (shellCallback(t) && Fits32Bits(static_cast<uint64_t>(t.wParam)))
             for (int i = 0; i < 2; ++i)
                 if (icons[i]->NotifyBehavior() == 2 && (bits >> 16) == icons[i]->TrayId())
                     return i;
         for (int i = 0; i < 2; ++i) {
-            if (t.window == trayWindow && t.msg == TrayCallbackMessage && t.wParam == icons[i]->TrayId() &&
-                icons[i]->NotifyBehavior() != 2)
+            if (shellCallback(t) && t.wParam == icons[i]->TrayId() && icons[i]->NotifyBehavior() != 2)
                 return i;
             if (t.window == timerWindow && t.msg == WM_TIMER)
                 for (UINT_PTR ident : timersOf(*icons[i]))
@@ -285,8 +300,23 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         return -1;
     };
 
+    // A forged callback aimed at a classic or version-3 icon: its WPARAM names the icon and its
+    // lower half is a notification the icon takes, but the upper half of LPARAM is set.
+    auto wideAtAnOlderLayout = [&](const Triple& t) {
+        const auto bits = static_cast<uint64_t>(t.lParam);
+        if (t.window != trayWindow || t.msg != TrayCallbackMessage || bits <= 0xFFFFFFFF)
+            return false;
+        for (int i = 0; i < 2; ++i)
+            if (t.wParam == icons[i]->TrayId() && icons[i]->NotifyBehavior() != 2)
+                for (LPARAM notification : kNotifications)
+                    if ((bits & 0xFFFFFFFF) == static_cast<uint64_t>(notification))
+                        return true;
+        return false;
+    };
+
     int violations = 0;
     int version4Raised = 0; // triples that raised an event of a version-4 icon
+    int wideAtOlder = 0;    // triples wideAtAnOlderLayout picks
     std::string firstViolation;
     int sent = 0;
     while (sent < kTriples) {
@@ -323,6 +353,7 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
         SendMessageA(t.window, t.msg, t.wParam, t.lParam);
         ++sent;
         const int named = owner(t);
+        wideAtOlder += wideAtAnOlderLayout(t);
         if (named >= 0 && icons[named]->NotifyBehavior() == 2 && counters[named].events != before[named])
             ++version4Raised;
         for (int i = 0; i < 2; ++i) {
@@ -339,6 +370,9 @@ TEST_F(TrayFuzz, RandomMessagesReachOnlyTheIconsTheyName)
     EXPECT_GT(counters[0].events, 1000);
     EXPECT_GT(counters[1].events, 1000);
     EXPECT_GT(version4Raised, 300) << "version-4 icons met their own layout";
+    if constexpr (sizeof(LPARAM) > 4) {
+        EXPECT_GT(wideAtOlder, 300) << "forged wide callbacks met the classic and version-3 icons";
+    }
     EXPECT_TRUE(IsWindow(trayWindow));
     EXPECT_TRUE(IsWindow(timerWindow));
 }

@@ -377,6 +377,33 @@ TEST_F(MainWindow, RestoreCommandShowsTheMainFormOnlyWhenExact)
     }
 }
 
+// Application->Restore, as a tray program's menu item or OnDblClick calls it, brings back a main form
+// that minimizing sent to the tray, with its taskbar button, by either path there.
+TEST_F(MainWindow, ApplicationRestoreBringsBackAFormInTheTray)
+{
+    for (const bool withEvent : {true, false}) {
+        SCOPED_TRACE(withEvent ? "with OnMinimizeToTray" : "without OnMinimizeToTray");
+        TTrayForm* form = ShowMainFormWithTray(withEvent);
+        for (const bool byApplication : {true, false}) {
+            SCOPED_TRACE(byApplication ? "Application->Minimize" : "the form's minimize command");
+            if (byApplication)
+                Application->Minimize();
+            else
+                SendMessageW(form->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            Application->ProcessMessages();
+            ASSERT_FALSE(IsWindowVisible(form->Handle()));
+            ASSERT_FALSE(form->Visible());
+
+            Application->Restore();
+            Application->ProcessMessages();
+            EXPECT_TRUE(form->Visible());
+            EXPECT_TRUE(IsWindowVisible(form->Handle()));
+            EXPECT_TRUE(IsWindowVisible(Application->Handle())) << "the taskbar button is back with the form";
+            EXPECT_FALSE(IsIconic(Application->Handle()));
+        }
+    }
+}
+
 // OnStartup answering false for a normal main form: Run does not show it, and the application
 // window's first move clears the MDI wait without asking again.
 TEST_F(MainWindow, StartupFalseKeepsANormalMainFormHidden)

@@ -106,6 +106,14 @@ const DispatchRow kDispatch[] = {
     {0, true, 0, 0, {}},
     {0x7FFF, true, 1, 0, {}},
     {LPARAM{0x10000} | WM_LBUTTONDOWN, true, 0, 0, {}}, // the whole value counts, not its low word
+#ifdef _WIN64
+    // The shell makes LPARAM from 32 bits in every layout: a value with its upper half set is forged,
+    // also when its lower half is a notification the icon takes.
+    {static_cast<LPARAM>(0x100000000ull | WM_LBUTTONDOWN), true, 0, 0, {}},
+    {static_cast<LPARAM>(0x100000000ull | WM_CONTEXTMENU), true, 1, 0, {}},
+    {static_cast<LPARAM>(0x8000000000000000ull | NIN_BALLOONSHOW), true, 0, 0, {}},
+    {static_cast<LPARAM>(0xFFFFFFFF00000000ull | NIN_BALLOONUSERCLICK), false, 1, 0, {}},
+#endif
 };
 
 TEST_F(TrayMouse, EachNotificationRaisesItsEventsUnderItsGuard)

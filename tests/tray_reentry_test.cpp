@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <iterator>
@@ -142,9 +143,19 @@ TEST_F(TrayReentry, AForgedDestructionNoticeChangesNothing)
         {"sent", [](HWND wnd) { SendMessageW(wnd, WM_NCDESTROY, 0, 0); }},
         {"sent from another thread",
          [](HWND wnd) {
-             std::thread other([wnd] { SendMessageTimeoutW(wnd, WM_NCDESTROY, 0, 0, SMTO_NORMAL, 5000, nullptr); });
-             PumpUntil([] { return false; }, 100);
+             // This thread handles the notice while it pumps; the other one says when its send
+             // came back, and whether the notice was handled (not timed out).
+             std::atomic<bool> returned{false};
+             std::atomic<bool> handled{false};
+             std::thread other([wnd, &returned, &handled] {
+                 DWORD_PTR result = 0;
+                 handled = SendMessageTimeoutW(wnd, WM_NCDESTROY, 0, 0, SMTO_NORMAL, 10000, &result) != 0;
+                 returned = true;
+             });
+             const bool back = PumpUntil([&returned] { return returned.load(); }, 20000);
              other.join();
+             EXPECT_TRUE(back) << "the send from the other thread did not come back";
+             EXPECT_TRUE(handled) << "the notice was never delivered";
          }},
         {"posted", [](HWND wnd) { PostMessageW(wnd, WM_NCDESTROY, 0, 0); }},
         {"posted from another thread",

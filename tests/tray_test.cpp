@@ -379,12 +379,21 @@ TEST_F(TrayIconTest, AFailedIconCopyKeepsTheChangeNotice)
 TEST_F(TrayIconTest, AFailedConstructionLeavesNothingNamingTheIcon)
 {
     TZeltaTrayIcon keeper(nullptr);
-    const UINT failedId = keeper.TrayId() + 1; // identifiers count up
-    TWinControl owner(nullptr);                // a control without a parent window cannot make its window
+    TWinControl owner(nullptr); // a control without a parent window cannot make its window
+    ClearSends();
     EXPECT_THROW(new TZeltaTrayIcon(&owner), Exception);
+    EXPECT_TRUE(Sends().empty()) << "the failed icon said nothing to the shell";
     EXPECT_EQ(owner.ComponentCount(), 0);
     EXPECT_EQ(TrayHandler->UserCount(), 1u) << "its use of the shared window was given back";
-    EXPECT_EQ(TrayHandler->Find(failedId), nullptr) << "a callback cannot reach the dead object";
+    // Whatever number the failed icon was given, no callback can reach it: every identifier a
+    // callback can carry names the keeper or nothing.
+    int naming = 0;
+    for (UINT id = 0; id <= 0xFFFF; ++id)
+        if (TZeltaTrayIcon* found = TrayHandler->Find(id)) {
+            ++naming;
+            EXPECT_EQ(found, &keeper) << "identifier " << id;
+        }
+    EXPECT_EQ(naming, 1);
 }
 
 TEST_F(TrayIconTest, OwnersRemovalNoticesUnsetTheListAndTheMenu)

@@ -54,13 +54,13 @@ int main()
 {
     using namespace zelta;
     //! [test kit]
-    TProgramModules program; // as the program's main has it
-    TShellRecorder shell;    // in the shell's place while the test runs
-    TTrayDriver user(shell);
+    zelta::TProgramModules program; // as the program's main has it
+    zelta::TShellRecorder shell;    // in the shell's place while the test runs
+    zelta::TTrayDriver user(shell);
     //! [test kit]
     {
         //! [test kit checks]
-        TExampleTray tray([] { Application->Terminate(); }); // the program's own Quit
+        TExampleTray tray([] { zelta::Application->Terminate(); }); // the program's own Quit
 
         Check(shell.Icons().size() == 2, "the program shows two icons");
         Check(shell.FindIcon("ZeltaTray example").has_value(), "the main icon with its tip");
@@ -76,7 +76,7 @@ int main()
         Check(user.RightClick("ZeltaTray example", "Show balloon"), "the menu has \"Show balloon\"");
         CheckBalloon(shell, "Hello: A balloon from the menu.", "\"Show balloon\" shows that balloon");
         const auto balloon = shell.LastBalloon("ZeltaTray example");
-        Check(balloon && balloon->Kind == bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
+        Check(balloon && balloon->Kind == zelta::bikInfo && balloon->Seconds == 5, "an information balloon for 5 s");
         //! [test kit menu]
 
         // The radio group: the choice of kind holds for the menu's next balloon, and back again.

@@ -1,5 +1,6 @@
 #pragma once
-// Running the thread's message loop from a test, always bounded by a timeout.
+// Running the thread's message loop from a test, always bounded by a timeout. A test waits for a
+// condition, never for a time: there is no "pump for N ms" here on purpose.
 #include <windows.h>
 
 #include <functional>

@@ -51,7 +51,9 @@ TPopupScene::TPopupScene()
 
 void TPopupScene::Open(const std::function<void()>& Send)
 {
-    PumpFor(20);
+    // Everything the thread was sent or posted so far is handled first (what the form's making
+    // posted to it among them), so what the form finds posted afterwards came from the menu.
+    EXPECT_TRUE(PumpUntil([] { return HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0; }, 5000)) << "the queue never emptied";
     TakePosted(FormWindow);
 
     MenuCloser::sawMenu = false;

@@ -48,7 +48,9 @@ inline void ExpectTextIconShownWhole(int Side)
             PumpUntil([&] { return ShowsPictureExactly(before, CaptureTrayCorner(), picture, &why); }, 5000);
         EXPECT_TRUE(shown) << why;
         icon.RemoveFromTray();
-        PumpUntil([] { return false; }, 300); // the slot empties before the next case looks
+        // The next case's picture of the corner "before" must not hold this icon.
+        EXPECT_TRUE(PumpUntil([&] { return CaptureTrayCorner() == before; }, 5000))
+            << "the corner is not as before the icon came";
     }
 }
 

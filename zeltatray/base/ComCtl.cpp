@@ -18,36 +18,6 @@ namespace {
 constexpr const wchar_t* kComCtlName = L"comctl32.dll";
 const LPCWSTR kVersionResource = MAKEINTRESOURCEW(16); // RT_VERSION, whichever the character set
 
-// A function of comctl32 by name; the subclassing functions also by the ordinal older versions
-// export them under alone (410, 412, 413).
-template <class Function>
-void Find(HMODULE Library, Function& Target, const char* Name, WORD Ordinal = 0)
-{
-    Target = TOptionalFunction<Function>(Library, Name).get();
-    if (!Target && Ordinal)
-        Target = TOptionalFunction<Function>(Library, MAKEINTRESOURCEA(Ordinal)).get();
-    if (!Target)
-        RaiseLastOSError(std::string("Cannot find ") + Name + " in the common controls library");
-}
-
-TComCtlFunctions LoadFunctions()
-{
-    const HMODULE library = ComCtlModule();
-    TComCtlFunctions f{};
-    Find(library, f.ImageListCreate, "ImageList_Create");
-    Find(library, f.ImageListDestroy, "ImageList_Destroy");
-    Find(library, f.ImageListAdd, "ImageList_Add");
-    Find(library, f.ImageListAddMasked, "ImageList_AddMasked");
-    Find(library, f.ImageListRemove, "ImageList_Remove");
-    Find(library, f.ImageListGetImageCount, "ImageList_GetImageCount");
-    Find(library, f.ImageListGetIcon, "ImageList_GetIcon");
-    Find(library, f.ImageListDrawEx, "ImageList_DrawEx");
-    Find(library, f.SetWindowSubclass, "SetWindowSubclass", 410);
-    Find(library, f.RemoveWindowSubclass, "RemoveWindowSubclass", 412);
-    Find(library, f.DefSubclassProc, "DefSubclassProc", 413);
-    return f;
-}
-
 // The fixed part of a version resource: after the block's three WORDs and its key
 // "VS_VERSION_INFO", aligned to 32 bits.
 const VS_FIXEDFILEINFO* FixedFileInfo(const void* Resource, DWORD Size)
@@ -80,13 +50,10 @@ constexpr DWORD kUnknownVersion = 0xFFFFFFFF;
 // the time of a mapping laid out as an image.
 DWORD SystemFileVersion()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
+    wchar_t path[MAX_PATH];
+    if (!SystemModulePath(kComCtlName, path))
         return kUnknownVersion;
-    path.resize(length);
-    path.append(L"\\").append(kComCtlName);
-    const TDataModule file(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const TDataModule file(LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE));
     if (!file)
         return kUnknownVersion;
     const HRSRC found = FindResourceW(file.get(), MAKEINTRESOURCEW(VS_VERSION_INFO), kVersionResource);
@@ -111,12 +78,6 @@ HMODULE ComCtlModule()
     return library;
 }
 
-const TComCtlFunctions& ComCtl()
-{
-    static const TComCtlFunctions functions = LoadFunctions();
-    return functions;
-}
-
 DWORD ComCtlVersion()
 {
     // Not loaded: loading it for this one number would run its start-up in a program that may never
@@ -133,11 +94,6 @@ DWORD ComCtlVersion()
     if (!getVersion || FAILED(getVersion(&info)))
         return kUnknownVersion;
     return MAKELONG(info.dwMinorVersion, info.dwMajorVersion);
-}
-
-BOOL WINAPI DestroyImageList(HIMAGELIST h)
-{
-    return ComCtl().ImageListDestroy(h);
 }
 
 } // namespace zelta

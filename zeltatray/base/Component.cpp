@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include <zeltatray/base/Events.h>
 #include <zeltatray/base/Exceptions.h>
 
 namespace zelta {
@@ -13,12 +14,13 @@ void TPersistent::Assign(const TPersistent* Source)
         Source->AssignTo(this);
         return;
     }
-    throw EConvertError("Cannot assign a nil to a " + ClassName());
+    // Messages made by append, which every program links already, rather than by operator+'s own code.
+    throw EConvertError(std::string("Cannot assign a nil to a ").append(ClassName()));
 }
 
 void TPersistent::AssignTo(TPersistent* Dest) const
 {
-    throw EConvertError("Cannot assign a " + ClassName() + " to a " + Dest->ClassName());
+    throw EConvertError(std::string("Cannot assign a ").append(ClassName()).append(" to a ").append(Dest->ClassName()));
 }
 
 TComponent::TComponent(TComponent* AOwner)
@@ -46,24 +48,6 @@ void TComponent::DestroyComponents()
         components_.pop_back();
         last->owner_ = nullptr;
     }
-}
-
-void TComponent::SetDesigning(bool Value)
-{
-    if (Value)
-        state_ |= csDesigning;
-    else
-        state_ &= ~static_cast<unsigned>(csDesigning);
-    for (const auto& child : components_)
-        child->SetDesigning(Value);
-}
-
-TComponent* TComponent::FindComponent(const std::string& AName) const
-{
-    for (const auto& child : components_)
-        if (!AName.empty() && child->Name() == AName)
-            return child.get();
-    return nullptr;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent)
@@ -121,6 +105,14 @@ void TComponent::Loaded()
 
 void TComponent::Notification(TComponent*, TOperation)
 {
+}
+
+void RaiseNotify(const TNotifyEvent& Handler, TObject* Sender)
+{
+    if (!Handler)
+        return;
+    const TNotifyEvent handler = Handler;
+    handler(Sender);
 }
 
 } // namespace zelta

@@ -15,8 +15,10 @@ namespace zelta {
 /// class name and is destroyed through a virtual destructor.
 class TObject {
 public:
+    /// Destroys the object; virtual, so that an object goes whole through a pointer to any base.
     virtual ~TObject() = default;
-    /// The class's name as a form text spells it ("TObject" here; each class answers its own).
+    /// The name of this object's own class as a form text spells it: "TButton" for a button,
+    /// "TZeltaTrayIcon" for a tray icon. Each class of the library answers its own name.
     virtual std::string ClassName() const { return "TObject"; }
 };
 
@@ -61,6 +63,9 @@ public:
     /// Makes a component owned by AOwner (which then destroys it), or by no one when AOwner is null;
     /// a designing owner's csDesigning is taken over.
     explicit TComponent(TComponent* AOwner);
+    /// Ends the component's life for its tokens (LifeToken), destroys the components it owns, last
+    /// made first, each out of this list before its destructor runs, then leaves its own owner's
+    /// list. So an owned component may be deleted before its owner: the owner forgets it.
     ~TComponent() override;
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;

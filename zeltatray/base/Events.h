@@ -3,6 +3,7 @@
 /// How components raise their events, and the mouse event types they share.
 #include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include <zeltatray/base/Component.h>
@@ -31,16 +32,23 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 /// A move: the keys and buttons held, and where, in screen pixels for the tray components.
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
+/// Raise for a TNotifyEvent: one body for every sender's class, which Raise hands its notify events to.
+void RaiseNotify(const TNotifyEvent& Handler, TObject* Sender);
+
 /// Calls the handler assigned to `Event`, if any, with `Args`. The call goes through a copy, so a
 /// handler may reassign or clear its own event, or destroy the object that holds it, while it runs;
 /// the caller must not touch that object afterwards unless it knows it is still alive.
 template <class Event, class... Args>
 void Raise(const Event& Handler, Args&&... args)
 {
-    if (!Handler)
-        return;
-    const Event handler = Handler;
-    handler(std::forward<Args>(args)...);
+    if constexpr (std::is_same_v<Event, TNotifyEvent> && sizeof...(Args) == 1) {
+        RaiseNotify(Handler, args...);
+    } else {
+        if (!Handler)
+            return;
+        const Event handler = Handler;
+        handler(std::forward<Args>(args)...);
+    }
 }
 
 } // namespace zelta

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include <zeltatray/base/Text.h>
 
 namespace zelta {
@@ -10,8 +12,11 @@ namespace {
 
 std::string Describe(const std::string& What, unsigned long ErrorCode)
 {
+    std::string described = What;
     const std::string text = SystemErrorText(ErrorCode);
-    return text.empty() ? What : What + ": " + text;
+    if (!text.empty())
+        described.append(": ").append(text);
+    return described;
 }
 
 } // namespace
@@ -30,8 +35,12 @@ std::string SystemErrorText(unsigned long ErrorCode)
                                   buffer, static_cast<DWORD>(std::size(buffer)), nullptr);
     while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' '))
         --length;
-    if (length == 0)
-        return "system error " + std::to_string(ErrorCode);
+    if (length == 0) {
+        // Formatted as the diagnostics are (snprintf): no number conversion of its own in every program.
+        char number[32];
+        std::snprintf(number, sizeof number, "system error %lu", ErrorCode);
+        return number;
+    }
     // Messages are for the program's texts: in its own code page, as every text of the library.
     return FromWide(std::wstring_view(buffer, length));
 }

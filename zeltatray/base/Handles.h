@@ -22,11 +22,13 @@ struct TNoContext { };
 template <typename Handle, auto Close, typename Context = TNoContext>
 class TUniqueHandle {
 public:
+    /// Empty: no handle.
     TUniqueHandle() = default;
     /// Takes ownership of `h` (which may be null).
     explicit TUniqueHandle(Handle h) : h_(h) { Count(); }
     /// Takes ownership of `h`, to be closed together with `c`.
     TUniqueHandle(Context c, Handle h) : context_(c), h_(h) { Count(); }
+    /// Closes the handle owned, if any, with Close.
     ~TUniqueHandle() { reset(); }
     /// Takes `other`'s handle; `other` is empty after.
     TUniqueHandle(TUniqueHandle&& other) noexcept
@@ -138,6 +140,7 @@ class [[nodiscard]] TScopeExit {
 public:
     /// Holds `action` until the scope ends.
     [[nodiscard]] explicit TScopeExit(Action action) : action_(std::move(action)) { }
+    /// Runs the action, unless it has run or been cancelled.
     ~TScopeExit() { Run(); }
     TScopeExit(const TScopeExit&) = delete;
     TScopeExit& operator=(const TScopeExit&) = delete;

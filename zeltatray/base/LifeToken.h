@@ -13,6 +13,7 @@ class TLifeToken;
 /// copy would be a second life of the same object.
 class TLife {
 public:
+    /// A life that has begun: its tokens answer alive until End or the destructor.
     TLife() = default;
     TLife(const TLife&) = delete;
     TLife& operator=(const TLife&) = delete;

@@ -1,9 +1,21 @@
 // The one place the library asks the system for a function by name.
 #include <zeltatray/base/internal/OptionalFunction.h>
 
-#include <string>
+#include <cwchar>
 
 namespace zelta {
+
+// On the stack rather than in a std::wstring: a tray program needs no wide string code for it.
+bool SystemModulePath(const wchar_t* Module, wchar_t (&Path)[MAX_PATH])
+{
+    const UINT length = GetSystemDirectoryW(Path, MAX_PATH);
+    const size_t name = std::wcslen(Module);
+    if (length == 0 || length + 1 + name >= MAX_PATH)
+        return false;
+    Path[length] = L'\\';
+    std::wmemcpy(Path + length + 1, Module, name + 1);
+    return true;
+}
 
 namespace {
 
@@ -11,13 +23,8 @@ namespace {
 // anywhere on the search path, is never the one loaded.
 HMODULE LoadSystemModule(const wchar_t* Module)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    const UINT length = GetSystemDirectoryW(path.data(), MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    path.resize(length);
-    path.append(L"\\").append(Module);
-    return LoadLibraryW(path.c_str());
+    wchar_t path[MAX_PATH];
+    return SystemModulePath(Module, path) ? LoadLibraryW(path) : nullptr;
 }
 
 } // namespace

@@ -26,6 +26,19 @@ HICON ProgramIcon()
     return LoadIconW(ProgramInstance(), L"MAINICON");
 }
 
+// The restore command's work: the application window out of its minimized state, and the main form
+// shown and brought forward when it means to show.
+void RestoreWindows(HWND App, TForm* MainForm)
+{
+    if (IsIconic(App))
+        ShowWindow(App, SW_RESTORE);
+    if (MainForm && MainForm->Visible()) {
+        HWND form = MainForm->Handle();
+        ShowWindow(form, SW_SHOW);
+        SetForegroundWindow(form);
+    }
+}
+
 // The executable's file name without directory and extension.
 std::wstring ProgramTitle()
 {
@@ -89,7 +102,7 @@ bool TApplication::WndProc(TMessage& Message)
             Minimize();
             return true;
         case SC_RESTORE:
-            Restore();
+            RestoreWindows(window_.Handle(), mainForm_);
             return true;
         }
         break;
@@ -229,13 +242,9 @@ void TApplication::Minimize()
 
 void TApplication::Restore()
 {
-    if (IsIconic(window_.Handle()))
-        ShowWindow(window_.Handle(), SW_RESTORE);
-    if (mainForm_ && mainForm_->Visible()) {
-        HWND form = mainForm_->Handle();
-        ShowWindow(form, SW_SHOW);
-        SetForegroundWindow(form);
-    }
+    // As the taskbar's restore command: the hooks see it first, so a tray icon's hook shows again
+    // the main form that MinimizeToTray hid (the form no longer means to show until then).
+    SendMessageW(window_.Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

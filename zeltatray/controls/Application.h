@@ -77,7 +77,10 @@ public:
 
     /// Minimizes the application window (the system hides the forms it owns).
     void Minimize();
-    /// Restores the application window and shows the main form again.
+    /// Restores the application window and shows the main form again, as the taskbar's restore
+    /// command does: the hooks see that command first, so a tray icon's hook shows again a main form
+    /// that MinimizeToTray sent to the tray. What a menu item or an OnDblClick calls to bring the form
+    /// back from the tray.
     void Restore();
 
     /// Destroys the application's components (forms) last to first.

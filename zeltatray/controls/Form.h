@@ -28,6 +28,9 @@ public:
     /// A form with the application's font and colour; its window is made on first use of Handle,
     /// hidden until shown. Raises EOSError when the window cannot be made.
     explicit TForm(TComponent* AOwner);
+    /// Destroys the form's window and its controls' windows, while its font still exists; then, as
+    /// every control and component, the child controls and every component the form owns, last
+    /// made first (its buttons, tray icons and menus go with it).
     ~TForm() override;
 
     std::string ClassName() const override { return "TForm"; }

@@ -22,6 +22,8 @@ public:
     /// given order. No modules: the application object alone, made here and destroyed (with its forms)
     /// at the end.
     explicit TProgramModules(std::vector<TModule> Modules = {});
+    /// The program's end: destroys the application's components (its forms and what they own), last
+    /// made first, runs each module's Shutdown in reverse order, then destroys the application object.
     ~TProgramModules();
     TProgramModules(const TProgramModules&) = delete;
     TProgramModules& operator=(const TProgramModules&) = delete;

@@ -3,14 +3,8 @@
 #include <zeltatray/graphics/Bitmap.h>
 #include <zeltatray/graphics/internal/TopDownDib.h>
 
-#include <algorithm>
-
 namespace zelta {
 
-namespace {
-
-// A 32-bit top-down DIB section holding Source's pixels: its memory is the system's, so a picture
-// read this way costs no allocation of the program's.
 TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels)
 {
     BITMAPINFO info = TopDownInfo32(Width, Height);
@@ -25,8 +19,6 @@ TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels
     Pixels = static_cast<DWORD*>(bits);
     return copy;
 }
-
-} // namespace
 
 TIconHandle CreateAlphaIcon(HICON Icon)
 {
@@ -59,57 +51,6 @@ TIconHandle CreateAlphaIcon(HICON Icon)
 
     ICONINFO made{TRUE, 0, 0, mask.get(), alpha.get()};
     return TIconHandle(CreateIconIndirect(&made)); // the icon takes copies of both bitmaps
-}
-
-namespace {
-
-// The colour premultiplied by Alpha (0..255), rounded to the nearest value.
-DWORD Premultiplied(DWORD Pixel, DWORD Alpha)
-{
-    const auto scale = [Alpha](DWORD Channel) { return (Channel * Alpha + 127) / 255; };
-    return (Alpha << 24) | (scale((Pixel >> 16) & 0xFF) << 16) | (scale((Pixel >> 8) & 0xFF) << 8) |
-        scale(Pixel & 0xFF);
-}
-
-} // namespace
-
-TBitmapHandle CreatePremultipliedBitmap(HICON Icon)
-{
-    ICONINFO info{};
-    if (!Icon || !GetIconInfo(Icon, &info))
-        return TBitmapHandle();
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP shape{};
-    if (!mask || !GetObjectW(colour ? colour.get() : mask.get(), sizeof shape, &shape))
-        return TBitmapHandle();
-    const int width = shape.bmWidth;
-    // A monochrome icon has one bitmap twice as high: the mask above the picture.
-    const int height = colour ? shape.bmHeight : shape.bmHeight / 2;
-    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    DWORD* maskPixels = nullptr;
-    const TBitmapHandle maskCopy = ReadAs32Bits(mask.get(), width, colour ? height : 2 * height, maskPixels);
-    DWORD* picture = nullptr;
-    TBitmapHandle colourCopy;
-    if (colour)
-        colourCopy = ReadAs32Bits(colour.get(), width, height, picture);
-    else if (maskCopy)
-        picture = maskPixels + count;
-    if (!maskCopy || !picture)
-        return TBitmapHandle();
-
-    BITMAPINFO header = TopDownInfo32(width, height);
-    void* bits = nullptr;
-    TBitmapHandle result(CreateDIBSection(nullptr, &header, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!result)
-        return result;
-    const bool hasAlpha = colour && std::any_of(picture, picture + count, [](DWORD p) { return (p >> 24) != 0; });
-    auto* out = static_cast<DWORD*>(bits);
-    for (size_t i = 0; i < count; ++i) {
-        const DWORD alpha = hasAlpha ? picture[i] >> 24 : ((maskPixels[i] & 0x00FFFFFF) != 0 ? 0 : 255);
-        out[i] = Premultiplied(picture[i], alpha);
-    }
-    return result;
 }
 
 } // namespace zelta

@@ -18,6 +18,7 @@ namespace zelta {
 /// new area with the canvas brush colour.
 class TBitmap : public TPersistent {
 public:
+    /// An empty bitmap (0 x 0) with its canvas; no GDI object is made until it has a size.
     TBitmap() : canvas_(*this) { }
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
@@ -91,6 +92,8 @@ class TBitmapPaint {
 public:
     /// Selects Bitmap into one memory DC until destroyed. Raises EOSError when the DC cannot be made.
     explicit TBitmapPaint(TBitmap& Bitmap);
+    /// Hands the bitmap back to its canvas, which makes a DC per operation again, and deletes the
+    /// memory DC, the bitmap selected out of it first.
     ~TBitmapPaint();
     TBitmapPaint(const TBitmapPaint&) = delete;
     TBitmapPaint& operator=(const TBitmapPaint&) = delete;

@@ -25,6 +25,8 @@ using TFontStyles = unsigned;
 /// every change reports through OnChange. Not copyable: Assign copies the values.
 class TFont : public TPersistent {
 public:
+    /// "MS Sans Serif", height -11 (8 points at 96 DPI), clWindowText, DEFAULT_CHARSET, no style;
+    /// no GDI font is made until Handle is read.
     TFont() = default;
     TFont(const TFont&) = delete;
     TFont& operator=(const TFont&) = delete;

@@ -1,119 +1,14 @@
 #include <zeltatray/graphics/Icon.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include <zeltatray/base/Exceptions.h>
-#include <zeltatray/base/Text.h>
 #include <zeltatray/base/Events.h>
 
 namespace zelta {
 
-namespace {
-
-// The icon-file layout: a directory, one entry per image, then the images (a BITMAPINFOHEADER
-// with colour and AND mask, or PNG data) at the offsets the entries give.
-#pragma pack(push, 1)
-struct TIconDir {
-    WORD Reserved;
-    WORD Type; // 1 for icons
-    WORD Count;
-};
-struct TIconDirEntry {
-    BYTE Width;  // 0 means 256
-    BYTE Height; // 0 means 256
-    BYTE ColorCount;
-    BYTE Reserved;
-    WORD Planes;
-    WORD BitCount;
-    DWORD BytesInRes;
-    DWORD ImageOffset;
-};
-#pragma pack(pop)
-static_assert(sizeof(TIconDir) == 6 && sizeof(TIconDirEntry) == 16, "icon-file layout");
-
-struct TIconImage {
-    const uint8_t* Bits;
-    DWORD Size;
-};
-
-TIconDirEntry ReadEntry(const std::vector<uint8_t>& data, int index)
-{
-    TIconDirEntry entry;
-    std::memcpy(&entry, data.data() + sizeof(TIconDir) + index * sizeof(TIconDirEntry), sizeof entry);
-    if (entry.BytesInRes == 0 || entry.ImageOffset > data.size() || entry.BytesInRes > data.size() - entry.ImageOffset)
-        throw EReadError("Icon image lies outside the icon data");
-    return entry;
-}
-
-// The image whose size is nearest want (the deepest colour among equals, then the first), after
-// checking that the directory and every image lie inside the data.
-TIconImage ChooseIconImage(const std::vector<uint8_t>& data, SIZE want)
-{
-    TIconDir dir;
-    if (data.size() < sizeof dir)
-        throw EReadError("Icon data is too short");
-    std::memcpy(&dir, data.data(), sizeof dir);
-    if (dir.Reserved != 0 || dir.Type != 1 || dir.Count == 0)
-        throw EReadError("Invalid icon header");
-    if (data.size() < sizeof dir + dir.Count * sizeof(TIconDirEntry))
-        throw EReadError("Icon directory is truncated");
-
-    const int wantX = want.cx;
-    const int wantY = want.cy;
-    TIconDirEntry best{};
-    int bestDistance = -1;
-    for (int i = 0; i < dir.Count; ++i) {
-        const TIconDirEntry entry = ReadEntry(data, i);
-        const int width = entry.Width ? entry.Width : 256;
-        const int height = entry.Height ? entry.Height : 256;
-        const int distance = std::abs(width - wantX) + std::abs(height - wantY);
-        if (bestDistance < 0 || distance < bestDistance ||
-            (distance == bestDistance && entry.BitCount > best.BitCount)) {
-            best = entry;
-            bestDistance = distance;
-        }
-    }
-    return {data.data() + best.ImageOffset, best.BytesInRes};
-}
-
-// want 0 x 0: the system's large icon size.
-TIconHandle CreateIconFromData(const std::vector<uint8_t>& data, SIZE want)
-{
-    if (want.cx <= 0 || want.cy <= 0)
-        want = {GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)};
-    const TIconImage image = ChooseIconImage(data, want);
-    // Size 0 x 0: the image's own size, not stretched to a system size.
-    TIconHandle icon(
-        CreateIconFromResourceEx(const_cast<PBYTE>(image.Bits), image.Size, TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR));
-    if (!icon)
-        throw EReadError("Icon image cannot be read");
-    return icon;
-}
-
-SIZE IconSize(HICON icon)
-{
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info))
-        return {0, 0};
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP bm{};
-    if (colour) {
-        GetObjectA(colour.get(), sizeof bm, &bm);
-        return {bm.bmWidth, bm.bmHeight};
-    }
-    // A monochrome icon: the mask holds the AND half above the XOR half.
-    GetObjectA(mask.get(), sizeof bm, &bm);
-    return {bm.bmWidth, bm.bmHeight / 2};
-}
-
-} // namespace
-
 HICON TIcon::Handle() const
 {
     if (!handle_ && !data_.empty())
-        handle_ = CreateIconFromData(data_, handleSize_);
+        handle_ = fromData_(data_, handleSize_);
     return handle_.get();
 }
 
@@ -146,7 +41,7 @@ bool TIcon::SetHandleSize(int Width, int Height)
     if (!data_.empty()) {
         TIconHandle remade;
         try {
-            remade = CreateIconFromData(data_, handleSize_);
+            remade = fromData_(data_, handleSize_);
         } catch (const EReadError&) {
             // Unreadable data stays unreadable: Handle reports it, as before.
         }
@@ -157,7 +52,7 @@ bool TIcon::SetHandleSize(int Width, int Height)
         TLoadSource source = *source_;
         TIconHandle reloaded;
         try {
-            reloaded = Load(source);
+            reloaded = (this->*source.Loader)(source);
         } catch (const EReadError&) {
             return false; // the file went away: the picture already shown is better than none
         }
@@ -178,84 +73,9 @@ HICON TIcon::ReleaseHandle()
     return icon;
 }
 
-void TIcon::LoadFromData(const uint8_t* Data, size_t Size)
-{
-    Replace(std::vector<uint8_t>(Data, Data + Size), TIconHandle());
-}
-
-namespace {
-
-HINSTANCE ModuleOrProgram(HINSTANCE instance)
-{
-    return instance ? instance : GetModuleHandleW(nullptr);
-}
-
-} // namespace
-
-// LoadImage at HandleSize (the small-icon size while that is 0 x 0); EReadError naming the icon,
-// with the system's reason, on failure.
-TIconHandle TIcon::Load(const TLoadSource& Source) const
-{
-    const bool systemSize = handleSize_.cx <= 0 || handleSize_.cy <= 0;
-    const int width = systemSize ? GetSystemMetrics(SM_CXSMICON) : handleSize_.cx;
-    const int height = systemSize ? GetSystemMetrics(SM_CYSMICON) : handleSize_.cy;
-    const LPCWSTR name = Source.Name.empty() ? MAKEINTRESOURCEW(Source.Id) : Source.Name.c_str();
-    TIconHandle icon(static_cast<HICON>(LoadImageW(Source.Instance, name, IMAGE_ICON, width, height,
-                                                   Source.FromFile ? LR_LOADFROMFILE : LR_DEFAULTCOLOR)));
-    if (!icon) {
-        const DWORD code = GetLastError();
-        const std::string reason = SystemErrorText(code);
-        const std::string what = Source.FromFile ? "file '" + FromWide(Source.Name) + "'"
-            : Source.Name.empty()                ? "resource " + std::to_string(Source.Id)
-                                                 : "resource " + FromWide(Source.Name);
-        throw EReadError("Cannot load the icon " + what + (reason.empty() ? "" : ": " + reason));
-    }
-    return icon;
-}
-
-void TIcon::LoadFromFile(const std::string& FileName)
-{
-    TLoadSource source{true, nullptr, ToWide(FileName), 0};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
-}
-
-void TIcon::LoadFromResourceName(HINSTANCE Instance, const std::string& Name)
-{
-    TLoadSource source{false, ModuleOrProgram(Instance), ToWide(Name), 0};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
-}
-
-void TIcon::LoadFromResourceID(HINSTANCE Instance, int Id)
-{
-    // Resource numbers are 16 bits; anything else would be read as the address of a name.
-    if (Id <= 0 || Id > 0xFFFF)
-        throw EReadError("Cannot load the icon resource " + std::to_string(Id) + ": not a resource number");
-    TLoadSource source{false, ModuleOrProgram(Instance), L"", static_cast<WORD>(Id)};
-    TIconHandle icon = Load(source);
-    Replace({}, std::move(icon), std::move(source));
-}
-
 void TIcon::Clear()
 {
     Replace({}, TIconHandle());
-}
-
-SIZE TIcon::Size() const
-{
-    const HICON icon = Handle();
-    return icon ? IconSize(icon) : SIZE{0, 0};
-}
-
-int TIcon::Width() const
-{
-    return Size().cx;
-}
-
-int TIcon::Height() const
-{
-    return Size().cy;
 }
 
 void TIcon::Assign(const TPersistent* Source)
@@ -273,6 +93,7 @@ void TIcon::Assign(const TPersistent* Source)
         return;
     if (!icon->data_.empty()) {
         // The data, not the handle: this icon makes its own handle when asked.
+        fromData_ = icon->fromData_;
         Replace(icon->data_, TIconHandle());
     } else if (icon->handle_) {
         TIconHandle copy(CopyIcon(icon->handle_.get()));

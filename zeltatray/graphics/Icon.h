@@ -18,6 +18,7 @@ namespace zelta {
 /// A picture held as icon-file data (ICONDIR, entries, images) and/or an icon handle.
 class TIcon : public TPersistent {
 public:
+    /// An empty picture: no data and no handle.
     TIcon() = default;
     TIcon(const TIcon&) = delete;
     TIcon& operator=(const TIcon&) = delete;
@@ -89,11 +90,17 @@ private:
         HINSTANCE Instance = nullptr;
         std::wstring Name;
         WORD Id = 0;
+        /// Load, for loading the picture again (SetHandleSize): named only by the loading functions
+        /// (IconLoading.cpp), so a program that loads no icon from a file or resource links none of them.
+        TIconHandle (TIcon::*Loader)(const TLoadSource&) const = nullptr;
     };
     TIconHandle Load(const TLoadSource& Source) const;
     void Replace(std::vector<uint8_t> Data, TIconHandle Handle, std::optional<TLoadSource> Source = std::nullopt);
 
-    std::vector<uint8_t> data_;         ///< icon-file data; empty when the picture is only a handle
+    std::vector<uint8_t> data_; ///< icon-file data; empty when the picture is only a handle
+    /// Makes a handle from data_ (IconData.cpp): set by LoadFromData and copied by Assign with the
+    /// data, so a program that stores no icon data links none of the reading of it.
+    TIconHandle (*fromData_)(const std::vector<uint8_t>& Data, SIZE Want) = nullptr;
     mutable TIconHandle handle_;        ///< owned; made from data_ on demand
     std::optional<TLoadSource> source_; ///< set while the picture is one loaded from a file or resource
     SIZE handleSize_{0, 0};

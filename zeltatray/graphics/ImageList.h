@@ -34,8 +34,10 @@ public:
 
     std::string ClassName() const override { return "TCustomImageList"; }
 
-    /// How many images the list holds.
-    int Count() const;
+    /// How many images the list holds. Virtual, as the fitted GetIcon is, so that a tray icon reaches
+    /// the list through the object it was given: a program with no image list links none of the
+    /// list code.
+    virtual int Count() const;
     /// The width of every image, in pixels.
     int Width() const { return width_; }
     /// The height of every image, in pixels.
@@ -58,7 +60,7 @@ public:
     void GetIcon(int Index, TIcon& Image) const;
     /// The same, the icon fitted to Width x Height when the list's size differs: made smaller with
     /// smoothing and an exact mask, larger by the system's icon scaling (CreateScaledIcon).
-    void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
+    virtual void GetIcon(int Index, TIcon& Image, int Width, int Height) const;
     /// Removes every image (and counts a change).
     void Clear();
     /// Counts the changes to the images (adds and clears): a user of an image can tell that the list

@@ -30,6 +30,8 @@ class TMenuItem : public TComponent {
 public:
     /// An enabled, visible item with no caption and no sub-items.
     explicit TMenuItem(TComponent* AOwner);
+    /// Destroys the sub-items, last to first, then leaves its parent item and its owner's list:
+    /// whichever of the parent and the owner goes first destroys the item, and the other forgets it.
     ~TMenuItem() override;
 
     std::string ClassName() const override { return "TMenuItem"; }
@@ -130,6 +132,8 @@ class TPopupMenu : public TComponent {
 public:
     /// A menu with an empty root item and AutoPopup true.
     explicit TPopupMenu(TComponent* AOwner);
+    /// Destroys the item tree (Items, and every sub-item in it, whoever owns it) and the hidden
+    /// window. From a handler inside its own Popup it first ends the menu; Popup then returns at once.
     ~TPopupMenu() override;
 
     std::string ClassName() const override { return "TPopupMenu"; }
@@ -154,12 +158,14 @@ public:
     TNotifyEvent OnPopup;
     /// Shows the menu with its top-left corner at the screen point (X, Y), returns only after it has
     /// closed, and then clicks the chosen item, if any. A call made while this menu is already
-    /// showing (from a window procedure running inside the menu's loop) does nothing.
-    void Popup(int X, int Y);
+    /// showing (from a window procedure running inside the menu's loop) does nothing. Virtual, as
+    /// WindowHandle is, so that a tray icon reaches the menu through the object it was given: a
+    /// program with no menu links none of the menu code.
+    virtual void Popup(int X, int Y);
 
     /// The hidden top-level window that owns the shown menu and receives its WM_INITMENUPOPUP,
     /// WM_MENUSELECT and WM_ENTERIDLE messages. Made on first use.
-    HWND WindowHandle();
+    virtual HWND WindowHandle();
 
     void Notification(TComponent* AComponent, TOperation Operation) override;
 

@@ -23,7 +23,6 @@ namespace {
 // here rather than by decltype: the headers declare them only for a newer WINVER than the library's.
 // (GetDpiForWindow is the seam's, Shell.h.)
 using TGetDpiForMonitor = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-using TAdjustWindowRectExForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
 
 UINT MonitorDpi(HMONITOR Monitor)
 {
@@ -59,17 +58,6 @@ UINT TaskbarDpi()
 UINT RectDpi(const RECT& Rect)
 {
     return MonitorDpi(MonitorFromRect(&Rect, MONITOR_DEFAULTTONULL));
-}
-
-SIZE FrameSizeForDpi(DWORD Style, DWORD ExStyle, UINT Dpi)
-{
-    static const TOptionalFunction<TAdjustWindowRectExForDpi> adjustForDpi(L"user32.dll", "AdjustWindowRectExForDpi");
-    RECT frame{0, 0, 0, 0};
-    if (!adjustForDpi || !PlausibleDpi(Dpi) || !adjustForDpi(&frame, Style, FALSE, ExStyle, Dpi)) {
-        frame = RECT{0, 0, 0, 0};
-        AdjustWindowRectEx(&frame, Style, FALSE, ExStyle);
-    }
-    return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 namespace {
@@ -109,47 +97,6 @@ int64_t ScaleToDpi(int64_t Value, UINT Dpi)
     const int64_t product = Value * static_cast<int64_t>(Dpi);
     const int64_t half = kDesignDpi / 2;
     return product >= 0 ? (product + half) / kDesignDpi : -((-product + half) / kDesignDpi);
-}
-
-} // namespace zelta
-
-namespace zelta {
-
-int64_t ScaleRounded(int32_t Value, int32_t Multiplier, int32_t Divider)
-{
-    if (Divider == 0)
-        return Value;
-    // Two 32-bit factors: the product fits in 64 bits.
-    int64_t product = int64_t{Value} * Multiplier;
-    int64_t divider = Divider;
-    if (divider < 0) {
-        product = -product;
-        divider = -divider;
-    }
-    const int64_t half = divider / 2;
-    return product >= 0 ? (product + half) / divider : -((-product + half) / divider);
-}
-
-bool TScaleRatio::Apply(int Multiplier, int Divider)
-{
-    if (Multiplier <= 0 || Divider <= 0)
-        return false;
-    int64_t numerator = int64_t{numerator_} * Multiplier;
-    int64_t denominator = int64_t{denominator_} * Divider;
-    const int64_t common = std::gcd(numerator, denominator);
-    numerator /= common;
-    denominator /= common;
-    if (numerator > INT32_MAX || denominator > INT32_MAX)
-        return false;
-    numerator_ = static_cast<int32_t>(numerator);
-    denominator_ = static_cast<int32_t>(denominator);
-    return true;
-}
-
-int TScaleRatio::Of(int Base) const
-{
-    const int64_t scaled = ScaleRounded(Base, numerator_, denominator_);
-    return static_cast<int>(std::clamp<int64_t>(scaled, INT_MIN, INT_MAX));
 }
 
 } // namespace zelta

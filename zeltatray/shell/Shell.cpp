@@ -36,8 +36,11 @@ UINT RealGetDpiForWindow(HWND wnd)
 TShellApi RealShell()
 {
     TShellApi api;
-    api.NotifyIcon = RealNotifyIcon;
-    api.GetIconRect = RealGetIconRect;
+    // Lambdas rather than the functions themselves: a std::function holding a function pointer
+    // names the pointer's type information, which links libstdc++'s type-information classes for
+    // pointers, functions and every fundamental type into each tray program.
+    api.NotifyIcon = [](DWORD message, const TNotifyIconData& data) { return RealNotifyIcon(message, data); };
+    api.GetIconRect = [](const TNotifyIconIdentifier& icon, RECT& rect) { return RealGetIconRect(icon, rect); };
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
@@ -47,7 +50,9 @@ TShellApi RealShell()
 
 TShellApi& Shell()
 {
-    static TShellApi current = RealShell();
+    // Never destroyed: a component destroyed while the process exits, after this function's
+    // statics, still reaches the shell through it (and no program carries its destruction).
+    static TShellApi& current = *new TShellApi(RealShell());
     return current;
 }
 

@@ -64,6 +64,8 @@ public:
     /// Takes the shell seam's place (and the cursor, key and double-click-time reads) until destroyed.
     /// Answer picks whether the real shell is asked too; Alone needs no desktop.
     explicit TShellRecorder(TShellAnswer Answer = TShellAnswer::Alone);
+    /// Puts back the seam that was there before (normally the real shell), also when a test ends by
+    /// an exception. The icons it held are forgotten; a real shell's are left as they are.
     ~TShellRecorder();
     TShellRecorder(const TShellRecorder&) = delete;
     TShellRecorder& operator=(const TShellRecorder&) = delete;

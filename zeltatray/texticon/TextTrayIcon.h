@@ -71,6 +71,8 @@ public:
     /// Raises EOSError when the shared tray window cannot be made. Like its base it belongs to the
     /// GUI thread: made, or written, from another thread it raises EInvalidOperation (GuiThread.h).
     explicit TTextTrayIcon(TComponent* AOwner);
+    /// Retires the icon first (nothing reaches it any more), frees its font, square, offsets and
+    /// background icon, then leaves the notification area as every tray icon does.
     ~TTextTrayIcon() override;
 
     std::string ClassName() const override { return "TTextTrayIcon"; }

@@ -29,6 +29,8 @@ public:
     TSimpleTimer(uint32_t Period, TNotifyEvent Handler); // the CreateWith initialization
     /// The same as the constructor, on the heap.
     static std::unique_ptr<TSimpleTimer> CreateWith(uint32_t Period, TNotifyEvent Handler);
+    /// Ends the timer's life for its tokens, kills its system timer and gives back its use of the
+    /// timers' shared window (the last timer destroys that window). OnElapsed may destroy its timer.
     ~TSimpleTimer() override;
     TSimpleTimer(const TSimpleTimer&) = delete;
     TSimpleTimer& operator=(const TSimpleTimer&) = delete;

@@ -2,7 +2,7 @@
 // broadcast, the tray picture size, and the module's start-up and shut-down steps.
 #include <zeltatray/tray/internal/TrayIconHandler.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <zeltatray/base/internal/ComCtl.h>
@@ -138,14 +138,19 @@ void TTrayIconHandler::FollowTheme()
     });
 }
 
-template <class Action>
-void TTrayIconHandler::ForEachIcon(Action&& Act)
+void TTrayIconHandler::ForEachIcon(void (*Act)(TZeltaTrayIcon&))
 {
-    std::vector<UINT> ids;
-    ids.reserve(icons_.size());
+    std::vector<UINT> ids(icons_.size());
+    size_t count = 0;
     for (const auto& entry : icons_)
-        ids.push_back(entry.first);
-    std::sort(ids.begin(), ids.end());
+        ids[count++] = entry.first;
+    // Sorted by the C runtime's qsort: the walk runs only when the taskbar comes back or the tray's
+    // picture size or theme changes, and so needs no sorting code of its own in every tray program.
+    std::qsort(ids.data(), ids.size(), sizeof(UINT), [](const void* A, const void* B) {
+        const UINT a = *static_cast<const UINT*>(A);
+        const UINT b = *static_cast<const UINT*>(B);
+        return a < b ? -1 : a > b ? 1 : 0;
+    });
     for (UINT id : ids)
         if (TZeltaTrayIcon* icon = Find(id))
             Act(*icon);

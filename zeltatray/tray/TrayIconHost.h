@@ -18,6 +18,7 @@ class TZeltaTrayIcon;
 /// when the icon retires; it installs its hooks when made and removes them when destroyed.
 class TTrayIconHost {
 public:
+    /// Destroyed when its icon retires; a host removes the hooks it installed.
     virtual ~TTrayIconHost() = default;
 
     /// A message of the application window, seen before the window's own handling; answers whether

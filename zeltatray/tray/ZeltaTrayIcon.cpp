@@ -46,9 +46,10 @@ TComponent* CheckedOwner(TComponent* AOwner)
 
 } // namespace
 
-TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TComponent(CheckedOwner(AOwner))
+// One constructor delegating to the other: each would otherwise carry its own copy of every member's
+// initialisation and clean-up.
+TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner) : TZeltaTrayIcon(AOwner, true)
 {
-    Construct(true);
 }
 
 TZeltaTrayIcon::TZeltaTrayIcon(TComponent* AOwner, bool WantsDefaultIconWhileConstructing)
@@ -230,20 +231,6 @@ void TZeltaTrayIcon::TrayIconSizeChanged()
     if (icon_->SetHandleSize(metrics.Width, metrics.Height))
         return;
     cycler_->FetchAgainAtNewSize(); // quietly: the one update follows
-    UpdateTray();
-}
-
-void TZeltaTrayIcon::SetIcon(const TIcon* Value)
-{
-    RequireGuiThread("TZeltaTrayIcon::SetIcon");
-    cycler_->PictureReplaced();
-    // The copy's own notice is not wanted (one send follows), but the notice must be back whatever
-    // the copy does: every later picture change reaches the shell through it.
-    icon_->OnChange = nullptr;
-    shell_->PictureChanged();
-    TScopeExit reattach([this] { icon_->OnChange = [this](TObject* sender) { IconChanged(sender); }; });
-    icon_->Assign(Value);
-    reattach.Run();
     UpdateTray();
 }
 

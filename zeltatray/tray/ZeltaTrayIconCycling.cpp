@@ -1,5 +1,4 @@
-// The tray picture from an image list and its animation (the cycler holds both), and bitmap-to-icon
-// conversion.
+// The tray picture from an image list and its animation (the cycler holds both).
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
 #include <zeltatray/base/Handles.h>
@@ -64,36 +63,6 @@ void TZeltaTrayIcon::Cycle()
 {
     if (OnCycle) // the next index is worked out only for a handler
         Raise(OnCycle, this, cycler_->NextIndex());
-}
-
-bool TZeltaTrayIcon::IconFromBitmap(const TBitmap& Bitmap, TIcon& Icon, TColor MaskColor)
-{
-    constexpr int kDesignSquare = 16;
-    const TIconMetrics metrics = TrayIconMetrics();
-    const bool drawnForDesignDpi = Bitmap.Width() < metrics.Width || Bitmap.Height() < metrics.Height;
-    if (drawnForDesignDpi && Bitmap.Width() >= kDesignSquare && Bitmap.Height() >= kDesignSquare) {
-        // Stretched by whole pixels, so the mask colour stays exactly itself.
-        TBitmap stretched;
-        stretched.SetSize(metrics.Width, metrics.Height);
-        {
-            const TBitmapDC target(stretched.Handle());
-            const TBitmapDC source(Bitmap.Handle());
-            SetStretchBltMode(target.get(), COLORONCOLOR);
-            StretchBlt(target.get(), 0, 0, metrics.Width, metrics.Height, source.get(), 0, 0, kDesignSquare,
-                       kDesignSquare, SRCCOPY);
-        }
-        ShowMadePicture(Icon, CreateIconFromBitmap(stretched, metrics.Width, metrics.Height, MaskColor), metrics.Width);
-        return true;
-    }
-    // Smaller than 16x16: "Invalid image size".
-    ShowMadePicture(Icon, CreateIconFromBitmap(Bitmap, metrics.Width, metrics.Height, MaskColor), metrics.Width);
-    return true;
-}
-
-void TZeltaTrayIcon::ShowMadePicture(TIcon& Icon, TIconHandle Picture, int Width)
-{
-    shell_->ExpectPicture(Picture.get(), Width);
-    Icon.SetHandle(Picture.release());
 }
 
 } // namespace zelta

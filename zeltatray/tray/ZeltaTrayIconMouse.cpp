@@ -319,7 +319,8 @@ void TZeltaTrayIcon::ShowPopupAt(POINT Pos, bool FromKeyboard)
     menu->Popup(Pos.x, Pos.y); // returns once the menu has closed and its chosen item was clicked
     if (!life.Alive())
         return;
-    if (FromKeyboard && MeantToBeShown()) // one not meant to be shown is not the shell's to focus
+    // An icon not meant to be shown sends nothing: the shell would refuse it.
+    if (FromKeyboard && IconVisible())
         shell_->GiveFocusBack();
     // Lets the thread leave the menu's foreground state, so that the next menu opens on the first
     // click.

@@ -29,7 +29,7 @@ void TOwnedWindow::Create(const std::wstring& ClassName, const TCreateParams& Pa
         CreateWindowExW(Params.ExStyle, ClassName.c_str(), Params.Caption.c_str(), Params.Style, Params.X, Params.Y,
                         Params.Width, Params.Height, Params.WndParent, nullptr, GetModuleHandleW(nullptr), this);
     if (!wnd)
-        RaiseLastOSError("Cannot create " + What);
+        RaiseLastOSError(std::string("Cannot create ").append(What)); // append: no operator+ of its own
     assert(wnd_.get() == wnd && "attached at WM_NCCREATE");
 }
 

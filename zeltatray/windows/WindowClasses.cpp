@@ -1,6 +1,7 @@
 #include <zeltatray/windows/internal/WindowClasses.h>
 
-#include <map>
+#include <string_view>
+#include <utility>
 
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Text.h>
@@ -13,10 +14,29 @@ namespace {
 // control built on one (BUTTON), DefWindowProcW for a plain window (a form, the application's,
 // a hidden one). It also records which classes are registered. The system's class table is
 // process-wide too; this is its complement, for the messages a window gets without an object (before WM_NCCREATE, after the object has detached).
-std::map<std::wstring, WNDPROC>& BaseProcedures()
+// A handful of classes (the hidden windows, a form, a button): a list searched in order is enough,
+// and links none of an ordered map's tree code, nor a growing array's, into every program.
+struct TBaseProcedure {
+    std::wstring Name;
+    WNDPROC Procedure;
+    const TBaseProcedure* Next; ///< the class registered before this one
+};
+
+// Kept for the life of the process, as the system keeps the classes themselves: an entry is made
+// once per class and never freed, so the list needs no destruction at exit.
+const TBaseProcedure*& BaseProcedures()
 {
-    static std::map<std::wstring, WNDPROC> procedures;
-    return procedures;
+    static const TBaseProcedure* newest = nullptr;
+    return newest;
+}
+
+// The class's procedure, or nullptr for a class not registered here.
+const WNDPROC* FindBaseProcedure(std::wstring_view Name)
+{
+    for (const TBaseProcedure* entry = BaseProcedures(); entry; entry = entry->Next)
+        if (entry->Name == Name)
+            return &entry->Procedure;
+    return nullptr;
 }
 
 } // namespace
@@ -25,23 +45,21 @@ WNDPROC BaseProcedureOf(HWND Wnd)
 {
     wchar_t name[256] = {};
     GetClassNameW(Wnd, name, 256);
-    const auto& procedures = BaseProcedures();
-    auto it = procedures.find(name);
-    return it != procedures.end() ? it->second : DefWindowProcW;
+    const WNDPROC* base = FindBaseProcedure(name);
+    return base ? *base : DefWindowProcW;
 }
 
 WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Params, WNDPROC Procedure)
 {
-    auto& procedures = BaseProcedures();
-    if (auto it = procedures.find(Name); it != procedures.end())
-        return it->second;
+    if (const WNDPROC* registered = FindBaseProcedure(Name))
+        return *registered;
 
     WNDCLASSEXW cls{};
     cls.cbSize = sizeof cls;
     WNDPROC base = DefWindowProcW;
     if (Params.BaseClass) {
         if (!GetClassInfoExW(nullptr, Params.BaseClass, &cls))
-            RaiseLastOSError("Cannot find the system window class of " + FromWide(Name));
+            RaiseLastOSError(std::string("Cannot find the system window class of ").append(FromWide(Name)));
         base = cls.lpfnWndProc;
         cls.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
     } else {
@@ -55,8 +73,9 @@ WNDPROC RegisterWindowClass(const std::wstring& Name, const TCreateParams& Param
     cls.lpszClassName = Name.c_str();
     cls.lpszMenuName = nullptr;
     if (!RegisterClassExW(&cls))
-        RaiseLastOSError("Cannot register the window class " + FromWide(Name));
-    procedures[Name] = base;
+        RaiseLastOSError(std::string("Cannot register the window class ").append(FromWide(Name)));
+    const TBaseProcedure*& newest = BaseProcedures();
+    newest = new TBaseProcedure{Name, base, newest}; // never freed: see BaseProcedures
     return base;
 }
 

@@ -9,6 +9,10 @@
 
 namespace zelta {
 
+// The full path of the system folder's copy of the DLL Module ("shcore.dll"): false when the system
+// folder cannot be read or the path does not fit.
+bool SystemModulePath(const wchar_t* Module, wchar_t (&Path)[MAX_PATH]);
+
 // Name in the DLL Module: the copy already in the process, else the one in the system folder,
 // loaded then and kept for the life of the process (as an imported one would be, so a function found
 // here is never unloaded under a caller). Never a copy from the program's folder or the search path.

@@ -101,9 +101,9 @@ private:
     /// when the taskbar's light or dark or high contrast really changed.
     void FollowTheme();
     /// Calls Action on every live icon, in the order they were made; each is looked up again before
-    /// its turn, in case an earlier one made it go.
-    template <class Action>
-    void ForEachIcon(Action&& Act);
+    /// its turn, in case an earlier one made it go. A plain function rather than a template: one copy
+    /// of the walk serves every action.
+    void ForEachIcon(void (*Act)(TZeltaTrayIcon&));
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_; ///< borrowed; each icon unregisters itself
     TIconMetrics metrics_ = SmallIconMetrics(TaskbarDpi());
