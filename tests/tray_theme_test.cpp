@@ -329,6 +329,8 @@ TEST_F(TrayTheme, ANewDpiMakesBothPicturesAgainAndSendsTheShownOneOnce)
         for (const Step& step : steps) {
             SCOPED_TRACE(step.dpi);
             ClearSends();
+            // As the system does it: its answer for the taskbar's monitor first, then the notice.
+            FeedWindowDpi(FindWindowW(L"Shell_TrayWnd", nullptr), step.dpi);
             SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi), 0);
             ASSERT_EQ(Modifies().size(), 1u);
             const TIconPixels sent = ReadIconPixels(Modifies()[0].Picture);
