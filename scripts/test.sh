@@ -4,6 +4,9 @@
 # go to each ctest run (for example -j2 or -R tray). The output ends with the Clang build's summary.
 # A run with a skipped entry fails (scripts/check-skips.sh), unless the host cannot run that entry.
 set -euo pipefail
+# Four entries at a time unless told otherwise: the ones that hold the desktop still run one at a
+# time (their resource lock), and the host-side checks and the consumer build run beside them.
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-4}
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh" i686
