@@ -152,7 +152,7 @@ TEST_F(TrayTheme, AForgedNoticeChangesNothingAndReadsNothingFromItsParameter)
     // Posted as another process could post them, with parameters that are no address of this process.
     for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_THEMECHANGED}, UINT{WM_SYSCOLORCHANGE}})
         PostMessageW(window, message, 0x1234, 0x10);
-    PumpFor(50);
+    PumpWaiting(); // the posted notices are in this thread's queue already
     EXPECT_TRUE(Sends().empty());
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(icon.TaskbarIsLight());
@@ -160,7 +160,7 @@ TEST_F(TrayTheme, AForgedNoticeChangesNothingAndReadsNothingFromItsParameter)
     ASSERT_TRUE(theme_.SetTaskbarLight(1));
     for (UINT message : {UINT{WM_SETTINGCHANGE}, UINT{WM_THEMECHANGED}, UINT{WM_SYSCOLORCHANGE}})
         PostMessageW(window, message, 0x1234, 0x10);
-    PumpFor(50);
+    PumpWaiting(); // the posted notices are in this thread's queue already
     ASSERT_EQ(Modifies().size(), 1u);
     EXPECT_EQ(Modifies()[0].Picture, icon.IconOnLightTaskbar()->Handle());
     EXPECT_EQ(events, 1);

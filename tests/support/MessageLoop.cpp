@@ -44,11 +44,6 @@ void PumpWaiting()
     DispatchWaiting();
 }
 
-void PumpFor(DWORD Ms)
-{
-    PumpUntil([] { return false; }, Ms);
-}
-
 bool RunWithin(DWORD TimeoutMs)
 {
     runStoppedByTimeout = false;

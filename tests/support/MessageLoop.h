@@ -9,8 +9,6 @@
 bool PumpUntil(const std::function<bool()>& Done, DWORD TimeoutMs);
 // Dispatches the messages waiting now (posted ones, and those other threads sent), then returns.
 void PumpWaiting();
-// Dispatches messages for Ms milliseconds.
-void PumpFor(DWORD Ms);
 // Application->Run, ended by a thread timer (Terminate) after TimeoutMs when nothing else ends it;
 // answers whether Run ended by itself first.
 bool RunWithin(DWORD TimeoutMs);
