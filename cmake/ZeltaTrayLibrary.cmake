@@ -31,10 +31,10 @@ set(ZT_AREAS_tray tray texticon)
 set(ZT_AREAS_forms formreader controls forms)
 set(ZT_AREAS_testing testing)
 
-set(ZT_SOURCES_base ComCtl.cpp ComCtlFunctions.cpp Component.cpp ComponentTree.cpp Diagnostics.cpp Exceptions.cpp
+set(ZT_SOURCES_base BoundedText.cpp ComCtl.cpp ComCtlFunctions.cpp Component.cpp ComponentTree.cpp Diagnostics.cpp Exceptions.cpp
                     OptionalFunction.cpp SystemVersion.cpp Text.cpp WideText.cpp)
 set(ZT_HEADERS_base Component.h Events.h Exceptions.h Handles.h LifeToken.h Text.h)
-set(ZT_INTERNAL_base internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h internal/SystemVersion.h)
+set(ZT_INTERNAL_base internal/BoundedText.h internal/ComCtl.h internal/Diagnostics.h internal/OptionalFunction.h internal/SystemVersion.h)
 
 set(ZT_SOURCES_windows DestructionWatch.cpp MessageFilter.cpp Messages.cpp OwnedWindow.cpp WindowClasses.cpp
                        WindowHooks.cpp WindowSubclass.cpp)

@@ -3,7 +3,16 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <iterator>
+#include <typeinfo>
+
+#if defined(__GLIBCXX__)
+#include <cxxabi.h>
+#endif
+
+#include <zeltatray/base/internal/BoundedText.h>
 
 namespace zelta {
 
@@ -27,12 +36,59 @@ void SendToDebugger(const char* Line) noexcept
 
 void ReportDiagnostic(const char* Where, const char* What) noexcept
 {
-    char line[1024];
-    std::snprintf(line, sizeof line, "%s: %s\n", Where, What);
-    SendToDebugger(line);
+    char buffer[1024];
+    TBoundedText line(buffer, sizeof buffer - 1); // room kept for the line's end
+    line.AddText(Where).AddText(": ").AddText(What);
+    buffer[line.Length()] = '\n';
+    buffer[line.Length() + 1] = '\0';
+    SendToDebugger(buffer);
     // A program linked as a GUI program has no console: stderr reaches only a redirected stream.
-    std::fputs(line, stderr);
+    std::fputs(buffer, stderr);
     std::fflush(stderr);
 }
 
+void ReportTermination() noexcept
+{
+    char buffer[1024];
+    TBoundedText line(buffer);
+    if (!std::current_exception()) {
+        ReportDiagnostic("terminate called", "without an active exception");
+        return;
+    }
+    line.AddText("after throwing an exception");
+#if defined(__GLIBCXX__)
+    // The type's name as the compiler keeps it (mangled): a demangler would be the largest part of
+    // every program that links the library.
+    if (const std::type_info* type = abi::__cxa_current_exception_type())
+        line.AddText(" of type ").AddText(type->name());
+#endif
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        line.AddText(": ").AddText(e.what());
+    } catch (...) {
+    }
+    ReportDiagnostic("terminate called", line.Text());
+}
+
 } // namespace zelta
+
+#if defined(__GLIBCXX__)
+// libstdc++'s default terminate handler, replaced: this object is linked into every program that
+// uses the library's components, ahead of libstdc++, so the runtime's own (which writes to stderr
+// alone, where a GUI program has no console, and links a demangler of some 46 KB) is not linked.
+// A program that sets its own handler with std::set_terminate still gets its own.
+namespace __gnu_cxx {
+
+void __verbose_terminate_handler()
+{
+    static bool reporting = false;
+    if (!reporting) { // an exception thrown while reporting terminates again: report once
+        reporting = true;
+        zelta::ReportTermination();
+    }
+    std::abort();
+}
+
+} // namespace __gnu_cxx
+#endif

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <zeltatray/base/internal/BoundedText.h>
 
 #include <zeltatray/base/Text.h>
 
@@ -36,10 +36,10 @@ std::string SystemErrorText(unsigned long ErrorCode)
     while (length > 0 && (buffer[length - 1] == L'\r' || buffer[length - 1] == L'\n' || buffer[length - 1] == L' '))
         --length;
     if (length == 0) {
-        // Formatted as the diagnostics are (snprintf): no number conversion of its own in every program.
-        char number[32];
-        std::snprintf(number, sizeof number, "system error %lu", ErrorCode);
-        return number;
+        char buffer[32];
+        TBoundedText number(buffer);
+        number.AddText("system error ").AddNumber(ErrorCode);
+        return number.Text();
     }
     // Messages are for the program's texts: in its own code page, as every text of the library.
     return FromWide(std::wstring_view(buffer, length));

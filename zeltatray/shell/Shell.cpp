@@ -44,7 +44,7 @@ TShellApi RealShell()
     api.GetCursorPos = [](POINT& pos) { return ::GetCursorPos(&pos) != FALSE; };
     api.GetAsyncKeyState = [](int key) { return ::GetAsyncKeyState(key); };
     api.GetDoubleClickTime = [] { return ::GetDoubleClickTime(); };
-    api.GetDpiForWindow = RealGetDpiForWindow;
+    api.GetDpiForWindow = [](HWND wnd) { return RealGetDpiForWindow(wnd); };
     return api;
 }
 

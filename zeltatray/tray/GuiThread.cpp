@@ -3,12 +3,11 @@
 #include <zeltatray/tray/GuiThread.h>
 
 #include <atomic>
-#include <cstdio>
-#include <deque>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include <zeltatray/base/Exceptions.h>
+#include <zeltatray/base/internal/BoundedText.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/tray/internal/GuiWork.h>
 
@@ -19,11 +18,27 @@ namespace {
 // The thread that made the shared tray window; 0 while there is none.
 std::atomic<DWORD> guiThread{0};
 
+// A slim reader/writer lock taken exclusively: no handle to free, no libstdc++ error machinery
+// (std::mutex links std::system_error into every tray program), and SRWLOCK_INIT lets the queue
+// below be made before any code runs, with no guard of its own.
+class TExclusiveLock {
+public:
+    explicit TExclusiveLock(SRWLOCK& Lock) : lock_(Lock) { AcquireSRWLockExclusive(&lock_); }
+    ~TExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
+    TExclusiveLock(const TExclusiveLock&) = delete;
+    TExclusiveLock& operator=(const TExclusiveLock&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+
+using TWorkList = std::vector<std::function<void()>>;
+
 class TGuiWorkQueue {
 public:
     bool Post(std::function<void()>&& Work)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const TExclusiveLock hold(lock_);
         if (!window_)
             return false;
         queue_.push_back(std::move(Work));
@@ -34,40 +49,44 @@ public:
     // One piece at a time, taken under the lock and run outside it: work may post more work.
     bool TakeNext(std::function<void()>& Next)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (queue_.empty()) {
+        const TExclusiveLock hold(lock_);
+        if (next_ == queue_.size()) {
+            queue_.clear(); // the emptied slots' functions went with Next; the storage stays for reuse
+            next_ = 0;
             wakePosted_ = false; // a post from now on wakes the window again
             return false;
         }
-        Next = std::move(queue_.front());
-        queue_.pop_front();
+        Next = std::move(queue_[next_++]);
         return true;
     }
 
     void Attach(HWND Window)
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const TExclusiveLock hold(lock_);
         window_ = Window;
         wakePosted_ = false;
     }
 
     // The work is destroyed by the caller, outside the lock: a destructor of what it captured may
     // post again (and find no window).
-    std::deque<std::function<void()>> Detach()
+    TWorkList Detach()
     {
-        const std::lock_guard<std::mutex> hold(lock_);
+        const TExclusiveLock hold(lock_);
         window_ = nullptr;
         wakePosted_ = false;
         stranded_ = false;
-        return std::move(queue_);
+        TWorkList unrun;
+        unrun.swap(queue_);
+        next_ = 0;
+        return unrun;
     }
 
     void RetryWake()
     {
         if (!stranded_.load(std::memory_order_relaxed))
             return;
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (window_ && !queue_.empty())
+        const TExclusiveLock hold(lock_);
+        if (window_ && next_ != queue_.size())
             Wake();
     }
 
@@ -81,17 +100,21 @@ private:
         stranded_ = !wakePosted_; // the thread's queue is full: the window's next message tries again
     }
 
-    std::mutex lock_;
-    HWND window_ = nullptr;                   ///< the shared tray window, while it lives
-    std::deque<std::function<void()>> queue_; ///< in the order posted
-    bool wakePosted_ = false;                 ///< a kRunGuiWorkMessage is on its way
-    std::atomic<bool> stranded_{false};       ///< work waits, and its wake could not be posted
+    SRWLOCK lock_ = SRWLOCK_INIT;
+    HWND window_ = nullptr; ///< the shared tray window, while it lives
+    TWorkList queue_;       ///< in the order posted; those before next_ have been taken
+    size_t next_ = 0;
+    bool wakePosted_ = false;           ///< a kRunGuiWorkMessage is on its way
+    std::atomic<bool> stranded_{false}; ///< work waits, and its wake could not be posted
 };
+
+// Made before any code runs (every member is constant-initialised), so another thread's first
+// post needs no guard and finds it whole.
+constinit TGuiWorkQueue workQueue;
 
 TGuiWorkQueue& Queue()
 {
-    static TGuiWorkQueue queue;
-    return queue;
+    return workQueue;
 }
 
 bool runningWork = false; // GUI thread only
@@ -128,7 +151,7 @@ void AttachGuiWork(HWND Window)
 
 void DetachGuiWork()
 {
-    const std::deque<std::function<void()>> unrun = Queue().Detach();
+    const TWorkList unrun = Queue().Detach();
     guiThread.store(0, std::memory_order_relaxed);
 }
 
@@ -154,13 +177,15 @@ void RequireGuiThread(const char* Method)
 {
     if (OnGuiThread())
         return;
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "%s called from thread %lu: the library's components belong to one GUI thread (thread %lu, "
-                  "which made the shared tray window); hand work to it with zelta::PostToGuiThread",
-                  Method, static_cast<unsigned long>(GetCurrentThreadId()),
-                  static_cast<unsigned long>(guiThread.load(std::memory_order_relaxed)));
-    throw EInvalidOperation(text);
+    char buffer[256];
+    TBoundedText text(buffer);
+    text.AddText(Method)
+        .AddText(" called from thread ")
+        .AddNumber(GetCurrentThreadId())
+        .AddText(": the library's components belong to one GUI thread (thread ")
+        .AddNumber(guiThread.load(std::memory_order_relaxed))
+        .AddText(", which made the shared tray window); hand work to it with zelta::PostToGuiThread");
+    throw EInvalidOperation(text.Text());
 }
 
 } // namespace zelta

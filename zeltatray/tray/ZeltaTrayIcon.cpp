@@ -2,9 +2,9 @@
 // shell registration, the click and hover trackers, the cycler).
 #include <zeltatray/tray/ZeltaTrayIcon.h>
 
-#include <cstdio>
 #include <string_view>
 
+#include <zeltatray/base/internal/BoundedText.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
@@ -24,9 +24,10 @@ namespace {
 
 void ReportSwallowed(const char* where, const std::exception& e)
 {
-    char line[128];
-    std::snprintf(line, sizeof line, "TZeltaTrayIcon: %s", where);
-    ReportDiagnostic(line, e.what());
+    char buffer[128];
+    TBoundedText line(buffer);
+    line.AddText("TZeltaTrayIcon: ").AddText(where);
+    ReportDiagnostic(line.Text(), e.what());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include <zeltatray/windows/Messages.h>
 
-#include <cstdio>
 #include <exception>
 
+#include <zeltatray/base/internal/BoundedText.h>
 #include <zeltatray/base/internal/Diagnostics.h>
 
 namespace zelta {
@@ -11,9 +11,10 @@ namespace {
 
 void ReportUnhandled(UINT msg, const char* what) noexcept
 {
-    char where[64];
-    std::snprintf(where, sizeof where, "unhandled exception in window procedure (message %u)", msg);
-    ReportDiagnostic(where, what);
+    char buffer[64];
+    TBoundedText where(buffer);
+    where.AddText("unhandled exception in window procedure (message ").AddNumber(msg).AddText(")");
+    ReportDiagnostic(where.Text(), what);
 }
 
 } // namespace

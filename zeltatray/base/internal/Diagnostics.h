@@ -9,4 +9,9 @@ namespace zelta {
 // Allocates nothing and never throws, so it may report running out of memory.
 void ReportDiagnostic(const char* Where, const char* What) noexcept;
 
+// Reports why std::terminate was called, as ReportDiagnostic does: "terminate called: after throwing
+// an exception of type T: what()" for the exception in flight, or "without an active exception".
+// With libstdc++ the library's replacement of its default terminate handler calls it, then aborts.
+void ReportTermination() noexcept;
+
 } // namespace zelta
