@@ -42,18 +42,12 @@ inline void RightClickFirstSlot()
 
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
 // with the keyboard. False when the menu did not open on that click or did not close after the
-// choice: the icon's foreground handling exists so that the first click opens it.
-//
-// Clicks is how many right clicks the menu may take: 1 unless the test says why a user would click
-// again (a shell busy redrawing another icon drops a click; the first open of a program's menu
-// always gets one click, since that is what the foreground handling is for).
-inline bool ChooseFromFirstIconMenu(int Position, int Clicks = 1)
+// choice: the icon's foreground handling exists so that the first click opens it, and a click soon
+// after the last one (which the shell reports as a double click) opens it as well.
+inline bool ChooseFromFirstIconMenu(int Position)
 {
-    bool opened = false;
-    for (int click = 0; click < Clicks && !opened; ++click) {
-        RightClickFirstSlot();
-        opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
-    }
+    RightClickFirstSlot();
+    const bool opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
     if (opened) {
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);

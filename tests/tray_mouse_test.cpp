@@ -79,12 +79,16 @@ const DispatchRow kDispatch[] = {
     {WM_RBUTTONUP, true, 0, ssShift, {"Up R 17 300,400"}},
     {WM_RBUTTONUP, true, 1, ssShift, {}},
     {WM_RBUTTONUP, false, 0, ssShift, {}},
-    {WM_RBUTTONDBLCLK, true, 0, 0, {}},
+    // A second press soon after the first comes as a double click; for these buttons it is a press.
+    {WM_RBUTTONDBLCLK, true, 0, kAll, {"Down R 23 300,400"}},
+    {WM_RBUTTONDBLCLK, true, 1, 0, {"Down R 16 300,400"}},
+    {WM_RBUTTONDBLCLK, false, 0, 0, {}},
     {WM_MBUTTONDOWN, true, 0, 0, {"Down M 32 300,400"}},
     {WM_MBUTTONDOWN, false, 0, 0, {}},
     {WM_MBUTTONUP, true, 1, ssCtrl, {"Up M 36 300,400"}},
     {WM_MBUTTONUP, false, 0, ssCtrl, {}},
-    {WM_MBUTTONDBLCLK, true, 0, 0, {}},
+    {WM_MBUTTONDBLCLK, true, 0, ssShift, {"Down M 33 300,400"}},
+    {WM_MBUTTONDBLCLK, false, 0, 0, {}},
     {WM_CONTEXTMENU, true, 1, ssCtrl, {"Up R 20 300,400"}},
     {WM_CONTEXTMENU, true, 0, ssCtrl, {}},
     {WM_CONTEXTMENU, false, 1, ssCtrl, {}},
@@ -300,6 +304,7 @@ TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
     const POINT cursor{120, 130};
     const std::vector<TPopupCase> cases = {
         {"RightPress", WM_RBUTTONDOWN, cursor, true, false, true, true, {"Down R 16 120,130"}},
+        {"RightPressOfADoubleClick", WM_RBUTTONDBLCLK, cursor, true, false, true, true, {"Down R 16 120,130"}},
         {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, cursor, true, true, true, true, {"Down L 8 120,130"}},
         {"LeftPressWithoutLeftPopup", WM_LBUTTONDOWN, cursor, true, false, true, false, {"Down L 8 120,130"}},
         {"RightPressWithoutAutoPopup", WM_RBUTTONDOWN, cursor, true, false, false, false, {"Down R 16 120,130"}},
