@@ -28,16 +28,16 @@ inline HWND VisibleMenu()
     return shown;
 }
 
-// One right click on the rightmost slot (the first icon): the cursor there, a move so the taskbar
-// hears it, then the button pressed and released.
+// One right click on the rightmost slot (the first icon): a move there so the taskbar hears the
+// cursor come, then the button pressed and released there, each event with its place.
 inline void RightClickFirstSlot()
 {
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
-    SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
-    SendMouse(MOUSEEVENTF_MOVE);
-    SendMouse(MOUSEEVENTF_RIGHTDOWN);
-    SendMouse(MOUSEEVENTF_RIGHTUP);
+    const POINT slot{screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2};
+    SendMouseAt(slot, 0);
+    SendMouseAt(slot, MOUSEEVENTF_RIGHTDOWN);
+    SendMouseAt(slot, MOUSEEVENTF_RIGHTUP);
 }
 
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
