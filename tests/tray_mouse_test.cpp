@@ -15,6 +15,7 @@
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/ClickScript.h"
+#include "support/FreedMemoryTrap.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"
 #include "support/SystemTimerLog.h"
@@ -614,10 +615,18 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
         TPoisonedRoom room;
         TZeltaTrayIcon& icon = room.Make();
         const UINT id = icon.TrayId();
-        row.arm(icon, [&room](TObject*) { room.Destroy(); });
+        TFreedMemoryTrap trap;
+        row.arm(icon, [&room, &trap](TObject*) {
+            room.Destroy();
+            // The last icon takes the shared tray window with it, also from inside that window's message.
+            if (!TrayHandler)
+                trap.TakeFor<TTrayIconHandler>();
+        });
         row.drive(icon);
         ASSERT_TRUE(room.Destroyed()) << "the event was raised";
         EXPECT_TRUE(room.Untouched()) << "nothing was written to the destroyed icon";
+        EXPECT_TRUE(trap.Taken()) << "the only icon went, and the tray window with it";
+        EXPECT_TRUE(trap.Intact()) << "nothing was written to the destroyed tray window";
         EXPECT_TRUE(TrayHandler == nullptr || TrayHandler->Find(id) == nullptr);
     }
 }
