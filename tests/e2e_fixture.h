@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e_desktop.h"
+#include "support/ParkedCursor.h"
 
 namespace e2e {
 
@@ -30,8 +31,13 @@ protected:
         ASSERT_TRUE(job_->Start(L"C:\\windows\\explorer.exe /desktop=" + std::wstring(kDesktopName) + L",640x400 " +
                                 WinePath(UnixPath)))
             << "cannot start Wine's explorer";
-        if (!desktop_)
+        if (!desktop_) {
             desktop_ = JoinDesktop(20000);
+            // Parked before on the session's larger desktop, the cursor's place there is on this
+            // desktop's taskbar: it rests at this desktop's parking place from now on.
+            if (desktop_)
+                ParkCursor();
+        }
         ASSERT_NE(desktop_, nullptr) << "the virtual desktop did not come up";
     }
 

@@ -28,32 +28,26 @@ inline HWND VisibleMenu()
     return shown;
 }
 
-// One right click on the rightmost slot (the first icon): the cursor there, a move so the taskbar
-// hears it, then the button pressed and released.
+// One right click on the rightmost slot (the first icon): a move there so the taskbar hears the
+// cursor come, then the button pressed and released there, each event with its place.
 inline void RightClickFirstSlot()
 {
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
-    SetCursorPos(screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2);
-    SendMouse(MOUSEEVENTF_MOVE);
-    SendMouse(MOUSEEVENTF_RIGHTDOWN);
-    SendMouse(MOUSEEVENTF_RIGHTUP);
+    const POINT slot{screen.right - kIconSlot / 2, screen.bottom - kIconSlot / 2};
+    SendMouseAt(slot, 0);
+    SendMouseAt(slot, MOUSEEVENTF_RIGHTDOWN);
+    SendMouseAt(slot, MOUSEEVENTF_RIGHTUP);
 }
 
 // Opens the first icon's menu with one right click and chooses the item at Position (1: the first)
 // with the keyboard. False when the menu did not open on that click or did not close after the
-// choice: the icon's foreground handling exists so that the first click opens it.
-//
-// Clicks is how many right clicks the menu may take: 1 unless the test says why a user would click
-// again (a shell busy redrawing another icon drops a click; the first open of a program's menu
-// always gets one click, since that is what the foreground handling is for).
-inline bool ChooseFromFirstIconMenu(int Position, int Clicks = 1)
+// choice: the icon's foreground handling exists so that the first click opens it, and a click soon
+// after the last one (which the shell reports as a double click) opens it as well.
+inline bool ChooseFromFirstIconMenu(int Position)
 {
-    bool opened = false;
-    for (int click = 0; click < Clicks && !opened; ++click) {
-        RightClickFirstSlot();
-        opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
-    }
+    RightClickFirstSlot();
+    const bool opened = WaitUntil([] { return VisibleMenu() != nullptr; }, 5000);
     if (opened) {
         for (int i = 0; i < Position; ++i)
             SendKey(VK_DOWN);

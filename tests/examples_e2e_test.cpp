@@ -133,12 +133,12 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
 
     // The radio group between them (the kind it chooses is the example's own test's to check, with
     // the recorder): a choice by keys closes the menu, and Quit is the fourth item.
-    // The counting icon is drawn again every second, and Wine's shell drops a click that comes while
-    // it redraws: after the first open (one click, above), a user's second click is allowed.
-    ASSERT_TRUE(ChooseFromFirstIconMenu(3, 2)) << "Warning balloons";
+    // Each opens with one click. The click for Quit comes soon after the one before, at the same
+    // place, so the shell mostly reports its press as a double click: the menu opens on it all the same.
+    ASSERT_TRUE(ChooseFromFirstIconMenu(3)) << "Warning balloons";
     ASSERT_EQ(WaitForSingleObject(Program(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a choice, not Quit";
 
-    ASSERT_TRUE(ChooseFromFirstIconMenu(4, 2)) << "Quit";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(4)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);

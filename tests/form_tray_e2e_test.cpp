@@ -24,21 +24,6 @@ constexpr wchar_t kTitle[] = L"Form and tray";
 
 using FormTrayOnVirtualDesktop = TOnVirtualDesktop<>;
 
-// A right click that opens no menu is one a user repeats: the item is chosen from the first menu
-// that opens. With the program's form in the foreground, the first right click on Wine's
-// notification area opens none (the foreground stays with the form, so the icon heard nothing:
-// Wine's taskbar keeps that click); the next one does.
-bool Choose(int Position)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (ChooseFromFirstIconMenu(Position))
-            return true;
-        if (VisibleMenu())
-            return false; // opened, and did not close after the choice
-    }
-    return false;
-}
-
 TEST_F(FormTrayOnVirtualDesktop, ToTheTrayRestoreAndQuit)
 {
     ParkCursor();
@@ -62,12 +47,14 @@ TEST_F(FormTrayOnVirtualDesktop, ToTheTrayRestoreAndQuit)
     EXPECT_TRUE(WaitUntil([] { return TaskbarButtons() == 0; }, 5000)) << "no taskbar button";
     EXPECT_TRUE(IconDrawnInSlot(0)) << "the icon stays";
 
-    ASSERT_TRUE(Choose(1)) << "Restore";
+    ASSERT_TRUE(ChooseFromFirstIconMenu(1)) << "Restore";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(form) && IsWindowVisible(app); }, 5000))
         << "Restore brings the form back with its taskbar button";
 
-    // Restore, Animate, Quiet balloon, Where is the icon?, Quit: the keys pass over the separator.
-    ASSERT_TRUE(Choose(5)) << "Quit";
+    // Restore, Animate, Quiet balloon, Where is the icon?, Quit: the keys pass over the separator. The
+    // form is in the foreground now, and this click comes soon after the last at the same place: one
+    // click still opens the menu.
+    ASSERT_TRUE(ChooseFromFirstIconMenu(5)) << "Quit";
     ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
     DWORD exitCode = 1;
     GetExitCodeProcess(Program(), &exitCode);

@@ -255,8 +255,8 @@ TEST_F(TrayIdentity, ANewGuidOnAShownIconRemovesAndAddsItAgain)
 // has it (a second add of it is refused).
 TEST_F(TrayIdentity, TaskbarCreatedAddsTheIconAgainWithItsGuid)
 {
-    ASSERT_NE(TaskbarCreatedMessage, 0u);
     auto icon = PictureIcon();
+    ASSERT_NE(TaskbarCreatedMessage, 0u) << "registered by the program's first icon";
     icon->SetGuid(kFirstGuid);
     ASSERT_TRUE(icon->AddToTray());
     ASSERT_TRUE(RealShell().NotifyIcon(NIM_DELETE, icon->NotifyData())) << "removed from outside";

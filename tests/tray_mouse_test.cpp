@@ -15,6 +15,7 @@
 #include <zeltatray/menus/Menus.h>
 #include <zeltatray/windows/OwnedWindow.h>
 #include "support/ClickScript.h"
+#include "support/FreedMemoryTrap.h"
 #include "support/MessageLoop.h"
 #include "support/PopupScene.h"
 #include "support/SystemTimerLog.h"
@@ -79,12 +80,16 @@ const DispatchRow kDispatch[] = {
     {WM_RBUTTONUP, true, 0, ssShift, {"Up R 17 300,400"}},
     {WM_RBUTTONUP, true, 1, ssShift, {}},
     {WM_RBUTTONUP, false, 0, ssShift, {}},
-    {WM_RBUTTONDBLCLK, true, 0, 0, {}},
+    // A second press soon after the first comes as a double click; for these buttons it is a press.
+    {WM_RBUTTONDBLCLK, true, 0, kAll, {"Down R 23 300,400"}},
+    {WM_RBUTTONDBLCLK, true, 1, 0, {"Down R 16 300,400"}},
+    {WM_RBUTTONDBLCLK, false, 0, 0, {}},
     {WM_MBUTTONDOWN, true, 0, 0, {"Down M 32 300,400"}},
     {WM_MBUTTONDOWN, false, 0, 0, {}},
     {WM_MBUTTONUP, true, 1, ssCtrl, {"Up M 36 300,400"}},
     {WM_MBUTTONUP, false, 0, ssCtrl, {}},
-    {WM_MBUTTONDBLCLK, true, 0, 0, {}},
+    {WM_MBUTTONDBLCLK, true, 0, ssShift, {"Down M 33 300,400"}},
+    {WM_MBUTTONDBLCLK, false, 0, 0, {}},
     {WM_CONTEXTMENU, true, 1, ssCtrl, {"Up R 20 300,400"}},
     {WM_CONTEXTMENU, true, 0, ssCtrl, {}},
     {WM_CONTEXTMENU, false, 1, ssCtrl, {}},
@@ -300,6 +305,7 @@ TEST_F(TrayMouse, PressShowsThePopupMenuAtTheCursorAndPostsNullToTheOwner)
     const POINT cursor{120, 130};
     const std::vector<TPopupCase> cases = {
         {"RightPress", WM_RBUTTONDOWN, cursor, true, false, true, true, {"Down R 16 120,130"}},
+        {"RightPressOfADoubleClick", WM_RBUTTONDBLCLK, cursor, true, false, true, true, {"Down R 16 120,130"}},
         {"LeftPressWithLeftPopup", WM_LBUTTONDOWN, cursor, true, true, true, true, {"Down L 8 120,130"}},
         {"LeftPressWithoutLeftPopup", WM_LBUTTONDOWN, cursor, true, false, true, false, {"Down L 8 120,130"}},
         {"RightPressWithoutAutoPopup", WM_RBUTTONDOWN, cursor, true, false, false, false, {"Down R 16 120,130"}},
@@ -609,10 +615,18 @@ TEST_F(TrayMouse, AHandlerMayDestroyTheComponentThatRaisedItsEvent)
         TPoisonedRoom room;
         TZeltaTrayIcon& icon = room.Make();
         const UINT id = icon.TrayId();
-        row.arm(icon, [&room](TObject*) { room.Destroy(); });
+        TFreedMemoryTrap trap;
+        row.arm(icon, [&room, &trap](TObject*) {
+            room.Destroy();
+            // The last icon takes the shared tray window with it, also from inside that window's message.
+            if (!TrayHandler)
+                trap.TakeFor<TTrayIconHandler>();
+        });
         row.drive(icon);
         ASSERT_TRUE(room.Destroyed()) << "the event was raised";
         EXPECT_TRUE(room.Untouched()) << "nothing was written to the destroyed icon";
+        EXPECT_TRUE(trap.Taken()) << "the only icon went, and the tray window with it";
+        EXPECT_TRUE(trap.Intact()) << "nothing was written to the destroyed tray window";
         EXPECT_TRUE(TrayHandler == nullptr || TrayHandler->Find(id) == nullptr);
     }
 }

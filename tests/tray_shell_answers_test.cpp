@@ -223,7 +223,6 @@ TEST_F(TrayShellAnswers, AnIconDeletedFromTheTaskbarByAnotherProcessComesBackWit
 
 TEST_F(TrayShellAnswers, AForgedTaskbarCreatedWhileTheShellHoldsAGuidIconAddsNoSecondIcon)
 {
-    ASSERT_NE(TaskbarCreatedMessage, 0u);
     struct Row {
         const char* name;
         TForgery from;
@@ -237,6 +236,8 @@ TEST_F(TrayShellAnswers, AForgedTaskbarCreatedWhileTheShellHoldsAGuidIconAddsNoS
         SCOPED_TRACE(row.name);
         RefuseSends(nullptr);
         TTipIcon icon("with a GUID");
+        // Registered by now: the first icon of a program registers the broadcast.
+        ASSERT_NE(TaskbarCreatedMessage, 0u);
         int refusals = 0;
         icon.OnIdentityRefused = [&refusals](TObject*) { ++refusals; };
         icon.SetGuid(kGuid);

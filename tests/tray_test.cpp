@@ -147,8 +147,8 @@ TEST_F(TrayIconTest, WritesWhileAbsentSendNothingAndAreCarriedByTheNextAdd)
 // and the icon's later changes must still reach it.
 TEST_F(TrayIconTest, AForgedTaskbarCreatedLeavesAShownIconUpdating)
 {
-    ASSERT_NE(TaskbarCreatedMessage, 0u);
     TZeltaTrayIcon icon(nullptr);
+    ASSERT_NE(TaskbarCreatedMessage, 0u) << "registered by the program's first icon";
     icon.SetIconVisible(true);
     ClearSends();
     SendMessageW(TrayHandler->Window(), TaskbarCreatedMessage, 0, 0);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/ZeltaTrayIcon.h>
+#include <zeltatray/tray/internal/TrayIconHandler.h>
+#include "support/FreedMemoryTrap.h"
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
 #include "support/TextReference.h"
@@ -180,6 +183,30 @@ TEST_F(TrayTheme, TheNoticeAsTheSystemBroadcastsItReachesTheIcon)
                         SMTO_ABORTIFHUNG, 5000, &answer);
     ASSERT_EQ(Modifies().size(), 1u);
     EXPECT_EQ(Modifies()[0].Picture, icon.IconOnLightTaskbar()->Handle());
+}
+
+// A handler may destroy components: the first icon's handler destroys both icons, and the second,
+// the last, takes the shared tray window with it while that window walks its icons. The walk ends
+// there and touches nothing of the window gone.
+TEST_F(TrayTheme, AHandlerThatDestroysEveryIconEndsTheWalkOverThem)
+{
+    auto first = std::make_unique<TZeltaTrayIcon>(nullptr);
+    auto second = std::make_unique<TZeltaTrayIcon>(nullptr);
+    std::vector<std::string> heard;
+    TFreedMemoryTrap trap;
+    first->OnTaskbarThemeChange = [&](TObject*) {
+        heard.push_back("first");
+        first.reset();
+        second.reset();
+        if (!TrayHandler)
+            trap.TakeFor<TTrayIconHandler>();
+    };
+    second->OnTaskbarThemeChange = [&](TObject*) { heard.push_back("second"); };
+    TurnTaskbar(*first, 1);
+    EXPECT_EQ(heard, std::vector<std::string>{"first"});
+    EXPECT_TRUE(trap.Taken()) << "the last icon took the tray window with it";
+    EXPECT_TRUE(trap.Intact()) << "nothing was written to the destroyed tray window";
+    EXPECT_EQ(TrayHandler, nullptr);
 }
 
 TEST_F(TrayTheme, AnIconWithNoPictureForALightTaskbarIsSentNothing)

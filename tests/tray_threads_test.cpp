@@ -17,6 +17,7 @@
 #include <zeltatray/texticon/TextTrayIcon.h>
 #include <zeltatray/tray/GuiThread.h>
 #include <zeltatray/tray/internal/TrayIconHandler.h>
+#include "support/FreedMemoryTrap.h"
 #include "support/MessageLoop.h"
 #include "support/TrayFixture.h"
 
@@ -123,6 +124,7 @@ TEST_F(TrayCallbackNesting, CallbacksDuringASendOfTheirIconWaitAndComeInOrderOne
             return std::pair<WPARAM, LPARAM>{id, WM_MBUTTONDOWN};
         });
 
+        TFreedMemoryTrap trap;
         int depth = 0;
         int deepest = 0;
         int rounds = 0;
@@ -133,6 +135,9 @@ TEST_F(TrayCallbackNesting, CallbacksDuringASendOfTheirIconWaitAndComeInOrderOne
             heard.push_back(X);
             if (row.destroyFirst) {
                 icon.reset();
+                // The only icon: the tray window goes with it, inside the delivery of what waited.
+                if (!TrayHandler)
+                    trap.TakeFor<TTrayIconHandler>();
             } else if (rounds < kRounds) {
                 ++rounds;
                 shell.Arm();
@@ -155,6 +160,8 @@ TEST_F(TrayCallbackNesting, CallbacksDuringASendOfTheirIconWaitAndComeInOrderOne
         EXPECT_EQ(deepest, 1) << "no handler ran nested inside a send of its own icon";
         EXPECT_EQ(heard.size(), expected);
         EXPECT_EQ(shell.Sent(), row.destroyFirst ? kBurst : kBurst * (kRounds + 1));
+        EXPECT_EQ(trap.Taken(), row.destroyFirst) << "the tray window went with the only icon";
+        EXPECT_TRUE(trap.Intact()) << "nothing was written to the destroyed tray window";
         if (row.version4) {
             for (size_t i = 0; i < heard.size(); ++i)
                 EXPECT_EQ(heard[i], static_cast<int>(i + 1)) << "in the order they came";

@@ -12,6 +12,26 @@ inline void SendMouse(DWORD Flags)
     SendInput(1, &input, sizeof input);
 }
 
+// One mouse event that carries the screen point of the thread's desktop it happens at, as the
+// pointer's own report does: MOUSEEVENTF_MOVE alone, or with _RIGHTDOWN, _RIGHTUP, ... A cursor put
+// there first with SetCursorPos can still be moved back by a late report of the place the pointer
+// left (a virtual desktop reports the pointer from its own process), and a press without a point
+// would then land there.
+inline void SendMouseAt(POINT At, DWORD Flags)
+{
+    RECT screen;
+    GetWindowRect(GetDesktopWindow(), &screen);
+    const LONG width = screen.right - screen.left;
+    const LONG height = screen.bottom - screen.top;
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    // 0..65535 across the screen; rounded up, so that the system's mapping back gives At itself.
+    input.mi.dx = ((At.x - screen.left) * 65536 + width - 1) / width;
+    input.mi.dy = ((At.y - screen.top) * 65536 + height - 1) / height;
+    input.mi.dwFlags = Flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &input, sizeof input);
+}
+
 // One key pressed and released.
 inline void SendKey(WORD Key)
 {

@@ -43,6 +43,7 @@ TTrayIconHandler::TTrayIconHandler()
 
 TTrayIconHandler::~TTrayIconHandler()
 {
+    life_.End();
     DetachGuiWork();
 }
 
@@ -84,8 +85,11 @@ bool TTrayIconHandler::HandleMessage(TMessage& Message)
             return true;
         }
         // The notices below are heard, not taken: the default procedure answers them too.
+        const TLifeToken life = life_.Token();
         if (Message.Msg == WM_DPICHANGED || Message.Msg == WM_SETTINGCHANGE || Message.Msg == WM_DISPLAYCHANGE)
             FollowTaskbar();
+        if (!life.Alive())
+            return false; // an icon's code took the last icon, and this window with it
         // The taskbar's theme is announced by WM_SETTINGCHANGE with the text "ImmersiveColorSet",
         // high contrast by WM_SETTINGCHANGE, WM_THEMECHANGED or WM_SYSCOLORCHANGE. The text is not
         // read: its LPARAM is an address only for a message sent within this process, and any process
@@ -151,9 +155,13 @@ void TTrayIconHandler::ForEachIcon(void (*Act)(TZeltaTrayIcon&))
         const UINT b = *static_cast<const UINT*>(B);
         return a < b ? -1 : a > b ? 1 : 0;
     });
+    const TLifeToken life = life_.Token();
     for (UINT id : ids)
-        if (TZeltaTrayIcon* icon = Find(id))
+        if (TZeltaTrayIcon* icon = Find(id)) {
             Act(*icon);
+            if (!life.Alive())
+                return;
+        }
 }
 
 // The shell has been restarted and knows none of our icons. Handled here rather than on the
@@ -200,16 +208,22 @@ void TTrayIconHandler::Route(TZeltaTrayIcon& Icon, UINT Notification, bool Carri
             PostDelivery(); // behind others whose delivery may not be on its way
         return;
     }
-    Deliver(Icon, Notification, Carried, Pos);
+    if (!Deliver(Icon, Notification, Carried, Pos))
+        return;
     if (dispatching_ == 0 && waitingCount_ > 0)
         PostDelivery(); // held back during the handlers' own sends
 }
 
-void TTrayIconHandler::Deliver(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos)
+bool TTrayIconHandler::Deliver(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos)
 {
+    const TLifeToken life = life_.Token();
     ++dispatching_;
-    const TScopeExit done([this] { --dispatching_; });
+    const TScopeExit done([this, &life] {
+        if (life.Alive())
+            --dispatching_;
+    });
     Icon.HandleCallback(Notification, {Carried, Pos});
+    return life.Alive();
 }
 
 void TTrayIconHandler::Hold(const TWaitingCallback& Callback)
@@ -242,7 +256,11 @@ void TTrayIconHandler::DeliverWaiting()
     if (delivering_ || dispatching_ > 0)
         return;
     delivering_ = true;
-    const TScopeExit done([this] { delivering_ = false; });
+    const TLifeToken life = life_.Token();
+    const TScopeExit done([this, &life] {
+        if (life.Alive())
+            delivering_ = false;
+    });
     while (waitingCount_ > 0) {
         const TWaitingCallback next = waiting_[firstWaiting_];
         TZeltaTrayIcon* icon = Find(next.TrayId);
@@ -250,8 +268,10 @@ void TTrayIconHandler::DeliverWaiting()
             return; // in the shell again: its call's end posts the rest
         firstWaiting_ = (firstWaiting_ + 1) % kMostWaiting;
         --waitingCount_;
-        if (icon) // gone meanwhile: dropped
-            Deliver(*icon, next.Notification, next.Carried, next.Pos);
+        // An icon gone meanwhile: dropped. A handler that took the last icon took this window too,
+        // and what still waited with it.
+        if (icon && !Deliver(*icon, next.Notification, next.Carried, next.Pos))
+            return;
     }
 }
 

@@ -183,7 +183,8 @@ public:
     TNotifyEvent OnClick;
     /// A double click with the left button.
     TNotifyEvent OnDblClick;
-    /// A mouse button went down on the icon.
+    /// A mouse button went down on the icon; for the right and middle buttons also the second press
+    /// of a double click, which the shell reports as a double click.
     /// X and Y: the screen position of the callback. With version-4 notifications it is the one the
     /// shell sent, and Shift holds the modifier keys only while the event's handler is assigned.
     TMouseEvent OnMouseDown;

@@ -79,8 +79,10 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
         break;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
+    case WM_MBUTTONDBLCLK:
         HandleOtherButton(Notification, At);
         break;
     case WM_CONTEXTMENU:
@@ -101,8 +103,14 @@ void TZeltaTrayIcon::HandleCallback(UINT Notification, const TCallbackPoint& At)
 
 void TZeltaTrayIcon::HandleOtherButton(UINT Notification, const TCallbackPoint& At)
 {
-    const TMouseButton button = Notification == WM_RBUTTONDOWN || Notification == WM_RBUTTONUP ? mbRight : mbMiddle;
-    const bool down = Notification == WM_RBUTTONDOWN || Notification == WM_MBUTTONDOWN;
+    // The shell's window takes double clicks, so a press soon after another at the same place comes
+    // as a double click. The icon has no double click of these buttons: it is a press like any other,
+    // with its release to follow, and a right one opens the menu where a press does (a user who
+    // right-clicks again just after a menu closed gets the menu again).
+    const bool right =
+        Notification == WM_RBUTTONDOWN || Notification == WM_RBUTTONUP || Notification == WM_RBUTTONDBLCLK;
+    const TMouseButton button = right ? mbRight : mbMiddle;
+    const bool down = Notification != WM_RBUTTONUP && Notification != WM_MBUTTONUP;
     // Classic and version 4 send the right release as itself (version 4 asks for the menu after it
     // with WM_CONTEXTMENU); version 3 sends WM_CONTEXTMENU in its place.
     if (Notification == WM_RBUTTONUP && !At.Carried && shell_->Behavior() != 0)

@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include <zeltatray/base/LifeToken.h>
 #include <zeltatray/graphics/Theme.h>
 #include <zeltatray/shell/Dpi.h>
 #include <zeltatray/windows/Messages.h>
@@ -87,7 +88,9 @@ private:
     void DispatchCallback(WPARAM WParam, LPARAM LParam);
     /// Hands one decoded callback to its icon, or holds it back (see HandleMessage).
     void Route(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos);
-    void Deliver(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos);
+    /// Answers whether this handler is still there: a handler of the icon that destroys the last
+    /// icon takes the shared window, and this handler, with it.
+    bool Deliver(TZeltaTrayIcon& Icon, UINT Notification, bool Carried, POINT Pos);
     void Hold(const TWaitingCallback& Callback);
     /// From the message loop: the callbacks held back, in order, while their icons are out of the shell.
     void DeliverWaiting();
@@ -101,8 +104,9 @@ private:
     /// when the taskbar's light or dark or high contrast really changed.
     void FollowTheme();
     /// Calls Action on every live icon, in the order they were made; each is looked up again before
-    /// its turn, in case an earlier one made it go. A plain function rather than a template: one copy
-    /// of the walk serves every action.
+    /// its turn, in case an earlier one made it go; the walk ends when an action took the last icon,
+    /// and this handler with it. A plain function rather than a template: one copy of the walk serves
+    /// every action.
     void ForEachIcon(void (*Act)(TZeltaTrayIcon&));
 
     std::unordered_map<UINT, TZeltaTrayIcon*> icons_; ///< borrowed; each icon unregisters itself
@@ -116,6 +120,9 @@ private:
     uint32_t dispatching_ = 0;    ///< callbacks being handled now (nested in a handler's message loop)
     bool delivering_ = false;     ///< DeliverWaiting runs
     bool deliveryPosted_ = false; ///< a delivery message is on its way
+    /// Ended first thing in the destructor: the code that called an icon asks it before it touches
+    /// this handler again.
+    TLife life_;
 };
 
 /// The one shared handler; empty when there is none.
