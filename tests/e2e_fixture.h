@@ -56,6 +56,15 @@ protected:
     // The program held, or null.
     HANDLE Program() const { return program_; }
 
+    // The program held ends by itself within 5 s (after a choice of Quit, a close), with exit code 0.
+    void ExpectProgramEndsWell() const
+    {
+        ASSERT_EQ(WaitForSingleObject(program_, 5000), WAIT_OBJECT_0) << "the program ends";
+        DWORD exitCode = STILL_ACTIVE;
+        ASSERT_TRUE(GetExitCodeProcess(program_, &exitCode));
+        EXPECT_EQ(exitCode, 0u) << "a normal end";
+    }
+
     // The end of each test (its TearDown): a program still running is asked to close through
     // CloseWindow when one is given, and must end within 5 s; otherwise (a test that stopped early)
     // it is ended. Either way its icons must leave the notification area, so the next test starts

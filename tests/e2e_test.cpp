@@ -157,10 +157,7 @@ TEST_F(ProgramOnVirtualDesktop, MinimizingSendsTheFormToTheTray)
 TEST_F(ProgramOnVirtualDesktop, ClosingEndsTheProgramAndTheIconLeaves)
 {
     PostMessageW(form_, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0);
-    DWORD exitCode = STILL_ACTIVE;
-    ASSERT_TRUE(GetExitCodeProcess(Program(), &exitCode));
-    EXPECT_EQ(exitCode, 0u) << "a normal end";
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramEndsWell());
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000));
 }
 

@@ -139,10 +139,7 @@ TEST_P(ExampleOnVirtualDesktop, IconsMenuTaskbarRestartAndQuit)
     ASSERT_EQ(WaitForSingleObject(Program(), 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a choice, not Quit";
 
     ASSERT_TRUE(ChooseFromFirstIconMenu(4)) << "Quit";
-    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
-    DWORD exitCode = 1;
-    GetExitCodeProcess(Program(), &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramEndsWell());
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0) && !IconDrawnInSlot(1); }, 3000)) << "the icons leave";
 }
 

@@ -55,10 +55,7 @@ TEST_F(FormTrayOnVirtualDesktop, ToTheTrayRestoreAndQuit)
     // form is in the foreground now, and this click comes soon after the last at the same place: one
     // click still opens the menu.
     ASSERT_TRUE(ChooseFromFirstIconMenu(5)) << "Quit";
-    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
-    DWORD exitCode = 1;
-    GetExitCodeProcess(Program(), &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramEndsWell());
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icon leaves";
     EndProgram(nullptr);
 }

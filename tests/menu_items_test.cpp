@@ -3,7 +3,6 @@
 // same cases at 144), as the shown menu holds it and as the screen shows it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <zeltatray/menus/Menus.h>
 #include "support/MenuDriver.h"
 #include "support/MenuPictureCases.h"
+#include "support/StoredPicture.h"
 
 using namespace zelta;
 
@@ -173,17 +173,6 @@ TEST(RadioItems, TheShownMenuHasTheRadioTypeAndAChoiceMovesTheMark)
     EXPECT_TRUE(second[1] & MFS_CHECKED);
 }
 
-std::string Hex(const std::vector<uint8_t>& Bytes)
-{
-    std::string text;
-    for (uint8_t b : Bytes) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        text += hex;
-    }
-    return text;
-}
-
 TEST(MenuItemsFromAFormText, TheNewPropertiesReadAndShow)
 {
     TComponent root(nullptr);
@@ -203,7 +192,7 @@ TEST(MenuItemsFromAFormText, TheNewPropertiesReadAndShow)
                       "    object Large1: TMenuItem\n"
                       "      AutoCheck = True\n      Caption = 'Large'\n      GroupIndex = 4\n"
                       "      Icon.Data = {" +
-                          Hex(MenuPictureFile({16, 32})) +
+                          FormTextHex(MenuPictureFile({16, 32})) +
                           "}\n"
                           "      RadioItem = True\n"
                           "    end\n"

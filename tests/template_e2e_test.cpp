@@ -48,10 +48,7 @@ TEST_F(TemplateOnVirtualDesktop, IconBalloonMenuAndQuit)
         << "balloon now: " << testing::PrintToString(BalloonText());
 
     ASSERT_TRUE(ChooseFromFirstIconMenu(2)) << "Quit";
-    ASSERT_EQ(WaitForSingleObject(Program(), 5000), WAIT_OBJECT_0) << "the program ends";
-    DWORD exitCode = 1;
-    GetExitCodeProcess(Program(), &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_NO_FATAL_FAILURE(ExpectProgramEndsWell());
     EXPECT_TRUE(WaitUntil([] { return !IconDrawnInSlot(0); }, 3000)) << "the icon leaves";
     EndProgram(nullptr);
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +25,7 @@
 #include "support/FreedMemoryTrap.h"
 #include "support/IconPixels.h"
 #include "support/MessageLoop.h"
+#include "support/StoredPicture.h"
 #include "support/TextReference.h"
 #include "support/ThemeRegistry.h"
 #include "support/TrayFixture.h"
@@ -369,17 +369,6 @@ TEST_F(TrayTheme, ANewDpiMakesBothPicturesAgainAndSendsTheShownOneOnce)
     }
 }
 
-std::string Hex(const std::vector<uint8_t>& Bytes)
-{
-    std::string text;
-    for (uint8_t b : Bytes) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        text += hex;
-    }
-    return text;
-}
-
 TEST_F(TrayTheme, AFormTextSetsTheLightPicturesAndBindsTheEvent)
 {
     constexpr COLORREF kDarkListColor = RGB(0xE0, 0x10, 0x10);
@@ -398,10 +387,10 @@ TEST_F(TrayTheme, AFormTextSetsTheLightPicturesAndBindsTheEvent)
                       "object F: TForm\n"
                       "  object Tray1: TZeltaTrayIcon\n"
                       "    Icon.Data = {" +
-                          Hex(SolidIconFile(kDarkPicture)) +
+                          FormTextHex(SolidIconFile(kDarkPicture)) +
                           "}\n"
                           "    IconOnLightTaskbar.Data = {" +
-                          Hex(SolidIconFile(kLightPicture)) +
+                          FormTextHex(SolidIconFile(kLightPicture)) +
                           "}\n"
                           "    IconVisible = True\n"
                           "    OnTaskbarThemeChange = ThemeChanged\n"

@@ -30,6 +30,15 @@ using Events = std::vector<std::string>;
 // position would show a cursor read.
 class Version4 : public TrayMouseTest {
 protected:
+    // Real input from here on: the seam's reads are the system's own again.
+    static void ReadRealInput()
+    {
+        const TShellApi real = RealShell();
+        Shell().GetCursorPos = real.GetCursorPos;
+        Shell().GetAsyncKeyState = real.GetAsyncKeyState;
+        Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+    }
+
     void SetUp() override
     {
         TrayMouseTest::SetUp();
@@ -590,11 +599,7 @@ struct EscapePresser {
 TEST_F(Version4, RealClicksOnTheIconThroughTheShell)
 {
     ASSERT_TRUE(TrayShellReady());
-    // Real input from here on: the seam's reads are the system's own again.
-    const TShellApi real = RealShell();
-    Shell().GetCursorPos = real.GetCursorPos;
-    Shell().GetAsyncKeyState = real.GetAsyncKeyState;
-    Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+    ReadRealInput();
 
     TForm form(nullptr);
     TEventLog log;
@@ -698,10 +703,7 @@ TEST_F(Version4, AnUnknownBehaviourAfterVersion4TellsTheShellVersion0)
 TEST_F(Version4, ARealClickAfterVersion4ThenAnUnknownBehaviourRaisesTheMouseEvents)
 {
     ASSERT_TRUE(TrayShellReady());
-    const TShellApi real = RealShell();
-    Shell().GetCursorPos = real.GetCursorPos;
-    Shell().GetAsyncKeyState = real.GetAsyncKeyState;
-    Shell().GetDoubleClickTime = real.GetDoubleClickTime;
+    ReadRealInput();
     RECT screen;
     GetWindowRect(GetDesktopWindow(), &screen);
     const TScopeExit putBack([&screen] { SetCursorPos(screen.right / 2, screen.bottom / 2); });

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cctype>
+#include <cstdio>
 #include <string>
 
 std::vector<uint8_t> StoredTrayPicture()
@@ -24,4 +25,15 @@ std::vector<uint8_t> StoredTrayPicture()
     for (size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
+}
+
+std::string FormTextHex(const std::vector<uint8_t>& Bytes)
+{
+    std::string text;
+    for (uint8_t b : Bytes) {
+        char hex[3];
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        text += hex;
+    }
+    return text;
 }
