@@ -42,11 +42,11 @@ set(ZT_HEADERS_windows Messages.h OwnedWindow.h)
 set(ZT_INTERNAL_windows internal/DestructionWatch.h internal/MessageFilter.h internal/SharedWindow.h internal/WindowClasses.h
                         internal/WindowHooks.h)
 
-set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconData.cpp IconLoading.cpp
-                        IconScaling.cpp IconSize.cpp ImageList.cpp PremultipliedBitmap.cpp Theme.cpp)
+set(ZT_SOURCES_graphics AlphaIcon.cpp Bitmap.cpp Canvas.cpp Colors.cpp Font.cpp Icon.cpp IconBitmaps.cpp IconData.cpp
+                        IconLoading.cpp IconScaling.cpp IconSize.cpp ImageList.cpp PremultipliedBitmap.cpp Theme.cpp)
 set(ZT_HEADERS_graphics AlphaIcon.h Bitmap.h Canvas.h Colors.h Font.h Graphics.h Icon.h IconScaling.h ImageList.h
                         Theme.h)
-set(ZT_INTERNAL_graphics internal/HighContrast.h internal/TopDownDib.h)
+set(ZT_INTERNAL_graphics internal/HighContrast.h internal/IconBitmaps.h internal/TopDownDib.h)
 
 set(ZT_SOURCES_shell Dpi.cpp DpiScaling.cpp Shell.cpp)
 set(ZT_HEADERS_shell Dpi.h Shell.h)

@@ -1,6 +1,7 @@
 #include <zeltatray/graphics/AlphaIcon.h>
 
 #include <zeltatray/graphics/Bitmap.h>
+#include <zeltatray/graphics/internal/IconBitmaps.h>
 #include <zeltatray/graphics/internal/TopDownDib.h>
 
 namespace zelta {
@@ -22,16 +23,13 @@ TBitmapHandle ReadAs32Bits(HBITMAP Source, int Width, int Height, DWORD*& Pixels
 
 TIconHandle CreateAlphaIcon(HICON Icon)
 {
-    ICONINFO info{};
-    if (!Icon || !GetIconInfo(Icon, &info))
+    TIconBitmaps bitmaps;
+    if (!ReadIconBitmaps(Icon, bitmaps) || !bitmaps.colour || !bitmaps.mask)
         return TIconHandle();
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP shape{};
-    if (!colour || !mask || !GetObjectW(colour.get(), sizeof shape, &shape))
-        return TIconHandle();
-    const int width = shape.bmWidth;
-    const int height = shape.bmHeight;
+    const TBitmapHandle& colour = bitmaps.colour;
+    const TBitmapHandle& mask = bitmaps.mask;
+    const int width = bitmaps.width;
+    const int height = bitmaps.height;
     DWORD* pixels = nullptr;
     DWORD* maskPixels = nullptr;
     TBitmapHandle alpha = ReadAs32Bits(colour.get(), width, height, pixels);

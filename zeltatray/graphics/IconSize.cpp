@@ -2,25 +2,18 @@
 // picture's size (a tray icon hands the shell its handle) links none of it.
 #include <zeltatray/graphics/Icon.h>
 
+#include <zeltatray/graphics/internal/IconBitmaps.h>
+
 namespace zelta {
 
 namespace {
 
 SIZE IconSize(HICON icon)
 {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info))
+    TIconBitmaps bitmaps;
+    if (!ReadIconBitmaps(icon, bitmaps))
         return {0, 0};
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP bm{};
-    if (colour) {
-        GetObjectA(colour.get(), sizeof bm, &bm);
-        return {bm.bmWidth, bm.bmHeight};
-    }
-    // A monochrome icon: the mask holds the AND half above the XOR half.
-    GetObjectA(mask.get(), sizeof bm, &bm);
-    return {bm.bmWidth, bm.bmHeight / 2};
+    return {bitmaps.width, bitmaps.height};
 }
 
 } // namespace

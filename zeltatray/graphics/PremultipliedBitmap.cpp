@@ -2,6 +2,7 @@
 // no pictured menu links none of it.
 #include <zeltatray/graphics/AlphaIcon.h>
 
+#include <zeltatray/graphics/internal/IconBitmaps.h>
 #include <zeltatray/graphics/internal/TopDownDib.h>
 
 #include <algorithm>
@@ -22,17 +23,13 @@ DWORD Premultiplied(DWORD Pixel, DWORD Alpha)
 
 TBitmapHandle CreatePremultipliedBitmap(HICON Icon)
 {
-    ICONINFO info{};
-    if (!Icon || !GetIconInfo(Icon, &info))
+    TIconBitmaps bitmaps;
+    if (!ReadIconBitmaps(Icon, bitmaps) || !bitmaps.mask)
         return TBitmapHandle();
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    BITMAP shape{};
-    if (!mask || !GetObjectW(colour ? colour.get() : mask.get(), sizeof shape, &shape))
-        return TBitmapHandle();
-    const int width = shape.bmWidth;
-    // A monochrome icon has one bitmap twice as high: the mask above the picture.
-    const int height = colour ? shape.bmHeight : shape.bmHeight / 2;
+    const TBitmapHandle& colour = bitmaps.colour;
+    const TBitmapHandle& mask = bitmaps.mask;
+    const int width = bitmaps.width;
+    const int height = bitmaps.height;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
     DWORD* maskPixels = nullptr;
     const TBitmapHandle maskCopy = ReadAs32Bits(mask.get(), width, colour ? height : 2 * height, maskPixels);

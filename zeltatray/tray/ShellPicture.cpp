@@ -1,6 +1,7 @@
 #include <zeltatray/tray/internal/ShellPicture.h>
 
 #include <zeltatray/graphics/AlphaIcon.h>
+#include <zeltatray/graphics/internal/IconBitmaps.h>
 
 namespace zelta {
 
@@ -22,13 +23,10 @@ HICON TShellPicture::For(HICON Picture)
 
 bool TShellPicture::ShellMisreadsMask(HICON Picture)
 {
-    ICONINFO info{};
-    if (!GetIconInfo(Picture, &info))
-        return false;
-    const TBitmapHandle colour(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
+    TIconBitmaps bitmaps;
     BITMAP shape{};
-    return mask && GetObjectW(mask.get(), sizeof shape, &shape) && ShellMisreadsMaskOfWidth(shape.bmWidth);
+    return ReadIconBitmaps(Picture, bitmaps) && bitmaps.mask && GetObjectW(bitmaps.mask.get(), sizeof shape, &shape) &&
+        ShellMisreadsMaskOfWidth(shape.bmWidth);
 }
 
 } // namespace zelta

@@ -6,6 +6,7 @@
 #include <zeltatray/base/Exceptions.h>
 #include <zeltatray/base/Handles.h>
 #include <zeltatray/base/Text.h>
+#include <zeltatray/graphics/internal/IconBitmaps.h>
 #include <zeltatray/tray/internal/GuiWork.h>
 #include <zeltatray/tray/internal/ShellRegistration.h>
 
@@ -19,13 +20,8 @@ constexpr DWORD kBalloonIconFlags[4] = {NIIF_NONE, NIIF_INFO, NIIF_WARNING, NIIF
 // its back, and the number may since name nothing, or another object.
 bool LiveIcon(HICON Handle)
 {
-    ICONINFO info{};
-    if (!GetIconInfo(Handle, &info))
-        return false;
-    // GetIconInfo hands over copies of the picture's bitmaps, which are the caller's to delete.
-    const TBitmapHandle color(info.hbmColor);
-    const TBitmapHandle mask(info.hbmMask);
-    return true;
+    TIconBitmaps bitmaps;
+    return ReadIconBitmaps(Handle, bitmaps);
 }
 
 // The handle of the program's own balloon picture, or 0 for none (no picture, an empty one,
